@@ -1,0 +1,39 @@
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace eng {
+
+/// Plain diagnostic lines without levels. Each line goes to stderr (unless quiet), to the log file
+/// when one is open, and to an in-memory list that tests read. Thread-safe.
+class Log {
+public:
+    /// Writes one line; a trailing newline is added.
+    void line(std::string_view text);
+
+    /// Opens (appending) the log file; an empty path closes it. Returns false when it cannot be opened.
+    bool openFile(const std::filesystem::path& path);
+    /// Stops echoing to stderr (tests and tools that print their own output).
+    void setQuiet(bool quiet);
+
+    /// Every line written so far, oldest first. Valid until the next call to line().
+    const std::vector<std::string>& lines() const { return lines_; }
+    /// Whether some line equals text exactly.
+    bool contains(std::string_view text) const;
+    /// How many lines equal text exactly.
+    int count(std::string_view text) const;
+    void clear();
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::string> lines_;
+    std::ofstream file_;
+    bool quiet_ = false;
+};
+
+} // namespace eng
