@@ -1,0 +1,81 @@
+#include "platform/scene/Behaviour.h"
+
+#include "platform/scene/Fields.h"
+#include "platform/scene/World.h"
+
+namespace eng {
+
+void Behaviour::setEnabled(bool on) {
+    if (on == enabled_)
+        return;
+    enabled_ = on;
+    world().behaviourEnabledChanged(*this);
+}
+
+bool Behaviour::isActiveAndEnabled() const { return enabled_ && gameObject().activeInHierarchy(); }
+
+RoutineId Behaviour::startRoutine(Routine routine) {
+    if (!gameObject().activeInHierarchy()) {
+        world().log().line("Routine not started: object '" + gameObject().name() + "' is inactive");
+        return {};
+    }
+    return world().routines().start(id().key(), std::move(routine));
+}
+
+void Behaviour::stopRoutine(RoutineId rid) { world().routines().stop(rid); }
+
+void Behaviour::stopAllRoutines() { world().routines().stopOwner(id().key()); }
+
+void Behaviour::invoke(std::string_view op, float delaySeconds) {
+    world().scheduleInvoke(*this, op, delaySeconds, 0, false);
+}
+
+void Behaviour::invokeRepeating(std::string_view op, float delaySeconds, float periodSeconds) {
+    world().scheduleInvoke(*this, op, delaySeconds, periodSeconds, true);
+}
+
+void Behaviour::cancelInvoke(std::string_view op) { world().cancelInvoke(*this, op); }
+void Behaviour::cancelInvoke() { world().cancelInvoke(*this, {}); }
+bool Behaviour::isInvoking(std::string_view op) const { return world().isInvoking(*this, op); }
+bool Behaviour::isInvoking() const { return world().isInvoking(*this, {}); }
+
+namespace {
+// Walks the declaration looking only for operations.
+class OperationFinder final : public Fields {
+public:
+    explicit OperationFinder(std::string_view name) : name_(name) {}
+    std::function<void()> found;
+    void value(std::string_view, bool&) override {}
+    void value(std::string_view, int&) override {}
+    void value(std::string_view, float&) override {}
+    void value(std::string_view, std::string&) override {}
+    void value(std::string_view, Vec2&) override {}
+    void value(std::string_view, Vec3&) override {}
+    void value(std::string_view, Rgba&) override {}
+    void value(std::string_view, Rotation&) override {}
+    void value(std::string_view, TemplateRef&) override {}
+    void value(std::string_view, AssetRef&) override {}
+    void enumeration(std::string_view, int&, std::span<const std::string_view>) override {}
+    void reference(std::string_view, RefAccess&) override {}
+    void list(std::string_view, ListAccess&) override {}
+    void record(std::string_view, const std::function<void(Fields&)>&) override {}
+    void operation(std::string_view name, const std::function<void()>& call) override {
+        if (!found && name == name_)
+            found = call;
+    }
+
+private:
+    std::string_view name_;
+};
+} // namespace
+
+bool Behaviour::callOperation(std::string_view op) {
+    OperationFinder f(op);
+    reflect(f);
+    if (!f.found)
+        return false;
+    f.found();
+    return true;
+}
+
+} // namespace eng

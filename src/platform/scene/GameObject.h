@@ -1,0 +1,123 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/scene/Component.h"
+#include "platform/scene/Transform.h"
+
+namespace eng {
+
+/// A scene object: name, tag, active switch, a Transform and components, owned by its World.
+/// Create through World::createObject or World::instantiate.
+class GameObject final : public Object {
+public:
+    const std::string& name() const { return name_; }
+    void setName(std::string n) { name_ = std::move(n); }
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string t) { tag_ = std::move(t); }
+    bool compareTag(std::string_view t) const { return tag_ == t; }
+
+    bool activeSelf() const { return activeSelf_; }
+    /// Active itself and all its parents; a template's objects are never active.
+    bool activeInHierarchy() const;
+    /// Runs awake/onEnable or onDisable on the subtree at once; deactivation stops its routines.
+    void setActive(bool on);
+
+    /// Marked for destruction at the end of this frame (still usable until then).
+    bool destroyPending() const { return destroyPending_; }
+    /// Part of a template (blueprint) rather than the running scene.
+    bool isTemplate() const { return isTemplate_; }
+    bool survivesLoads() const { return survivesLoads_; }
+
+    Transform& transform() const { return *transform_; }
+
+    /// Adds a component; on an active object its awake/onEnable run before this returns.
+    template <class T, class... Args> T& addComponent(Args&&... args) {
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *c;
+        attach(std::move(c));
+        return ref;
+    }
+    /// Adds a type-erased component (the data layer's factories use this).
+    Component& addComponent(std::unique_ptr<Component> c) { return attach(std::move(c)); }
+
+    template <class T> T* getComponent() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()))
+                return t;
+        return nullptr;
+    }
+    template <class T> std::vector<T*> getComponents() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()))
+                out.push_back(t);
+        return out;
+    }
+    /// This object first, then descendants depth first; inactive ones only if asked.
+    template <class T> T* getComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy() && !isTemplate_)
+            return nullptr;
+        if (T* t = getComponent<T>())
+            return t;
+        for (Transform* ch : transform_->children())
+            if (T* t = ch->gameObject().getComponentInChildren<T>(includeInactive))
+                return t;
+        return nullptr;
+    }
+    template <class T> std::vector<T*> getComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        collectInChildren<T>(out, includeInactive);
+        return out;
+    }
+    /// This object first, then its parents.
+    template <class T> T* getComponentInParent() const {
+        for (const Transform* t = transform_; t; t = t->parent())
+            if (T* c = t->gameObject().getComponent<T>())
+                return c;
+        return nullptr;
+    }
+
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+private:
+    friend class World;
+    friend class Transform;
+    /// Runs activation callbacks when a reparent changed whether this subtree is active.
+    void hierarchyActiveChanged(bool wasActive);
+    template <class T> void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
+        if (!includeInactive && !activeInHierarchy() && !isTemplate_)
+            return;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()))
+                out.push_back(t);
+        for (Transform* ch : transform_->children())
+            ch->gameObject().collectInChildren<T>(out, includeInactive);
+    }
+    Component& attach(std::unique_ptr<Component> c);
+
+    std::string name_;
+    std::string tag_ = "Untagged";
+    bool activeSelf_ = true;
+    bool destroyPending_ = false;
+    bool isTemplate_ = false;
+    bool survivesLoads_ = false;
+    bool inBuild_ = false;
+    uint64_t creationOrder_ = 0;
+    Transform* transform_ = nullptr;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+template <class T> T* Component::getComponent() const { return owner_->getComponent<T>(); }
+template <class T> T* Component::getComponentInChildren(bool inc) const { return owner_->getComponentInChildren<T>(inc); }
+template <class T> T* Component::getComponentInParent() const { return owner_->getComponentInParent<T>(); }
+template <class T> std::vector<T*> Component::getComponents() const { return owner_->getComponents<T>(); }
+template <class T> std::vector<T*> Component::getComponentsInChildren(bool inc) const {
+    return owner_->getComponentsInChildren<T>(inc);
+}
+
+} // namespace eng

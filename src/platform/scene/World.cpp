@@ -1,0 +1,639 @@
+#include "platform/scene/World.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/DeviceClock.h"
+#include "platform/scene/ClassState.h"
+#include "platform/scene/FieldCopier.h"
+
+namespace eng {
+
+Object* resolveObject(const World* world, ObjectId id) { return world ? world->resolve(id) : nullptr; }
+
+namespace {
+// A period this small would let one repeating call hang the frame; catch-up stops here.
+constexpr int kMaxInvokeCatchUp = 1000;
+} // namespace
+
+World::World(WorldOptions options) : options_(options), random_(options.seed), clock_(std::make_unique<DeviceClock>()) {
+    log_.setQuiet(!options.logToStderr);
+    slots_.push_back({}); // index 0 is never used, so a zeroed id is none
+    ClassState::resetAll();
+}
+
+World::~World() {
+    destroyEverything();
+    // Modules go before the routines and objects they may still refer to.
+    systems_.clear();
+    services_.clear();
+}
+
+void World::setClock(std::unique_ptr<Clock> clock) {
+    if (clock)
+        clock_ = std::move(clock);
+}
+
+// ---------------------------------------------------------------- registry
+
+void World::registerObject(Object& o) {
+    uint32_t index;
+    if (!freeSlots_.empty()) {
+        index = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        index = static_cast<uint32_t>(slots_.size());
+        slots_.push_back({});
+    }
+    slots_[index].object = &o;
+    o.id_ = ObjectId{index, slots_[index].generation};
+    o.world_ = this;
+}
+
+void World::unregisterObject(Object& o) {
+    if (!o.id_)
+        return;
+    Slot& s = slots_[o.id_.index];
+    if (s.object == &o) {
+        s.object = nullptr;
+        if (++s.generation == 0)
+            s.generation = 1;
+        freeSlots_.push_back(o.id_.index);
+    }
+    o.dead_ = true;
+}
+
+Object* World::resolve(ObjectId id) const {
+    if (!id || id.index >= slots_.size())
+        return nullptr;
+    const Slot& s = slots_[id.index];
+    return s.generation == id.generation ? s.object : nullptr;
+}
+
+// ---------------------------------------------------------------- creation
+
+GameObject& World::newObject(std::string name, bool isTemplate) {
+    auto owned = std::make_unique<GameObject>();
+    GameObject& go = *owned;
+    registerObject(go);
+    go.name_ = std::move(name);
+    go.isTemplate_ = isTemplate;
+    go.creationOrder_ = nextCreation_++;
+    objects_.push_back(std::move(owned));
+    if (batchDepth_ > 0) {
+        go.inBuild_ = true;
+        batch_.push_back(&go);
+    }
+    auto t = std::make_unique<Transform>();
+    go.transform_ = t.get();
+    attachComponent(go, std::move(t));
+    return go;
+}
+
+GameObject& World::createObject(std::string name) { return newObject(std::move(name), false); }
+
+GameObject& World::createTemplateObject(std::string name) { return newObject(std::move(name), true); }
+
+Component& World::attachComponent(GameObject& go, std::unique_ptr<Component> c) {
+    Component& ref = *c;
+    registerObject(ref);
+    ref.owner_ = &go;
+    go.components_.push_back(std::move(c));
+    if (ref.isBehaviour()) {
+        auto& b = static_cast<Behaviour&>(ref);
+        behaviours_.push_back(&b);
+        if (!go.inBuild_ && go.activeInHierarchy()) {
+            b.awoken_ = true;
+            b.everActive_ = true;
+            startQueue_.push_back(&b);
+            b.awake();
+            enableBehaviour(b);
+        }
+    }
+    return ref;
+}
+
+void World::buildBatch(const std::function<void()>& build) {
+    ++batchDepth_;
+    build();
+    if (--batchDepth_ > 0)
+        return;
+    std::vector<GameObject*> batch;
+    batch.swap(batch_);
+    for (GameObject* go : batch)
+        go->inBuild_ = false;
+    for (GameObject* go : batch)
+        if (!go->dead_ && go->activeInHierarchy())
+            awakenObject(*go);
+}
+
+void World::awakenObject(GameObject& go) {
+    // Index loop: an awake may add components to this very object.
+    for (size_t i = 0; i < go.components_.size(); ++i) {
+        Component* c = go.components_[i].get();
+        if (!c->isBehaviour() || c->dead_)
+            continue;
+        auto& b = static_cast<Behaviour&>(*c);
+        if (!b.awoken_) {
+            b.awoken_ = true;
+            b.everActive_ = true;
+            startQueue_.push_back(&b);
+            b.awake();
+        }
+        if (go.activeInHierarchy())
+            enableBehaviour(b);
+    }
+}
+
+void World::collectSubtree(GameObject& go, std::vector<GameObject*>& out) const {
+    out.push_back(&go);
+    for (Transform* ch : go.transform_->children())
+        collectSubtree(ch->gameObject(), out);
+}
+
+void World::activate(GameObject& go) {
+    std::vector<GameObject*> tree;
+    collectSubtree(go, tree);
+    for (GameObject* o : tree)
+        if (!o->dead_ && o->activeInHierarchy())
+            awakenObject(*o);
+}
+
+void World::deactivate(GameObject& go) {
+    std::vector<GameObject*> tree;
+    collectSubtree(go, tree);
+    for (GameObject* o : tree) {
+        for (size_t i = 0; i < o->components_.size(); ++i) {
+            Component* c = o->components_[i].get();
+            if (c->isBehaviour()) {
+                disableBehaviour(static_cast<Behaviour&>(*c));
+                routines_.stopOwner(c->id().key());
+            }
+        }
+    }
+}
+
+void World::enableBehaviour(Behaviour& b) {
+    if (b.enableCalled_ || !b.awoken_ || !b.enabled_ || !b.gameObject().activeInHierarchy())
+        return;
+    b.enableCalled_ = true;
+    b.onEnable();
+}
+
+void World::disableBehaviour(Behaviour& b) {
+    if (!b.enableCalled_)
+        return;
+    b.enableCalled_ = false;
+    b.onDisable();
+}
+
+void World::behaviourEnabledChanged(Behaviour& b) {
+    if (b.enabled_)
+        enableBehaviour(b);
+    else
+        disableBehaviour(b);
+}
+
+// ---------------------------------------------------------------- instantiate
+
+void World::copyTree(const GameObject& src, Transform* parent, std::unordered_map<ObjectId, Object*>& map,
+                     std::vector<std::pair<const Component*, Component*>>& pairs, GameObject*& rootOut) {
+    GameObject& dst = newObject(src.name_, false);
+    if (!rootOut)
+        rootOut = &dst;
+    dst.tag_ = src.tag_;
+    dst.activeSelf_ = src.activeSelf_;
+    map[src.id()] = &dst;
+    Transform& t = *dst.transform_;
+    t.localPosition_ = src.transform_->localPosition_;
+    t.localRotation_ = src.transform_->localRotation_;
+    t.localScale_ = src.transform_->localScale_;
+    map[src.transform_->id()] = &t;
+    if (parent) {
+        t.parent_ = parent;
+        parent->children_.push_back(&t);
+    }
+    for (auto& c : src.components_) {
+        if (c.get() == src.transform_)
+            continue;
+        Component& copy = attachComponent(dst, c->createEmpty());
+        if (c->isBehaviour())
+            static_cast<Behaviour&>(copy).enabled_ = static_cast<const Behaviour&>(*c).enabled_;
+        map[c->id()] = &copy;
+        pairs.emplace_back(c.get(), &copy);
+    }
+    for (Transform* ch : src.transform_->children())
+        copyTree(ch->gameObject(), &t, map, pairs, rootOut);
+}
+
+GameObject& World::instantiate(const GameObject& original, Transform* parent) {
+    GameObject* root = nullptr;
+    buildBatch([&] {
+        std::unordered_map<ObjectId, Object*> map;
+        std::vector<std::pair<const Component*, Component*>> pairs;
+        copyTree(original, nullptr, map, pairs, root);
+        auto remap = [&map](Object* o) -> Object* {
+            auto it = map.find(o->id());
+            return it == map.end() ? o : it->second;
+        };
+        for (auto& [from, to] : pairs)
+            FieldCopier::copy(const_cast<Component&>(*from), *to, remap);
+        if (parent)
+            root->transform_->setParent(parent, false);
+    });
+    return *root;
+}
+
+GameObject& World::instantiate(const GameObject& original, Vec3 position, Rotation rotation, Transform* parent) {
+    GameObject* root = nullptr;
+    buildBatch([&] {
+        root = &instantiate(original, parent);
+        root->transform_->setPositionAndRotation(position, rotation);
+    });
+    return *root;
+}
+
+// ---------------------------------------------------------------- destruction
+
+void World::destroy(GameObject* object, float delaySeconds) {
+    if (!object || object->dead_ || object->world_ != this)
+        return;
+    if (delaySeconds > 0) {
+        delayed_.push_back({object->id(), time_.gameTime_ + delaySeconds});
+        return;
+    }
+    if (object->destroyPending_)
+        return;
+    std::vector<GameObject*> tree;
+    collectSubtree(*object, tree);
+    for (GameObject* o : tree)
+        o->destroyPending_ = true;
+    destroyQueue_.push_back(object);
+}
+
+void World::destroy(Component* component, float delaySeconds) {
+    if (!component || component->dead_)
+        return;
+    if (component == component->owner_->transform_) {
+        log_.line("Cannot destroy the Transform of '" + component->owner_->name() + "'; destroy the object instead");
+        return;
+    }
+    if (delaySeconds > 0) {
+        delayed_.push_back({component->id(), time_.gameTime_ + delaySeconds});
+        return;
+    }
+    if (std::find(componentDestroyQueue_.begin(), componentDestroyQueue_.end(), component) ==
+        componentDestroyQueue_.end())
+        componentDestroyQueue_.push_back(component);
+}
+
+void World::dontDestroyOnLoad(GameObject& object) { object.transform_->root().gameObject().survivesLoads_ = true; }
+
+void World::destroyNow(GameObject& go) {
+    if (go.dead_)
+        return;
+    std::vector<GameObject*> tree;
+    collectSubtree(go, tree);
+    for (GameObject* o : tree)
+        for (size_t i = 0; i < o->components_.size(); ++i)
+            if (o->components_[i]->isBehaviour())
+                disableBehaviour(static_cast<Behaviour&>(*o->components_[i]));
+    for (GameObject* o : tree)
+        for (size_t i = 0; i < o->components_.size(); ++i)
+            if (o->components_[i]->isBehaviour()) {
+                auto& b = static_cast<Behaviour&>(*o->components_[i]);
+                if (b.everActive_ && !b.dead_)
+                    b.onDestroy();
+            }
+    for (GameObject* o : tree)
+        for (WorldSystem* s : systems_)
+            s->onObjectDestroyed(*this, *o);
+    if (Transform* p = go.transform_->parent_) {
+        auto& sib = p->children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), go.transform_), sib.end());
+        go.transform_->parent_ = nullptr;
+    }
+    for (GameObject* o : tree) {
+        for (auto& c : o->components_) {
+            routines_.stopOwner(c->id().key());
+            unregisterObject(*c);
+        }
+        unregisterObject(*o);
+    }
+    listsDirty_ = true;
+}
+
+void World::removeComponentNow(Component& c) {
+    if (c.dead_)
+        return;
+    GameObject& go = *c.owner_;
+    if (c.isBehaviour()) {
+        auto& b = static_cast<Behaviour&>(c);
+        disableBehaviour(b);
+        if (b.everActive_)
+            b.onDestroy();
+    }
+    routines_.stopOwner(c.id().key());
+    unregisterObject(c);
+    auto it = std::find_if(go.components_.begin(), go.components_.end(), [&](auto& p) { return p.get() == &c; });
+    if (it != go.components_.end()) {
+        componentGraveyard_.push_back(std::move(*it));
+        go.components_.erase(it);
+    }
+    listsDirty_ = true;
+}
+
+void World::flushDestroyed() {
+    double now = time_.gameTime_;
+    for (size_t i = 0; i < delayed_.size();) {
+        if (delayed_[i].due <= now) {
+            Object* o = resolve(delayed_[i].id);
+            delayed_.erase(delayed_.begin() + static_cast<long>(i));
+            if (auto* go = dynamic_cast<GameObject*>(o))
+                destroy(go);
+            else if (auto* c = dynamic_cast<Component*>(o))
+                destroy(c);
+        } else {
+            ++i;
+        }
+    }
+    // onDestroy may destroy more; keep going until nothing is queued.
+    while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
+        std::vector<Component*> comps;
+        comps.swap(componentDestroyQueue_);
+        for (Component* c : comps)
+            removeComponentNow(*c);
+        std::vector<GameObject*> queue;
+        queue.swap(destroyQueue_);
+        for (GameObject* go : queue)
+            destroyNow(*go);
+    }
+    compactLists();
+}
+
+void World::compactLists() {
+    if (!listsDirty_)
+        return;
+    listsDirty_ = false;
+    auto deadB = [](Behaviour* b) { return b->dead_; };
+    behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(), deadB), behaviours_.end());
+    startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(), deadB), startQueue_.end());
+    for (auto& o : objects_)
+        if (o && o->dead_)
+            graveyard_.push_back(std::move(o));
+    objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
+    invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(), [](const InvokeEntry& e) { return !e.owner; }),
+                   invokes_.end());
+    // Freed last: nothing above may touch freed memory.
+    graveyard_.clear();
+    componentGraveyard_.clear();
+}
+
+void World::destroyEverything() {
+    for (auto& o : objects_)
+        if (o && !o->dead_ && !o->transform_->parent_)
+            destroyNow(*o);
+    listsDirty_ = true;
+    compactLists();
+}
+
+// ---------------------------------------------------------------- queries
+
+GameObject* World::findWithTag(std::string_view tag) const {
+    for (auto& o : objects_)
+        if (o && live(*o) && o->tag_ == tag && o->activeInHierarchy())
+            return o.get();
+    return nullptr;
+}
+
+std::vector<GameObject*> World::findAllWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    for (auto& o : objects_)
+        if (o && live(*o) && o->tag_ == tag && o->activeInHierarchy())
+            out.push_back(o.get());
+    return out;
+}
+
+GameObject* World::findByName(std::string_view name) const {
+    for (auto& o : objects_)
+        if (o && live(*o) && o->name_ == name && o->activeInHierarchy())
+            return o.get();
+    return nullptr;
+}
+
+std::vector<GameObject*> World::sceneObjects() const {
+    std::vector<GameObject*> out;
+    for (auto& o : objects_)
+        if (o && !o->dead_ && !o->isTemplate_)
+            out.push_back(o.get());
+    return out;
+}
+
+size_t World::objectCount() const { return sceneObjects().size(); }
+
+// ---------------------------------------------------------------- scenes
+
+void World::loadScene(int buildIndex) { pendingScene_ = SceneRequest{buildIndex, {}}; }
+
+void World::loadScene(std::string_view name) { pendingScene_ = SceneRequest{-1, std::string(name)}; }
+
+bool World::applySceneLoad() {
+    if (!pendingScene_)
+        return true;
+    SceneRequest req = std::move(*pendingScene_);
+    pendingScene_.reset();
+    if (!sceneSource_) {
+        log_.line("Scene load ignored: no scene list");
+        return false;
+    }
+    for (auto& o : objects_)
+        if (o && live(*o) && !o->transform_->parent_ && !o->survivesLoads_)
+            destroy(o.get());
+    flushDestroyed();
+    int index = -1;
+    std::string name;
+    if (!sceneSource_->build(*this, req, index, name))
+        return false;
+    sceneIndex_ = index;
+    sceneName_ = name;
+    for (WorldSystem* s : systems_)
+        s->onSceneLoaded(*this);
+    return true;
+}
+
+// ---------------------------------------------------------------- invokes
+
+void World::scheduleInvoke(Behaviour& b, std::string_view op, double delay, double period, bool repeating) {
+    InvokeEntry e;
+    e.owner = &b;
+    e.op = std::string(op);
+    e.due = time_.gameTime_ + std::max(0.0, delay);
+    e.period = period;
+    e.repeating = repeating;
+    e.frameSet = time_.frame_;
+    invokes_.push_back(std::move(e));
+}
+
+void World::cancelInvoke(const Behaviour& b, std::string_view op) {
+    for (auto& e : invokes_)
+        if (e.owner.id() == b.id() && (op.empty() || e.op == op))
+            e.owner.reset();
+}
+
+bool World::isInvoking(const Behaviour& b, std::string_view op) const {
+    for (auto& e : invokes_)
+        if (e.owner && e.owner.id() == b.id() && (op.empty() || e.op == op))
+            return true;
+    return false;
+}
+
+void World::runInvokes() {
+    double now = time_.gameTime_;
+    size_t n = invokes_.size();
+    for (size_t i = 0; i < n; ++i) {
+        // Re-read by index after every call: a call may schedule or cancel others.
+        if (!invokes_[i].owner || invokes_[i].frameSet == time_.frame_)
+            continue;
+        if (invokes_[i].due > now)
+            continue;
+        Behaviour* b = invokes_[i].owner.get();
+        std::string op = invokes_[i].op;
+        if (!invokes_[i].repeating) {
+            invokes_[i].owner.reset();
+            if (!b->callOperation(op))
+                log_.line("Invoke: no operation '" + op + "' on " + std::string(b->typeName()));
+            continue;
+        }
+        if (invokes_[i].period <= 0) {
+            if (!invokes_[i].warned) {
+                invokes_[i].warned = true;
+                log_.line("InvokeRepeating '" + op + "' has a period of 0 or less; it runs once per frame");
+            }
+            invokes_[i].due = now;
+            if (!b->callOperation(op))
+                invokes_[i].owner.reset();
+            continue;
+        }
+        int calls = 0;
+        while (invokes_[i].owner && invokes_[i].due <= now && calls < kMaxInvokeCatchUp) {
+            invokes_[i].due += invokes_[i].period;
+            ++calls;
+            if (!b->callOperation(op)) {
+                log_.line("InvokeRepeating: no operation '" + op + "' on " + std::string(b->typeName()));
+                invokes_[i].owner.reset();
+            }
+            if (!invokes_[i].owner.get())
+                break;
+        }
+        if (calls == kMaxInvokeCatchUp)
+            invokes_[i].due = std::max(invokes_[i].due, now);
+    }
+    invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(), [](const InvokeEntry& e) { return !e.owner; }),
+                   invokes_.end());
+}
+
+// ---------------------------------------------------------------- the frame
+
+void World::frame() { frame(options_.fixedFrameDelta); }
+
+void World::runFrames(int n) {
+    for (int i = 0; i < n; ++i)
+        frame();
+}
+
+void World::runSeconds(double seconds) {
+    int n = static_cast<int>(std::ceil(seconds / options_.fixedFrameDelta - 1e-9));
+    runFrames(n);
+}
+
+void World::runStarts() {
+    // Index loop: a start may create objects, whose starts also run in this pass.
+    for (size_t i = 0; i < startQueue_.size(); ++i) {
+        Behaviour* b = startQueue_[i];
+        if (b->dead_ || b->started_ || !b->enableCalled_)
+            continue;
+        b->started_ = true;
+        b->start();
+    }
+    startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(),
+                                     [](Behaviour* b) { return b->started_ || b->dead_; }),
+                      startQueue_.end());
+}
+
+void World::physicsStep() {
+    time_.inPhysicsStep_ = true;
+    size_t n = behaviours_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b->started_ && b->enableCalled_ && !b->dead_)
+            b->fixedUpdate();
+    }
+    float step = static_cast<float>(time_.fixedDelta_);
+    for (WorldSystem* s : systems_)
+        s->onPhysicsStep(*this, step);
+    routines_.setClock(time_.gameTime_, time_.realTime_, time_.frame_);
+    routines_.resumePhysicsStep();
+    time_.inPhysicsStep_ = false;
+}
+
+void World::frame(double realElapsed) {
+    // 1. Scene load requested during the previous frame.
+    if (pendingScene_)
+        applySceneLoad();
+
+    // 2. Time.
+    time_.unscaledDelta_ = std::max(0.0, realElapsed);
+    time_.delta_ = std::min(time_.unscaledDelta_ * time_.timeScale_, time_.maxDelta_);
+    time_.gameTime_ += time_.delta_;
+    time_.realTime_ += time_.unscaledDelta_;
+    ++time_.frame_;
+    routines_.setClock(time_.gameTime_, time_.realTime_, time_.frame_);
+
+    // 3. Input.
+    for (WorldSystem* s : systems_)
+        s->onInput(*this);
+
+    // 4. First-frame callbacks.
+    runStarts();
+
+    // 5. Physics steps; a tiny tolerance so 1/60-s frames do not drift against 0.02-s steps.
+    time_.accumulator_ += time_.delta_;
+    int steps = 0;
+    while (time_.accumulator_ >= time_.fixedDelta_ - 1e-9 && steps < options_.maxPhysicsStepsPerFrame) {
+        time_.accumulator_ -= time_.fixedDelta_;
+        physicsStep();
+        ++steps;
+    }
+    // Owed steps beyond the cap carry over, but never more than one capped frame's worth.
+    time_.accumulator_ = std::min(time_.accumulator_, time_.maxDelta_);
+
+    // 6. Frame callbacks; objects made during this loop wait for their start next frame.
+    size_t n = behaviours_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b->started_ && b->enableCalled_ && !b->dead_)
+            b->update();
+    }
+
+    // 7. Routines and repeating calls that are due.
+    routines_.setClock(time_.gameTime_, time_.realTime_, time_.frame_);
+    routines_.resumeFrame();
+    runInvokes();
+
+    // 8. Late-frame callbacks.
+    n = behaviours_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b->started_ && b->enableCalled_ && !b->dead_)
+            b->lateUpdate();
+    }
+
+    // 9. Render.
+    for (WorldSystem* s : systems_)
+        s->onRender(*this);
+
+    // 10. Deferred destruction.
+    flushDestroyed();
+}
+
+} // namespace eng

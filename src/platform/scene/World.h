@@ -1,0 +1,235 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Clock.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/routine/RoutineScheduler.h"
+#include "platform/scene/Behaviour.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Handle.h"
+#include "platform/scene/SceneSource.h"
+#include "platform/scene/Time.h"
+#include "platform/scene/WorldSystem.h"
+
+namespace eng {
+
+struct WorldOptions {
+    uint64_t seed = 1;
+    /// Frame delta used by frame() without an argument (the headless driver), in real seconds.
+    double fixedFrameDelta = 1.0 / 60.0;
+    /// At most this many physics steps per frame; owed steps carry over to later frames.
+    int maxPhysicsStepsPerFrame = 16;
+    /// Echo log lines to stderr.
+    bool logToStderr = true;
+};
+
+/// One running application: owns the objects, the clocks, the random source, the log, the
+/// routines and the installed engine modules. Main thread only. Class-level game state is reset
+/// when a World is constructed.
+class World {
+public:
+    explicit World(WorldOptions options = {});
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+    ~World();
+
+    // ---- frames ----
+    /// One frame whose real elapsed time is the configured fixed frame delta.
+    void frame();
+    /// One frame after `realElapsed` seconds of real time.
+    void frame(double realElapsed);
+    void runFrames(int n);
+    /// Runs frames of the fixed delta until `seconds` of real time have passed.
+    void runSeconds(double seconds);
+
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    Random& random() { return random_; }
+    Log& log() { return log_; }
+    /// The device clock (a FakeClock can be set for tests).
+    Clock& clock() { return *clock_; }
+    void setClock(std::unique_ptr<Clock> clock);
+    RoutineScheduler& routines() { return routines_; }
+    const WorldOptions& options() const { return options_; }
+
+    // ---- objects ----
+    /// A new active root object in the current scene; its components awake as they are added.
+    GameObject& createObject(std::string name = "GameObject");
+    /// A new object of a template: never active, never found, never updated.
+    GameObject& createTemplateObject(std::string name = "GameObject");
+    /// Copies an object tree (a template or a live object). References inside the tree are
+    /// remapped to the copy, others kept. The copy's awake/onEnable run before this returns.
+    GameObject& instantiate(const GameObject& original, Transform* parent = nullptr);
+    GameObject& instantiate(const GameObject& original, Vec3 position, Rotation rotation, Transform* parent = nullptr);
+    /// Marks an object (and its subtree) for destruction at the end of this frame, or after a
+    /// delay in game time.
+    void destroy(GameObject* object, float delaySeconds = 0);
+    void destroy(Component* component, float delaySeconds = 0);
+    /// Keeps a root object (and its subtree) through scene loads.
+    void dontDestroyOnLoad(GameObject& object);
+
+    /// Runs `build` with awakening held back, then awakens every object it created, in creation
+    /// order (every awake/onEnable before any start). Scene loads and template copies use it.
+    void buildBatch(const std::function<void()>& build);
+
+    /// First active object with the tag, in creation order; never one marked for destruction.
+    GameObject* findWithTag(std::string_view tag) const;
+    std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+    GameObject* findByName(std::string_view name) const;
+    template <class T> T* findObjectOfType(bool includeInactive = false) const {
+        for (auto& o : objects_)
+            if (o && live(*o) && (includeInactive || o->activeInHierarchy()))
+                if (T* t = o->getComponent<T>())
+                    return t;
+        return nullptr;
+    }
+    template <class T> std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (auto& o : objects_)
+            if (o && live(*o) && (includeInactive || o->activeInHierarchy()))
+                for (T* t : o->getComponents<T>())
+                    out.push_back(t);
+        return out;
+    }
+    /// Every live scene object (templates excluded), in creation order.
+    std::vector<GameObject*> sceneObjects() const;
+    size_t objectCount() const;
+    Object* resolve(ObjectId id) const;
+
+    /// A scene object that is neither freed, nor a template, nor marked for destruction.
+    static bool live(const GameObject& o) { return !o.dead_ && !o.isTemplate_ && !o.destroyPending_; }
+
+    // ---- scenes ----
+    void setSceneSource(SceneSource* source) { sceneSource_ = source; }
+    /// Requests a load; it happens at the start of the next frame, and the last request wins.
+    void loadScene(int buildIndex);
+    void loadScene(std::string_view name);
+    bool sceneLoadPending() const { return pendingScene_.has_value(); }
+    int activeSceneIndex() const { return sceneIndex_; }
+    const std::string& activeSceneName() const { return sceneName_; }
+    /// Applies a pending load now (the frame does this at its start; the program at start-up).
+    /// Returns false when the source refused the scene.
+    bool applySceneLoad();
+
+    // ---- engine modules and services ----
+    /// Installs a module or service; a WorldSystem also gets the frame hooks.
+    template <class T> T& provide(std::unique_ptr<T> service) {
+        T& ref = *service;
+        auto key = std::type_index(typeid(T));
+        WorldSystem* sys = nullptr;
+        if constexpr (std::is_base_of_v<WorldSystem, T>)
+            sys = service.get();
+        Service s{std::shared_ptr<void>(std::move(service)), sys};
+        services_[key] = std::move(s);
+        if (sys)
+            systems_.push_back(sys);
+        return ref;
+    }
+    /// The installed service of type T, or nullptr.
+    template <class T> T* find() const {
+        auto it = services_.find(std::type_index(typeid(T)));
+        return it == services_.end() ? nullptr : static_cast<T*>(it->second.ptr.get());
+    }
+    /// The installed module of type T, installing a default one (constructed from World&) if none.
+    template <class T> T& system() {
+        if (T* t = find<T>())
+            return *t;
+        return provide(std::make_unique<T>(*this));
+    }
+
+    // ---- used by Behaviour ----
+    void scheduleInvoke(Behaviour& b, std::string_view op, double delay, double period, bool repeating);
+    void cancelInvoke(const Behaviour& b, std::string_view op);
+    bool isInvoking(const Behaviour& b, std::string_view op) const;
+    void behaviourEnabledChanged(Behaviour& b);
+
+private:
+    friend class GameObject;
+    friend class Transform;
+
+    struct Service {
+        std::shared_ptr<void> ptr;
+        WorldSystem* system = nullptr;
+    };
+    struct Slot {
+        Object* object = nullptr;
+        uint32_t generation = 1;
+    };
+    struct InvokeEntry {
+        Handle<Behaviour> owner;
+        std::string op;
+        double due = 0;
+        double period = 0;
+        bool repeating = false;
+        uint64_t frameSet = 0;
+        bool warned = false;
+    };
+    struct DelayedDestroy {
+        ObjectId id;
+        double due;
+    };
+
+    void registerObject(Object& o);
+    void unregisterObject(Object& o);
+    GameObject& newObject(std::string name, bool isTemplate);
+    Component& attachComponent(GameObject& go, std::unique_ptr<Component> c);
+    void activate(GameObject& go);
+    void deactivate(GameObject& go);
+    void awakenObject(GameObject& go);
+    void collectSubtree(GameObject& go, std::vector<GameObject*>& out) const;
+    void enableBehaviour(Behaviour& b);
+    void disableBehaviour(Behaviour& b);
+    void runStarts();
+    void physicsStep();
+    void runInvokes();
+    void flushDestroyed();
+    void destroyNow(GameObject& go);
+    void removeComponentNow(Component& c);
+    void compactLists();
+    void destroyEverything();
+    void copyTree(const GameObject& src, Transform* parent, std::unordered_map<ObjectId, Object*>& map,
+                  std::vector<std::pair<const Component*, Component*>>& pairs, GameObject*& rootOut);
+
+    WorldOptions options_;
+    Time time_;
+    Random random_;
+    Log log_;
+    std::unique_ptr<Clock> clock_;
+    RoutineScheduler routines_;
+
+    std::vector<Slot> slots_;
+    std::vector<uint32_t> freeSlots_;
+    std::vector<std::unique_ptr<GameObject>> objects_; // creation order; compacted after frees
+    std::vector<std::unique_ptr<GameObject>> graveyard_;
+    std::vector<std::unique_ptr<Component>> componentGraveyard_;
+    std::vector<Behaviour*> startQueue_;
+    std::vector<Behaviour*> behaviours_; // registration order; nullptr once removed
+    std::vector<GameObject*> destroyQueue_;
+    std::vector<Component*> componentDestroyQueue_;
+    std::vector<DelayedDestroy> delayed_;
+    std::vector<InvokeEntry> invokes_;
+    std::vector<GameObject*> batch_;
+    int batchDepth_ = 0;
+    uint64_t nextCreation_ = 1;
+    bool listsDirty_ = false;
+
+    std::unordered_map<std::type_index, Service> services_;
+    std::vector<WorldSystem*> systems_;
+
+    SceneSource* sceneSource_ = nullptr;
+    std::optional<SceneRequest> pendingScene_;
+    int sceneIndex_ = -1;
+    std::string sceneName_;
+};
+
+} // namespace eng
