@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/core/Vec3.h"
+#include "platform/scene/Behaviour.h"
+
+namespace eng {
+
+class Rigidbody;
+
+/// Axis-aligned world bounds.
+struct Bounds {
+    Vec3 center;
+    Vec3 extents;
+    Vec3 min() const { return center - extents; }
+    Vec3 max() const { return center + extents; }
+    Vec3 size() const { return extents * 2; }
+};
+
+/// Base of the 3D colliders. Without a body above it a collider is static. A trigger reports
+/// overlaps instead of colliding. Disabling it takes it out of the simulation.
+class Collider : public Behaviour {
+public:
+    bool isTrigger = false;
+
+    /// The body this collider belongs to: the nearest Rigidbody on this object or above it.
+    Rigidbody* attachedRigidbody() const;
+    Bounds bounds() const;
+
+    void onEnable() override;
+    void onDisable() override;
+
+protected:
+    void reflectCommon(Fields& f);
+};
+
+class BoxCollider final : public Collider {
+public:
+    ENG_COMPONENT(BoxCollider)
+    Vec3 center{};
+    Vec3 size{1, 1, 1};
+    void reflect(Fields& f) override;
+};
+
+class SphereCollider final : public Collider {
+public:
+    ENG_COMPONENT(SphereCollider)
+    Vec3 center{};
+    float radius = 0.5f;
+    void reflect(Fields& f) override;
+};
+
+/// Capsule along the object's y axis; height includes both caps.
+class CapsuleCollider final : public Collider {
+public:
+    ENG_COMPONENT(CapsuleCollider)
+    Vec3 center{};
+    float radius = 0.5f;
+    float height = 2;
+    void reflect(Fields& f) override;
+};
+
+} // namespace eng
