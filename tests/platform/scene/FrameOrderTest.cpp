@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include "Probe.h"
+
+using namespace eng;
+using Journal = std::vector<std::string>;
+
+namespace {
+Probe& addProbe(World& w, Journal& j, const std::string& label) {
+    auto& go = w.createObject(label);
+    Probe::nextJournal = &j;
+    Probe::nextLabel = label;
+    auto& p = go.addComponent<Probe>();
+    Probe::nextJournal = nullptr;
+    return p;
+}
+
+Journal only(const Journal& j, const std::string& label) {
+    Journal out;
+    for (auto& e : j)
+        if (e.rfind(label + ":", 0) == 0)
+            out.push_back(e);
+    return out;
+}
+} // namespace
+
+TEST(FrameOrder, CallbacksRunInFrameOrder) {
+    Journal j; // outlives the world, whose shutdown still journals
+    World w;
+    addProbe(w, j, "a");
+    EXPECT_EQ(j, (Journal{"a:awake", "a:onEnable"}));
+    j.clear();
+    // 1/60 s frames against 0.02 s steps: frame 1 has no step, frame 2 has one.
+    w.frame();
+    EXPECT_EQ(j, (Journal{"a:start", "a:update", "a:lateUpdate"}));
+    j.clear();
+    w.frame();
+    EXPECT_EQ(j, (Journal{"a:fixedUpdate", "a:update", "a:lateUpdate"}));
+}
+
+TEST(FrameOrder, ObjectsMadeMidFrameStartNextFrameAndDestructionWaitsForFrameEnd) {
+    Journal j; // outlives the world, whose shutdown still journals
+    World w;
+    Probe& spawner = addProbe(w, j, "s");
+    Handle<GameObject> spawned;
+    spawner.onUpdate = [&](Probe& self) {
+        if (self.world().time().frameCount() == 2) {
+            Probe& p = addProbe(self.world(), j, "n");
+            spawned = &p.gameObject();
+        }
+        if (self.world().time().frameCount() == 4 && spawned)
+            self.world().destroy(spawned.get());
+    };
+    w.runFrames(2);
+    EXPECT_EQ(only(j, "n"), (Journal{"n:awake", "n:onEnable"}));
+    j.clear();
+    w.frame(); // frame 3: the new object starts and updates
+    EXPECT_EQ(only(j, "n"), (Journal{"n:start", "n:fixedUpdate", "n:update", "n:lateUpdate"}));
+    j.clear();
+    w.frame(); // frame 4: destroyed during update, still there for lateUpdate, gone at frame end
+    EXPECT_EQ(only(j, "n"), (Journal{"n:fixedUpdate", "n:update", "n:lateUpdate", "n:onDisable", "n:onDestroy"}));
+    EXPECT_FALSE(spawned);
+}
+
+TEST(FrameOrder, DisabledBehaviourGetsAwakeButNoStartUntilEnabled) {
+    Journal j; // outlives the world, whose shutdown still journals
+    World w;
+    GameObject* go = nullptr;
+    w.buildBatch([&] {
+        go = &w.createObject("d");
+        Probe::nextJournal = &j;
+        Probe::nextLabel = "d";
+        go->addComponent<Probe>().setEnabled(false);
+        Probe::nextJournal = nullptr;
+    });
+    // Awake runs for a disabled behaviour on an active object; onEnable and start wait.
+    EXPECT_EQ(j, (Journal{"d:awake"}));
+    w.frame();
+    EXPECT_EQ(j, (Journal{"d:awake"}));
+    go->getComponent<Probe>()->setEnabled(true);
+    w.frame();
+    EXPECT_EQ(j, (Journal{"d:awake", "d:onEnable", "d:start", "d:fixedUpdate", "d:update", "d:lateUpdate"}));
+}
+
+TEST(FrameOrder, DeactivationPropagatesToChildren) {
+    Journal j; // outlives the world, whose shutdown still journals
+    World w;
+    Probe& parent = addProbe(w, j, "p");
+    Probe& child = addProbe(w, j, "c");
+    child.transform().setParent(&parent.transform());
+    j.clear();
+    parent.gameObject().setActive(false);
+    EXPECT_EQ(j, (Journal{"p:onDisable", "c:onDisable"}));
+    EXPECT_FALSE(child.gameObject().activeInHierarchy());
+    EXPECT_TRUE(child.gameObject().activeSelf());
+    j.clear();
+    w.frame();
+    EXPECT_TRUE(j.empty());
+    parent.gameObject().setActive(true);
+    EXPECT_EQ(j, (Journal{"p:onEnable", "c:onEnable"}));
+}

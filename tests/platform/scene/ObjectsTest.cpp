@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include "Probe.h"
+
+using namespace eng;
+
+TEST(Objects, HandlesReadNoneOnlyAfterTheFrameOfDestruction) {
+    World w;
+    auto& go = w.createObject("x");
+    auto& p = go.addComponent<Probe>();
+    Handle<GameObject> hg = &go;
+    Handle<Probe> hp = &p;
+    w.destroy(&go);
+    EXPECT_TRUE(hg);
+    EXPECT_TRUE(go.destroyPending());
+    w.frame();
+    EXPECT_FALSE(hg);
+    EXPECT_FALSE(hp);
+    EXPECT_EQ(hp.get(), nullptr);
+    // A new object reusing the slot is not reached through the stale handle.
+    auto& again = w.createObject("y");
+    EXPECT_FALSE(hg);
+    EXPECT_TRUE(Handle<GameObject>(&again));
+}
+
+TEST(Objects, DelayedDestroyUsesGameTime) {
+    World w;
+    auto& go = w.createObject("x");
+    Handle<GameObject> h = &go;
+    w.destroy(&go, 0.5f);
+    w.runSeconds(0.45);
+    EXPECT_TRUE(h);
+    w.runSeconds(0.1);
+    EXPECT_FALSE(h);
+}
+
+TEST(Objects, FindByTagSkipsInactiveAndDoomedInCreationOrder) {
+    World w;
+    auto& a = w.createObject("a");
+    auto& b = w.createObject("b");
+    auto& c = w.createObject("c");
+    auto& d = w.createObject("d");
+    for (auto* o : {&a, &b, &c, &d})
+        o->setTag("GM");
+    b.setActive(false);
+    w.destroy(&a);
+    auto all = w.findAllWithTag("GM");
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0], &c);
+    EXPECT_EQ(all[1], &d);
+    EXPECT_EQ(w.findWithTag("GM"), &c);
+    EXPECT_EQ(w.findWithTag("Nope"), nullptr);
+    // An object under an inactive parent is not found either.
+    d.transform().setParent(&b.transform());
+    EXPECT_EQ(w.findAllWithTag("GM").size(), 1u);
+}
+
+TEST(Objects, InstantiateRemapsInternalReferencesAndKeepsExternalOnes) {
+    World w;
+    auto& outside = w.createObject("outside");
+    auto& tpl = w.createTemplateObject("piece");
+    auto& tplChild = w.createTemplateObject("SaveBlock");
+    tplChild.transform().setParent(&tpl.transform());
+    tplChild.transform().setLocalPosition({2, 0, 0});
+    auto& rootProbe = tpl.addComponent<Probe>();
+    auto& childProbe = tplChild.addComponent<Probe>();
+    rootProbe.target = &tplChild;     // internal object reference
+    rootProbe.buddy = &childProbe;    // internal component reference
+    childProbe.target = &outside;     // external reference
+    childProbe.counter = 7;
+    EXPECT_FALSE(tpl.activeInHierarchy());
+    EXPECT_EQ(w.findObjectOfType<Probe>(true), nullptr);
+
+    GameObject& copy = w.instantiate(tpl, Vec3{10, 0, 0}, Rotation::identity());
+    ASSERT_EQ(copy.transform().childCount(), 1u);
+    GameObject& copyChild = copy.transform().child(0)->gameObject();
+    auto* cp = copy.getComponent<Probe>();
+    auto* ccp = copyChild.getComponent<Probe>();
+    EXPECT_EQ(cp->target.get(), &copyChild);
+    EXPECT_EQ(cp->buddy.get(), ccp);
+    EXPECT_EQ(ccp->target.get(), &outside);
+    EXPECT_EQ(ccp->counter, 7);
+    EXPECT_EQ(copyChild.name(), "SaveBlock");
+    EXPECT_TRUE(copy.activeInHierarchy());
+    EXPECT_FLOAT_EQ(copyChild.transform().position().x, 12);
+    // The template is untouched.
+    EXPECT_EQ(rootProbe.target.get(), &tplChild);
+}
+
+TEST(Objects, InstantiateRunsAwakeAndEnableBeforeReturning) {
+    std::vector<std::string> j;
+    World w;
+    Probe::nextJournal = &j;
+    auto& tpl = w.createTemplateObject("t");
+    tpl.addComponent<Probe>().label = "t";
+    EXPECT_TRUE(j.empty()); // templates never wake
+    w.instantiate(tpl);
+    Probe::nextJournal = nullptr;
+    EXPECT_EQ(j, (std::vector<std::string>{"t:awake", "t:onEnable"}));
+}
+
+TEST(Objects, TransformHierarchyKeepsOrDropsWorldPlacement) {
+    World w;
+    auto& parent = w.createObject("p");
+    parent.transform().setPosition({10, 0, 0});
+    parent.transform().setRotation(Rotation::euler(0, 90, 0));
+    parent.transform().setLocalScale({2, 2, 2});
+    auto& child = w.createObject("c");
+    child.transform().setPosition({10, 0, 2});
+    child.transform().setParent(&parent.transform(), true);
+    EXPECT_NEAR(child.transform().position().z, 2, 1e-4);
+    EXPECT_NEAR(child.transform().localPosition().x, -1, 1e-4);
+    auto& other = w.createObject("o");
+    other.transform().setLocalPosition({0, 0, 1});
+    other.transform().setParent(&parent.transform(), false);
+    EXPECT_NEAR(other.transform().position().x, 12, 1e-4);
+    EXPECT_FALSE(parent.transform().setParent(&child.transform()));
+    EXPECT_EQ(parent.transform().child(1), &other.transform());
+    EXPECT_EQ(parent.transform().child(5), nullptr);
+    EXPECT_NEAR(parent.transform().forward().x, 1, 1e-4);
+}
