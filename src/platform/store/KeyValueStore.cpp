@@ -1,0 +1,495 @@
+#include "platform/store/KeyValueStore.h"
+
+#include "platform/core/Log.h"
+#include "platform/store/DataFolder.h"
+#include "platform/store/detail/WalCheckpointer.h"
+
+#include <chrono>
+#include <climits>
+#include <ctime>
+#include <sqlite3.h>
+#include <system_error>
+#include <thread>
+
+namespace eng {
+
+namespace {
+
+constexpr int busyTimeoutMs = 2000;
+
+bool isDamage(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// sqlite3_bind_text reads a null pointer as SQL NULL, so an empty key needs a real pointer.
+void bindText(sqlite3_stmt* stmt, int index, std::string_view text) {
+    sqlite3_bind_text(stmt, index, text.empty() ? "" : text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+}
+
+std::string timeStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+// Resets a statement however the call leaves, so no read transaction stays open.
+struct Reset {
+    sqlite3_stmt* stmt;
+    ~Reset() {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+    }
+};
+
+} // namespace
+
+class KeyValueStore::Impl {
+public:
+    explicit Impl(Log& log) : log_(log) {}
+    ~Impl() { close(); }
+
+    void openInFolder(const std::filesystem::path& folder);
+    void openMemory();
+
+    std::optional<std::int64_t> readInt(std::string_view key);
+    std::optional<std::string> readString(std::string_view key);
+    bool has(std::string_view key);
+    bool put(std::string_view key, const std::int32_t* number, const std::string_view* text);
+    bool remove(std::string_view key, bool& existed);
+    bool clear();
+    std::vector<Entry> list();
+
+    std::filesystem::path file_;
+    bool persistent_ = false;
+
+private:
+    enum class Outcome { Ok, Damaged, Failed };
+    struct Opened {
+        Outcome outcome = Outcome::Ok;
+        std::string reason;
+        int code = SQLITE_OK;
+    };
+
+    Opened open(const std::string& name, bool memory);
+    void close();
+    bool moveAside(const std::string& reason);
+    bool recover(int rc);
+    std::string error() const { return db_ ? sqlite3_errmsg(db_) : "no database"; }
+    template <class Bind>
+    bool write(sqlite3_stmt* Impl::*which, std::string_view key, Bind bind, int* changes = nullptr);
+    void writeFailed(std::string_view key, const std::string& reason);
+    void writeSucceeded();
+
+    Log& log_;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* get_ = nullptr;
+    sqlite3_stmt* put_ = nullptr;
+    sqlite3_stmt* del_ = nullptr;
+    sqlite3_stmt* clear_ = nullptr;
+    sqlite3_stmt* list_ = nullptr;
+    std::unique_ptr<detail::WalCheckpointer> checkpointer_;
+    bool writeFailureReported_ = false;
+};
+
+KeyValueStore::Impl::Opened KeyValueStore::Impl::open(const std::string& name, bool memory) {
+    Opened result;
+    auto fail = [&](int rc, std::string what) {
+        result.outcome = isDamage(rc) ? Outcome::Damaged : Outcome::Failed;
+        result.reason = what + ": " + error();
+        result.code = rc;
+        close();
+        return result;
+    };
+    int rc = sqlite3_open_v2(name.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    if (rc != SQLITE_OK) {
+        const int primary = rc & 0xff;
+        result = fail(rc, "open");
+        // A file that exists but cannot be opened is as lost to us as a damaged one.
+        std::error_code ec;
+        if ((primary == SQLITE_CANTOPEN || primary == SQLITE_PERM) && std::filesystem::exists(name, ec))
+            result.outcome = Outcome::Damaged;
+        return result;
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    // Another process on the same folder (the prefs tool, a second copy of the game) holds the
+    // write lock only for one small transaction; wait for it rather than fail.
+    sqlite3_busy_timeout(db_, busyTimeoutMs);
+
+    if (!memory) {
+        sqlite3_stmt* check = nullptr;
+        rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr);
+        std::string verdict;
+        if (rc == SQLITE_OK && (rc = sqlite3_step(check)) == SQLITE_ROW) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+            verdict = text ? text : "";
+            rc = SQLITE_OK;
+        }
+        sqlite3_finalize(check);
+        if (rc != SQLITE_OK)
+            return fail(rc, "check");
+        if (verdict != "ok") {
+            close();
+            return {Outcome::Damaged, "check: " + verdict};
+        }
+    }
+
+    // No declared type on value: SQLite then keeps each value's own type, which is the key's type.
+    rc = sqlite3_exec(db_, "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID",
+                      nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        return fail(rc, "create table");
+    struct {
+        sqlite3_stmt** stmt;
+        const char* sql;
+    } statements[] = {
+        {&get_, "SELECT value FROM kv WHERE key = ?1"},
+        {&put_, "INSERT INTO kv(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value"},
+        {&del_, "DELETE FROM kv WHERE key = ?1"},
+        {&clear_, "DELETE FROM kv"},
+        {&list_, "SELECT key, value FROM kv ORDER BY key"},
+    };
+    for (auto& s : statements) {
+        rc = sqlite3_prepare_v3(db_, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.stmt, nullptr);
+        if (rc != SQLITE_OK) {
+            // A table of that name with other columns: not a store we can read.
+            Opened foreign = fail(rc, "prepare");
+            if ((rc & 0xff) == SQLITE_ERROR)
+                foreign.outcome = Outcome::Damaged;
+            return foreign;
+        }
+    }
+    // Only now, once the file is known to be ours: switching the journal rewrites its header.
+    bool wal = false;
+    if (!memory) {
+        sqlite3_stmt* mode = nullptr;
+        rc = sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &mode, nullptr);
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_step(mode);
+            if (rc == SQLITE_ROW) {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(mode, 0));
+                wal = text && std::string_view(text) == "wal";
+                rc = SQLITE_OK;
+            }
+        }
+        sqlite3_finalize(mode);
+        if (rc != SQLITE_OK)
+            return fail(rc, "journal");
+        if (!wal)
+            log_.line("Key-value store: no write-ahead journal on " + name + ", using a rollback journal");
+    }
+    // In WAL mode NORMAL commits survive a killed process (only a power cut may lose the last ones);
+    // the rollback journal needs FULL for the same.
+    const char* setup = wal ? "PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0; "
+                              "PRAGMA journal_size_limit=1048576;"
+                            : "PRAGMA synchronous=FULL;";
+    rc = sqlite3_exec(db_, setup, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        return fail(rc, "settings");
+
+    if (wal)
+        checkpointer_ = std::make_unique<detail::WalCheckpointer>(name);
+    return result;
+}
+
+void KeyValueStore::Impl::close() {
+    checkpointer_.reset();
+    for (sqlite3_stmt** stmt : {&get_, &put_, &del_, &clear_, &list_}) {
+        sqlite3_finalize(*stmt);
+        *stmt = nullptr;
+    }
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+void KeyValueStore::Impl::openMemory() {
+    file_.clear();
+    persistent_ = false;
+    const Opened opened = open(":memory:", true);
+    if (opened.outcome != Outcome::Ok)
+        log_.line("Key-value store: cannot open a memory database: " + opened.reason);
+}
+
+void KeyValueStore::Impl::openInFolder(const std::filesystem::path& folder) {
+    if (auto err = ensureFolder(folder)) {
+        log_.line("Key-value store: " + err->message() + "; values are kept in memory for this run");
+        openMemory();
+        return;
+    }
+    file_ = folder / fileName;
+    Opened opened = open(file_.string(), false);
+    // Two processes creating the store at once can see a lock the busy handler does not wait for
+    // (SQLite refuses to wait where waiting could deadlock); a short retry settles it.
+    for (int retry = 0; retry < 20 && opened.outcome == Outcome::Failed &&
+                        ((opened.code & 0xff) == SQLITE_BUSY || (opened.code & 0xff) == SQLITE_LOCKED);
+         ++retry) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        opened = open(file_.string(), false);
+    }
+    if (opened.outcome == Outcome::Damaged && moveAside(opened.reason))
+        opened = open(file_.string(), false);
+    if (opened.outcome != Outcome::Ok) {
+        log_.line("Key-value store: cannot open " + file_.string() + " (" + opened.reason +
+                  "); values are kept in memory for this run");
+        openMemory();
+        return;
+    }
+    persistent_ = true;
+}
+
+bool KeyValueStore::Impl::moveAside(const std::string& reason) {
+    const std::string base = file_.string() + ".damaged-" + timeStamp();
+    std::string aside = base;
+    std::error_code ec;
+    for (int n = 2; std::filesystem::exists(aside, ec); ++n)
+        aside = base + "-" + std::to_string(n);
+    std::filesystem::rename(file_, aside, ec);
+    if (ec) {
+        log_.line("Key-value store damaged (" + reason + ") and cannot be moved aside: " + ec.message());
+        return false;
+    }
+    // The journal and its index belong to the damaged file; keep them with it.
+    for (const char* suffix : {"-wal", "-shm"}) {
+        std::error_code ignored;
+        if (std::filesystem::exists(file_.string() + suffix, ignored))
+            std::filesystem::rename(file_.string() + suffix, aside + suffix, ignored);
+    }
+    log_.line("Key-value store damaged (" + reason + "): moved aside to " + aside + ", starting with a fresh store");
+    return true;
+}
+
+bool KeyValueStore::Impl::recover(int rc) {
+    if (!persistent_ || !isDamage(rc))
+        return false;
+    const std::string reason = error();
+    close();
+    if (moveAside(reason)) {
+        const Opened opened = open(file_.string(), false);
+        if (opened.outcome == Outcome::Ok)
+            return true;
+        log_.line("Key-value store: cannot open " + file_.string() + " (" + opened.reason +
+                  "); values are kept in memory for this run");
+    }
+    openMemory();
+    return true;
+}
+
+void KeyValueStore::Impl::writeFailed(std::string_view key, const std::string& reason) {
+    if (writeFailureReported_)
+        return;
+    writeFailureReported_ = true;
+    log_.line("Key-value store: cannot write \"" + std::string(key) + "\": " + reason);
+}
+
+void KeyValueStore::Impl::writeSucceeded() {
+    writeFailureReported_ = false;
+    if (checkpointer_)
+        checkpointer_->noteWrite();
+}
+
+std::optional<std::int64_t> KeyValueStore::Impl::readInt(std::string_view key) {
+    for (int attempt = 0; attempt < 2 && get_; ++attempt) {
+        int rc;
+        {
+            Reset reset{get_};
+            bindText(get_, 1, key);
+            rc = sqlite3_step(get_);
+            if (rc == SQLITE_ROW) {
+                if (sqlite3_column_type(get_, 0) != SQLITE_INTEGER)
+                    return std::nullopt;
+                return sqlite3_column_int64(get_, 0);
+            }
+        }
+        // recover() replaces the statements, so it runs after the reset above.
+        if (rc == SQLITE_DONE || attempt == 1 || !recover(rc))
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> KeyValueStore::Impl::readString(std::string_view key) {
+    for (int attempt = 0; attempt < 2 && get_; ++attempt) {
+        int rc;
+        {
+            Reset reset{get_};
+            bindText(get_, 1, key);
+            rc = sqlite3_step(get_);
+            if (rc == SQLITE_ROW) {
+                if (sqlite3_column_type(get_, 0) != SQLITE_TEXT)
+                    return std::nullopt;
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(get_, 0));
+                return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(get_, 0)));
+            }
+        }
+        if (rc == SQLITE_DONE || attempt == 1 || !recover(rc))
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+bool KeyValueStore::Impl::has(std::string_view key) {
+    for (int attempt = 0; attempt < 2 && get_; ++attempt) {
+        int rc;
+        {
+            Reset reset{get_};
+            bindText(get_, 1, key);
+            rc = sqlite3_step(get_);
+        }
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc == SQLITE_DONE || attempt == 1 || !recover(rc))
+            return false;
+    }
+    return false;
+}
+
+// One write statement with one retry after a damaged database was replaced.
+template <class Bind>
+bool KeyValueStore::Impl::write(sqlite3_stmt* KeyValueStore::Impl::*which, std::string_view key, Bind bind,
+                                int* changes) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        sqlite3_stmt* stmt = this->*which;
+        if (!stmt) {
+            writeFailed(key, "no database");
+            return false;
+        }
+        int rc;
+        std::string reason;
+        {
+            Reset reset{stmt};
+            bind(stmt);
+            rc = sqlite3_step(stmt);
+            if (rc != SQLITE_DONE)
+                reason = error();
+        }
+        if (rc == SQLITE_DONE) {
+            if (changes)
+                *changes = sqlite3_changes(db_);
+            writeSucceeded();
+            return true;
+        }
+        if (attempt == 1 || !recover(rc)) {
+            writeFailed(key, reason);
+            return false;
+        }
+    }
+    return false;
+}
+
+bool KeyValueStore::Impl::put(std::string_view key, const std::int32_t* number, const std::string_view* text) {
+    return write(&Impl::put_, key, [&](sqlite3_stmt* stmt) {
+        bindText(stmt, 1, key);
+        if (number)
+            sqlite3_bind_int64(stmt, 2, *number);
+        else
+            bindText(stmt, 2, *text);
+    });
+}
+
+bool KeyValueStore::Impl::remove(std::string_view key, bool& existed) {
+    int changes = 0;
+    const bool ok = write(&Impl::del_, key, [&](sqlite3_stmt* stmt) { bindText(stmt, 1, key); }, &changes);
+    existed = ok && changes > 0;
+    return ok;
+}
+
+bool KeyValueStore::Impl::clear() {
+    return write(&Impl::clear_, "(all keys)", [](sqlite3_stmt*) {});
+}
+
+std::vector<KeyValueStore::Entry> KeyValueStore::Impl::list() {
+    std::vector<Entry> entries;
+    if (!list_)
+        return entries;
+    int rc;
+    {
+        Reset reset{list_};
+        while ((rc = sqlite3_step(list_)) == SQLITE_ROW) {
+            const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(list_, 0));
+            std::string name(key ? key : "", static_cast<std::size_t>(sqlite3_column_bytes(list_, 0)));
+            switch (sqlite3_column_type(list_, 1)) {
+            case SQLITE_INTEGER: {
+                const std::int64_t v = sqlite3_column_int64(list_, 1);
+                if (v >= INT32_MIN && v <= INT32_MAX)
+                    entries.push_back({std::move(name), static_cast<std::int32_t>(v)});
+                break;
+            }
+            case SQLITE_TEXT: {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(list_, 1));
+                entries.push_back(
+                    {std::move(name), std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(list_, 1)))});
+                break;
+            }
+            default:
+                break; // written by something else; reads as absent
+            }
+        }
+    }
+    if (rc != SQLITE_DONE)
+        recover(rc); // after the reset above: it replaces the statements
+    return entries;
+}
+
+KeyValueStore::KeyValueStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+KeyValueStore::KeyValueStore(const std::filesystem::path& dataFolder, Log& log) : impl_(std::make_unique<Impl>(log)) {
+    impl_->openInFolder(dataFolder);
+}
+
+KeyValueStore KeyValueStore::inMemory(Log& log) {
+    auto impl = std::make_unique<Impl>(log);
+    impl->openMemory();
+    return KeyValueStore(std::move(impl));
+}
+
+KeyValueStore::KeyValueStore(KeyValueStore&&) noexcept = default;
+KeyValueStore& KeyValueStore::operator=(KeyValueStore&&) noexcept = default;
+KeyValueStore::~KeyValueStore() = default;
+
+std::int32_t KeyValueStore::getInt(std::string_view key, std::int32_t def) const {
+    const auto v = impl_->readInt(key);
+    // A value outside 32 bits came from another writer; it is not one of our ints.
+    if (!v || *v < INT32_MIN || *v > INT32_MAX)
+        return def;
+    return static_cast<std::int32_t>(*v);
+}
+
+std::string KeyValueStore::getString(std::string_view key, std::string_view def) const {
+    auto v = impl_->readString(key);
+    return v ? std::move(*v) : std::string(def);
+}
+
+bool KeyValueStore::hasKey(std::string_view key) const { return impl_->has(key); }
+
+bool KeyValueStore::setInt(std::string_view key, std::int32_t value) { return impl_->put(key, &value, nullptr); }
+
+bool KeyValueStore::setString(std::string_view key, std::string_view value) {
+    return impl_->put(key, nullptr, &value);
+}
+
+bool KeyValueStore::deleteKey(std::string_view key) {
+    bool existed = false;
+    impl_->remove(key, existed);
+    return existed;
+}
+
+bool KeyValueStore::deleteAll() { return impl_->clear(); }
+
+std::vector<std::string> KeyValueStore::keys() const {
+    std::vector<std::string> names;
+    for (auto& entry : impl_->list())
+        names.push_back(std::move(entry.key));
+    return names;
+}
+
+std::vector<KeyValueStore::Entry> KeyValueStore::entries() const { return impl_->list(); }
+
+const std::filesystem::path& KeyValueStore::file() const { return impl_->file_; }
+
+bool KeyValueStore::persistent() const { return impl_->persistent_; }
+
+} // namespace eng

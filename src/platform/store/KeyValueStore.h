@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace eng {
+
+class Log;
+
+/// Persistent 32-bit ints and strings by case-sensitive key, one SQLite table, written through on
+/// every set. A key holds one type; reading it as the other type gives the default. Main thread
+/// only (a private background thread checkpoints the journal, so no call here waits for one).
+class KeyValueStore {
+public:
+    /// One stored key and its value, for listing.
+    struct Entry {
+        std::string key;
+        std::variant<std::int32_t, std::string> value;
+    };
+
+    /// File name of the database inside the data folder.
+    static constexpr const char* fileName = "prefs.sqlite3";
+
+    /// Opens or creates <dataFolder>/prefs.sqlite3 (creating the folder). A damaged or unreadable
+    /// database is renamed aside with a time stamp and reported once in log; a fresh one replaces it.
+    /// When no file can be used at all the store lives in memory for this run (also reported).
+    /// log must outlive the store.
+    KeyValueStore(const std::filesystem::path& dataFolder, Log& log);
+    /// A store in SQLite's memory database, same code paths; for tests and tools.
+    static KeyValueStore inMemory(Log& log);
+
+    KeyValueStore(KeyValueStore&&) noexcept;
+    KeyValueStore& operator=(KeyValueStore&&) noexcept;
+    ~KeyValueStore();
+
+    /// The int under key, or def when absent or a string.
+    std::int32_t getInt(std::string_view key, std::int32_t def = 0) const;
+    /// The string under key, or def when absent or an int.
+    std::string getString(std::string_view key, std::string_view def = "") const;
+    bool hasKey(std::string_view key) const;
+
+    /// Each set is committed before it returns (it survives the process being killed). Returns false
+    /// when it could not be written; the failure is logged once until a write succeeds again.
+    bool setInt(std::string_view key, std::int32_t value);
+    bool setString(std::string_view key, std::string_view value);
+    /// Returns whether the key was there.
+    bool deleteKey(std::string_view key);
+    /// Removes every key. Returns false when it could not be written.
+    bool deleteAll();
+
+    /// Every key in byte order.
+    std::vector<std::string> keys() const;
+    /// Every key with its value, in byte order.
+    std::vector<Entry> entries() const;
+
+    /// The database file; empty when the store lives in memory.
+    const std::filesystem::path& file() const;
+    /// False when the store lives in memory (asked for, or no file could be used).
+    bool persistent() const;
+
+    class Impl;
+
+private:
+    explicit KeyValueStore(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace eng

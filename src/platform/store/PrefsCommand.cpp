@@ -1,0 +1,112 @@
+#include "platform/store/PrefsCommand.h"
+
+#include "platform/core/Log.h"
+#include "platform/store/KeyValueStore.h"
+
+#include <charconv>
+#include <ostream>
+
+namespace eng {
+
+namespace {
+
+std::string escaped(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+bool parseInt32(const std::string& text, std::int32_t& value) {
+    const char* first = text.data();
+    const char* last = text.data() + text.size();
+    if (first != last && *first == '+')
+        ++first;
+    auto [end, ec] = std::from_chars(first, last, value);
+    return ec == std::errc() && end == last && first != last;
+}
+
+} // namespace
+
+int runPrefsCommand(const PrefsArgs& args, std::ostream& out, std::ostream& err) {
+    const std::string& action = args.action;
+    const bool needsKey = action == "get" || action == "set" || action == "delete";
+    if (action != "list" && action != "reset" && !needsKey) {
+        err << "prefs: unknown action \"" << action << "\" (list, get, set, delete, reset)\n";
+        return prefsBadUsage;
+    }
+    if (needsKey && args.key.empty()) {
+        err << "prefs " << action << ": a key is needed\n";
+        return prefsBadUsage;
+    }
+    std::int32_t number = 0;
+    if (action == "set") {
+        if (args.type != "int" && args.type != "string") {
+            err << "prefs set: type must be int or string, not \"" << args.type << "\"\n";
+            return prefsBadUsage;
+        }
+        if (args.type == "int" && !parseInt32(args.value, number)) {
+            err << "prefs set: \"" << args.value << "\" is not a 32-bit integer\n";
+            return prefsBadUsage;
+        }
+    }
+    if (args.dataDir.empty()) {
+        err << "prefs: no data folder\n";
+        return prefsBadUsage;
+    }
+
+    Log log;
+    log.setQuiet(true);
+    int code = prefsOk;
+    {
+        KeyValueStore store(args.dataDir, log);
+        if (!store.persistent()) {
+            code = prefsFailed;
+        } else if (action == "list") {
+            for (const auto& entry : store.entries()) {
+                out << escaped(entry.key) << '\t';
+                if (const auto* i = std::get_if<std::int32_t>(&entry.value))
+                    out << "int\t" << *i << '\n';
+                else
+                    out << "string\t" << escaped(std::get<std::string>(entry.value)) << '\n';
+            }
+        } else if (action == "get") {
+            const auto entries = store.entries();
+            code = prefsNoKey;
+            for (const auto& entry : entries) {
+                if (entry.key != args.key)
+                    continue;
+                if (const auto* i = std::get_if<std::int32_t>(&entry.value))
+                    out << *i << '\n';
+                else
+                    out << std::get<std::string>(entry.value) << '\n';
+                code = prefsOk;
+            }
+            if (code == prefsNoKey)
+                err << "prefs get: no key \"" << args.key << "\"\n";
+        } else if (action == "set") {
+            const bool ok =
+                args.type == "int" ? store.setInt(args.key, number) : store.setString(args.key, args.value);
+            code = ok ? prefsOk : prefsFailed;
+        } else if (action == "delete") {
+            if (!store.deleteKey(args.key)) {
+                err << "prefs delete: no key \"" << args.key << "\"\n";
+                code = prefsNoKey;
+            }
+        } else {
+            code = store.deleteAll() ? prefsOk : prefsFailed;
+        }
+    }
+    for (const auto& line : log.lines())
+        err << line << '\n';
+    return code;
+}
+
+} // namespace eng

@@ -1,0 +1,107 @@
+#include "platform/store/SafeFile.h"
+
+#include "platform/store/FileOps.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sys/stat.h>
+
+namespace eng {
+
+std::string FileError::message() const {
+    std::string text = "cannot " + step + " " + file.string();
+    if (!reason.empty())
+        text += ": " + reason;
+    return text;
+}
+
+namespace {
+
+FileError systemError(const std::filesystem::path& file, std::string step, int code) {
+    return FileError{file, std::move(step), std::strerror(code), code};
+}
+
+} // namespace
+
+std::optional<FileError> writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                                             FileOps& ops) {
+    if (path.filename().empty())
+        return FileError{path, "create temporary", "path names no file", 0};
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    // Same folder as the target so the rename never crosses file systems.
+    std::string temp = (folder / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
+    const int fd = ops.createTemporary(temp);
+    if (fd < 0)
+        return systemError(path, "create temporary", errno);
+
+    auto fail = [&](std::string step, int code, bool open) -> std::optional<FileError> {
+        if (open)
+            ops.close(fd);
+        ops.unlink(temp);
+        return systemError(path, std::move(step), code);
+    };
+
+    // Keep the old file's permissions; mkostemp makes the temporary owner-only.
+    struct stat old {};
+    const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+    ::fchmod(fd, mode);
+
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ops.write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return fail("write", errno, true);
+        }
+        if (n == 0)
+            return fail("write", ENOSPC, true);
+        done += static_cast<std::size_t>(n);
+    }
+    if (ops.fsync(fd) != 0)
+        return fail("flush", errno, true);
+    if (ops.close(fd) != 0)
+        return fail("close", errno, false);
+    if (ops.rename(temp, path.string()) != 0)
+        return fail("rename", errno, false);
+
+    const int dirFd = ops.openFolder(folder.string());
+    if (dirFd < 0)
+        return systemError(path, "sync folder", errno);
+    const int synced = ops.fsync(dirFd);
+    const int code = errno;
+    ops.close(dirFd);
+    if (synced != 0)
+        return systemError(path, "sync folder", code);
+    return std::nullopt;
+}
+
+std::optional<FileError> writeFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
+    return writeFileAtomically(path, bytes, FileOps::system());
+}
+
+std::optional<FileError> writeFileAtomically(const std::filesystem::path& path,
+                                             std::span<const std::uint8_t> bytes) {
+    return writeFileAtomically(
+        path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), FileOps::system());
+}
+
+std::optional<FileError> readWholeFile(const std::filesystem::path& path, std::string& out, std::size_t maxBytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return systemError(path, "open", errno ? errno : ENOENT);
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size < 0)
+        return FileError{path, "read", "cannot tell its size", 0};
+    if (static_cast<std::uint64_t>(size) > maxBytes)
+        return FileError{path, "read", "file is larger than " + std::to_string(maxBytes) + " bytes", 0};
+    in.seekg(0, std::ios::beg);
+    out.assign(static_cast<std::size_t>(size), '\0');
+    if (size > 0 && !in.read(out.data(), size))
+        return FileError{path, "read", "short read", 0};
+    return std::nullopt;
+}
+
+} // namespace eng

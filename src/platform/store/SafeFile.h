@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace eng {
+
+class FileOps;
+
+/// What went wrong with a file: which file, at which step, and the system's reason.
+struct FileError {
+    std::filesystem::path file;
+    std::string step;   ///< "create temporary", "write", "flush", "close", "rename", "sync folder", "open", "read"
+    std::string reason; ///< the system's text for the error
+    int code = 0;       ///< errno, 0 when not from the system
+
+    /// One line for the log: "cannot <step> <file>: <reason>".
+    std::string message() const;
+};
+
+/// Replaces path with bytes so that a crash or a failure at any point leaves either the old file or
+/// the new one, never a mix: temporary file in the same folder, write, fsync, rename over the old,
+/// fsync the folder. Returns the first error; on an error before the rename the old file is untouched
+/// and the temporary is removed. An error at "sync folder" means the new file is in place but its
+/// durability across a power loss is not known. Blocks on disk I/O; any thread.
+std::optional<FileError> writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                                             FileOps& ops);
+std::optional<FileError> writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+std::optional<FileError> writeFileAtomically(const std::filesystem::path& path,
+                                             std::span<const std::uint8_t> bytes);
+
+/// Reads a whole file into out (replacing its content). Refuses files larger than maxBytes.
+std::optional<FileError> readWholeFile(const std::filesystem::path& path, std::string& out,
+                                       std::size_t maxBytes = std::size_t{256} << 20);
+
+} // namespace eng

@@ -1,0 +1,150 @@
+#include "platform/store/FileOps.h"
+#include "platform/store/SafeFile.h"
+
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sys/stat.h>
+
+namespace {
+
+std::string readBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::size_t filesIn(const std::filesystem::path& folder) {
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder))
+        ++n;
+    return n;
+}
+
+// Real calls, except that one step fails with a chosen errno; the write can also fail only after
+// some bytes went through, as a disk that fills up half way does.
+class FailingOps : public eng::FileOps {
+public:
+    std::string failStep;
+    int code = EIO;
+    std::size_t bytesBeforeFailure = 0;
+    std::size_t maxChunk = SIZE_MAX;
+    int fileFd = -1;
+
+    int createTemporary(std::string& pathTemplate) override {
+        if (failStep == "create temporary")
+            return errno = code, -1;
+        return fileFd = FileOps::createTemporary(pathTemplate);
+    }
+    ssize_t write(int fd, const void* data, std::size_t size) override {
+        size = std::min(size, maxChunk);
+        if (failStep == "write") {
+            if (bytesBeforeFailure == 0)
+                return errno = code, -1;
+            size = std::min(size, bytesBeforeFailure);
+            bytesBeforeFailure -= size;
+        }
+        return FileOps::write(fd, data, size);
+    }
+    int fsync(int fd) override {
+        if ((failStep == "flush" && fd == fileFd) || (failStep == "sync folder" && fd != fileFd))
+            return errno = code, -1;
+        return FileOps::fsync(fd);
+    }
+    int close(int fd) override {
+        const int result = FileOps::close(fd);
+        if (fd == fileFd) {
+            fileFd = -1; // the folder's descriptor may get the same number next
+            if (failStep == "close")
+                return errno = code, -1;
+        }
+        return result;
+    }
+    int rename(const std::string& from, const std::string& to) override {
+        if (failStep == "rename")
+            return errno = code, -1;
+        return FileOps::rename(from, to);
+    }
+};
+
+TEST(SafeFile, ReplacesTheFileWholeAndKeepsItsPermissions) {
+    TempFolder folder;
+    const auto file = folder.path() / "modelsInfo.dat";
+    ASSERT_FALSE(eng::writeFileAtomically(file, std::string_view("old content")));
+    chmod(file.c_str(), 0640);
+    const std::string big(300000, 'x');
+    FailingOps shortWrites;
+    shortWrites.maxChunk = 4093; // the loop must carry on after short writes
+    ASSERT_FALSE(eng::writeFileAtomically(file, big, shortWrites));
+    EXPECT_EQ(readBytes(file), big);
+    struct stat st {};
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(filesIn(folder.path()), 1u);
+}
+
+struct Failure {
+    const char* step;
+    int code;
+    std::size_t bytesBefore;
+};
+
+class SafeFileFailure : public testing::TestWithParam<Failure> {};
+
+TEST_P(SafeFileFailure, IsReportedAndLeavesTheOldFileWhole) {
+    TempFolder folder;
+    const auto file = folder.path() / "screenshot.png";
+    const std::string old = "the previous screenshot";
+    ASSERT_FALSE(eng::writeFileAtomically(file, old));
+
+    FailingOps ops;
+    ops.failStep = GetParam().step;
+    ops.code = GetParam().code;
+    ops.bytesBeforeFailure = GetParam().bytesBefore;
+    const auto error = eng::writeFileAtomically(file, std::string(100000, 'n'), ops);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->step, GetParam().step);
+    EXPECT_EQ(error->code, GetParam().code);
+    EXPECT_EQ(error->file, file);
+    EXPECT_NE(error->message().find(std::strerror(GetParam().code)), std::string::npos);
+    EXPECT_EQ(readBytes(file), old);
+    EXPECT_EQ(filesIn(folder.path()), 1u) << "temporary file left behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, SafeFileFailure,
+                         testing::Values(Failure{"create temporary", EACCES, 0}, Failure{"write", ENOSPC, 0},
+                                         Failure{"write", ENOSPC, 65536}, Failure{"flush", EIO, 0},
+                                         Failure{"close", EIO, 0}, Failure{"rename", EXDEV, 0}),
+                         [](const auto& info) {
+                             std::string name = info.param.step;
+                             std::erase(name, ' ');
+                             return name + std::to_string(info.param.bytesBefore);
+                         });
+
+TEST(SafeFile, FailedFolderSyncIsReportedWithTheNewFileInPlace) {
+    TempFolder folder;
+    const auto file = folder.path() / "a.bin";
+    FailingOps ops;
+    ops.failStep = "sync folder";
+    const auto error = eng::writeFileAtomically(file, std::string_view("new"), ops);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->step, "sync folder");
+    EXPECT_EQ(readBytes(file), "new");
+}
+
+TEST(SafeFile, ReadWholeFileRefusesMissingAndOversizedFiles) {
+    TempFolder folder;
+    std::string out;
+    auto missing = eng::readWholeFile(folder.path() / "none", out);
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->step, "open");
+    ASSERT_FALSE(eng::writeFileAtomically(folder.path() / "f", std::string_view("12345")));
+    EXPECT_TRUE(eng::readWholeFile(folder.path() / "f", out, 4));
+    ASSERT_FALSE(eng::readWholeFile(folder.path() / "f", out));
+    EXPECT_EQ(out, "12345");
+}
+
+} // namespace
