@@ -1,0 +1,118 @@
+#include "platform/app/Application.h"
+
+#include <CLI/CLI.hpp>
+#include <csignal>
+#include <iostream>
+
+#include "platform/app/DataFolder.h"
+#include "platform/scene/World.h"
+
+namespace eng {
+
+namespace {
+volatile std::sig_atomic_t gStop = 0;
+void onSignal(int) { gStop = 1; }
+} // namespace
+
+Application::Application(std::string appName, std::string description)
+    : appName_(std::move(appName)), cli_(std::make_unique<CLI::App>(std::move(description), appName_)) {
+    CLI::App& c = *cli_;
+    c.add_flag("--headless", options_.headless, "Run without window, renderer or audio (fixed frame delta)");
+    c.add_flag("--offscreen", options_.offscreen, "Render with a real GL context but no window");
+    c.add_option("--frames", options_.frames, "Exit after this many frames")->check(CLI::NonNegativeNumber);
+    c.add_option("--seconds", options_.seconds, "Exit after this many seconds of run time")
+        ->check(CLI::NonNegativeNumber);
+    c.add_option("--seed", options_.seed, "Seed of the world's random source");
+    c.add_option("--frame-delta", options_.frameDelta, "Headless frame delta in seconds")
+        ->check(CLI::Range(1e-4, 1.0));
+    c.add_option("--data-dir", options_.dataDir, "Folder for saves and logs (default: the user's data folder)");
+    c.add_option("--assets", options_.assetsDir, "Asset folder (default: the installed assets)");
+    c.add_option("--scene", options_.scene, "Start in this scene (by name) instead of build index 0");
+    c.add_option("--screenshot", options_.screenshot, "Write the last frame to this PNG file (with --offscreen)");
+    c.add_option("--width", options_.width, "Window width in pixels")->check(CLI::Range(64, 16384));
+    c.add_option("--height", options_.height, "Window height in pixels")->check(CLI::Range(64, 16384));
+    c.add_option("--ads", options_.ads, "Headless rewarded-video answers")
+        ->check(CLI::IsMember({"ready", "never", "alternate"}));
+    c.add_option("--leaderboard", options_.leaderboard, "Headless leaderboard answers")
+        ->check(CLI::IsMember({"ok", "fail"}));
+    c.require_subcommand(0, 1);
+}
+
+Application::~Application() = default;
+
+CLI::App& Application::commandLine() { return *cli_; }
+
+void Application::addSubcommand(const std::string& name, const std::string& description,
+                                const std::function<std::function<int()>(CLI::App&)>& setup) {
+    CLI::App* sub = cli_->add_subcommand(name, description);
+    auto action = std::make_shared<std::function<int()>>(setup(*sub));
+    sub->callback([this, action] { tool_ = *action; });
+}
+
+void Application::onWorldReady(std::function<void(World&, const AppOptions&)> hook) {
+    ready_.push_back(std::move(hook));
+}
+
+void Application::onShutdown(std::function<void(World&)> hook) { shutdown_.push_back(std::move(hook)); }
+
+int Application::run(int argc, char** argv) {
+    try {
+        cli_->parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return cli_->exit(e);
+    }
+    if (options_.dataDir.empty())
+        options_.dataDir = defaultDataFolder(appName_);
+    if (tool_)
+        return tool_();
+    return runGame();
+}
+
+int Application::runGame() {
+    std::error_code ec;
+    std::filesystem::create_directories(options_.dataDir, ec);
+    if (ec) {
+        std::cerr << "Cannot create the data folder " << options_.dataDir << ": " << ec.message() << "\n";
+        return 1;
+    }
+    WorldOptions wo;
+    wo.seed = options_.seed;
+    wo.fixedFrameDelta = options_.frameDelta;
+    World world(wo);
+    if (!world.log().openFile(options_.dataDir / "log.txt"))
+        std::cerr << "Cannot open the log file in " << options_.dataDir << "\n";
+    for (auto& hook : ready_)
+        hook(world, options_);
+
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    int code = runHeadless(world);
+    for (auto& hook : shutdown_)
+        hook(world);
+    return code;
+}
+
+int Application::runHeadless(World& world) {
+    if (!options_.scene.empty())
+        world.loadScene(options_.scene);
+    else
+        world.loadScene(0);
+    if (!world.applySceneLoad()) {
+        std::cerr << "The start scene could not be loaded; see the log above.\n";
+        return 1;
+    }
+    if (options_.frames == 0 && options_.seconds == 0) {
+        // A headless run with no limit would never end; a short default keeps scripts safe.
+        options_.seconds = 10;
+    }
+    while (!gStop) {
+        if (options_.frames > 0 && static_cast<int64_t>(world.time().frameCount()) >= options_.frames)
+            break;
+        if (options_.seconds > 0 && world.time().realTimeAsDouble() >= options_.seconds - 1e-9)
+            break;
+        world.frame();
+    }
+    return 0;
+}
+
+} // namespace eng

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/app/AppOptions.h"
+
+namespace CLI {
+class App;
+}
+
+namespace eng {
+
+class World;
+
+/// The program's frame: command line, data folder, the World and its modules, the headless or
+/// windowed loop. The game adds its components, options and sub-commands through the hooks.
+class Application {
+public:
+    /// appName names the data folder and the program in --help.
+    Application(std::string appName, std::string description);
+    ~Application();
+
+    /// The root command, for the game's own options (add them before run()).
+    CLI::App& commandLine();
+    /// Adds a tool sub-command; `setup` declares its options and returns the action to run,
+    /// whose result is the exit code.
+    void addSubcommand(const std::string& name, const std::string& description,
+                       const std::function<std::function<int()>(CLI::App&)>& setup);
+    /// Called once the World exists and its engine modules are installed, before the first scene.
+    void onWorldReady(std::function<void(World&, const AppOptions&)> hook);
+    /// Called after the last frame, before the World goes.
+    void onShutdown(std::function<void(World&)> hook);
+
+    /// Parses the command line and runs the game or the tool. Returns the exit code.
+    int run(int argc, char** argv);
+
+    const AppOptions& options() const { return options_; }
+
+private:
+    int runGame();
+    int runHeadless(World& world);
+
+    std::string appName_;
+    AppOptions options_;
+    std::unique_ptr<CLI::App> cli_;
+    std::vector<std::function<void(World&, const AppOptions&)>> ready_;
+    std::vector<std::function<void(World&)>> shutdown_;
+    std::function<int()> tool_;
+};
+
+} // namespace eng
