@@ -12,6 +12,7 @@
 #include "platform/core/Rotation.h"
 #include "platform/core/Vec2.h"
 #include "platform/core/Vec3.h"
+#include "platform/scene/Behaviour.h"
 #include "platform/scene/Handle.h"
 
 namespace eng {
@@ -77,6 +78,19 @@ struct AssetRef {
     bool operator==(const AssetRef& o) const { return kind == o.kind && path == o.path; }
 };
 
+/// A call a scene control or a repeating schedule makes: a named operation of a behaviour in the
+/// same file. Declared as one field so loading and validation can check that the operation exists.
+struct OperationCall {
+    Handle<Behaviour> target;
+    std::string operation;
+    /// Runs the operation; false when the target is gone or has no such operation.
+    bool invoke() const {
+        Behaviour* b = target.get();
+        return b && b->callOperation(operation);
+    }
+    bool operator==(const OperationCall& o) const { return target == o.target && operation == o.operation; }
+};
+
 /// A type-erased view of a std::vector<T> field.
 class ListAccess {
 public:
@@ -112,6 +126,9 @@ public:
     virtual void record(std::string_view name, const std::function<void(Fields&)>& visit) = 0;
     /// A named operation with no arguments.
     virtual void operation(std::string_view name, const std::function<void()>& call) { (void)name, (void)call; }
+    /// A call of a named operation; by default visited as the record {target, operation}, so
+    /// visitors that do not know the kind still copy and show it.
+    virtual void call(std::string_view name, OperationCall& c);
 
     /// Declares one field of any supported type.
     template <class T> void field(std::string_view name, T& v);
@@ -149,11 +166,20 @@ template <class T> void Fields::field(std::string_view name, T& v) {
     } else if constexpr (detail::IsHandle<T>::value) {
         RefAccessOf<std::remove_pointer_t<decltype(v.get())>> access(v);
         reference(name, access);
+    } else if constexpr (std::is_same_v<T, OperationCall>) {
+        call(name, v);
     } else if constexpr (detail::HasReflect<T>) {
         record(name, [&v](Fields& f) { v.reflect(f); });
     } else {
         value(name, v);
     }
+}
+
+inline void Fields::call(std::string_view name, OperationCall& c) {
+    record(name, [&c](Fields& f) {
+        f.field("target", c.target);
+        f.field("operation", c.operation);
+    });
 }
 
 template <class T> void detail::ListAccessOf<T>::element(size_t i, Fields& f) {

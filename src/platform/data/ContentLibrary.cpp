@@ -1,0 +1,192 @@
+#include "platform/data/ContentLibrary.h"
+
+#include <algorithm>
+
+#include "platform/data/TreeCopier.h"
+#include "platform/data/detail/FileBuilder.h"
+#include "platform/scene/World.h"
+
+namespace eng {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Resource paths and folders come from content and code alike; they must name something inside
+// Resources/, never climb out of it.
+bool safeRelative(std::string_view p) {
+    if (p.empty())
+        return true;
+    fs::path rel{std::string(p)};
+    if (!rel.is_relative() || rel.has_root_name())
+        return false;
+    for (auto& part : rel)
+        if (part == "..")
+            return false;
+    return true;
+}
+
+std::string label(const fs::path& rel) { return rel.generic_string(); }
+
+void destroyAll(World& world, const std::vector<GameObject*>& objects) {
+    for (GameObject* o : objects)
+        if (!o->transform().parent())
+            world.destroy(o);
+}
+
+} // namespace
+
+ContentLibrary::ContentLibrary(World& world, fs::path assets, ComponentRegistry registry)
+    : world_(world), assets_(std::move(assets)), registry_(std::move(registry)) {}
+
+std::string ContentLibrary::cycleText(const std::string& resourcePath) const {
+    std::string chain;
+    auto it = std::find(building_.begin(), building_.end(), resourcePath);
+    for (; it != building_.end(); ++it)
+        chain += *it + " -> ";
+    return "template cycle: " + chain + resourcePath;
+}
+
+ContentLibrary::Acquired ContentLibrary::acquire(const std::string& resourcePath, bool forPlacement, Problems& sink) {
+    if (!safeRelative(resourcePath) || resourcePath.empty())
+        return {nullptr, "template path '" + resourcePath + "' must stay inside Resources/"};
+    if (auto it = templates_.find(resourcePath); it != templates_.end()) {
+        Entry& e = it->second;
+        if (e.building) {
+            if (forPlacement || !e.root)
+                return {nullptr, cycleText(resourcePath)};
+            return {e.root.get(), {}};
+        }
+        if (e.failed || !e.root)
+            return {nullptr, "template '" + resourcePath + "' has errors"};
+        return {e.root.get(), {}};
+    }
+    fs::path rel = fs::path("Resources") / (resourcePath + ".json");
+    std::error_code ec;
+    if (!fs::is_regular_file(assets_ / rel, ec))
+        return {nullptr, "missing template '" + resourcePath + "' (no file " + label(rel) + ")"};
+
+    templates_[resourcePath].building = true;
+    building_.push_back(resourcePath);
+    Problems own;
+    detail::FileBuilder builder(*this, label(rel), detail::FileKind::Template, own);
+    std::vector<GameObject*> objects =
+        builder.build(assets_ / rel, [&](GameObject* root) { templates_[resourcePath].root = root; });
+    building_.pop_back();
+
+    Entry& e = templates_[resourcePath];
+    e.building = false;
+    e.failed = !own.empty();
+    if (e.failed) {
+        destroyAll(world_, objects);
+        e.root.reset();
+    } else if (!e.root && !objects.empty()) {
+        e.root = objects.front();
+    }
+    sink.insert(sink.end(), own.begin(), own.end());
+    if (e.failed || !e.root)
+        return {nullptr, "template '" + resourcePath + "' has errors"};
+    return {e.root.get(), {}};
+}
+
+ContentLibrary::Acquired ContentLibrary::templateForReference(const std::string& resourcePath, Problems& sink) {
+    return acquire(resourcePath, false, sink);
+}
+
+ContentLibrary::Acquired ContentLibrary::templateForPlacement(const std::string& resourcePath, Problems& sink) {
+    return acquire(resourcePath, true, sink);
+}
+
+Result<TemplateRef> ContentLibrary::loadTemplate(std::string_view resourcePath) {
+    Result<TemplateRef> r;
+    r.value.path = std::string(resourcePath);
+    Acquired got = acquire(r.value.path, false, r.problems);
+    if (got.root) {
+        r.value.root = got.root;
+    } else {
+        // The template's own problems came first (on its first load); say which request failed.
+        fs::path rel = fs::path("Resources") / (r.value.path + ".json");
+        if (r.problems.empty())
+            r.problems.push_back({label(rel), "", got.error});
+    }
+    return r;
+}
+
+std::vector<std::string> ContentLibrary::templatePaths() const {
+    std::vector<std::string> out;
+    fs::path root = assets_ / "Resources";
+    std::error_code ec;
+    if (!fs::is_directory(root, ec))
+        return out;
+    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        if (!it->is_regular_file(ec) || it->path().extension() != ".json")
+            continue;
+        fs::path rel = fs::relative(it->path(), root, ec);
+        rel.replace_extension();
+        out.push_back(rel.generic_string());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+Result<std::vector<TemplateRef>> ContentLibrary::loadFolder(std::string_view folder) {
+    Result<std::vector<TemplateRef>> r;
+    std::string prefix(folder);
+    while (!prefix.empty() && prefix.back() == '/')
+        prefix.pop_back();
+    if (!safeRelative(prefix)) {
+        r.problems.push_back({"Resources/" + prefix, "", "resource folder must stay inside Resources/"});
+        return r;
+    }
+    fs::path dir = assets_ / "Resources" / prefix;
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec))
+        return r;
+    std::vector<std::string> paths;
+    for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        if (!it->is_regular_file(ec) || it->path().extension() != ".json")
+            continue;
+        fs::path rel = fs::relative(it->path(), assets_ / "Resources", ec);
+        rel.replace_extension();
+        paths.push_back(rel.generic_string());
+    }
+    std::sort(paths.begin(), paths.end());
+    for (auto& p : paths) {
+        Result<TemplateRef> t = loadTemplate(p);
+        if (t.value.root)
+            r.value.push_back(std::move(t.value));
+        r.problems.insert(r.problems.end(), t.problems.begin(), t.problems.end());
+    }
+    return r;
+}
+
+Result<std::vector<GameObject*>> ContentLibrary::stageScene(const fs::path& file) {
+    Result<std::vector<GameObject*>> r;
+    std::string name = label(file);
+    if (!safeRelative(name)) {
+        r.problems.push_back({name, "", "scene file must stay inside the asset folder"});
+        return r;
+    }
+    detail::FileBuilder builder(*this, name, detail::FileKind::Scene, r.problems);
+    r.value = builder.build(assets_ / file);
+    return r;
+}
+
+Result<std::vector<GameObject*>> ContentLibrary::buildScene(const fs::path& file) {
+    Result<std::vector<GameObject*>> staged = stageScene(file);
+    Result<std::vector<GameObject*>> r;
+    r.problems = std::move(staged.problems);
+    if (r.ok()) {
+        // Staging first means a broken file never has half its objects awake.
+        std::vector<GameObject*> live = TreeCopier::copy(world_, staged.value, TreeCopier::Mode::Live);
+        for (GameObject* o : live)
+            if (!o->transform().parent())
+                r.value.push_back(o);
+    }
+    destroyAll(world_, staged.value);
+    return r;
+}
+
+} // namespace eng

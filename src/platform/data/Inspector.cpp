@@ -1,0 +1,94 @@
+#include "platform/data/Inspector.h"
+
+#include <cstdio>
+
+#include "platform/scene/Fields.h"
+#include "platform/scene/GameObject.h"
+
+namespace eng {
+
+namespace {
+
+std::string num(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
+    return buf;
+}
+
+std::string targetName(Object* o) {
+    if (!o)
+        return "none";
+    if (auto* go = dynamic_cast<GameObject*>(o))
+        return go->name();
+    auto* c = static_cast<Component*>(o);
+    return c->gameObject().name() + "." + std::string(c->typeName());
+}
+
+class Printer final : public Fields {
+public:
+    std::vector<std::string> lines;
+
+    void value(std::string_view n, bool& v) override { put(n, v ? "true" : "false"); }
+    void value(std::string_view n, int& v) override { put(n, std::to_string(v)); }
+    void value(std::string_view n, float& v) override { put(n, num(v)); }
+    void value(std::string_view n, std::string& v) override { put(n, "\"" + v + "\""); }
+    void value(std::string_view n, Vec2& v) override { put(n, "(" + num(v.x) + ", " + num(v.y) + ")"); }
+    void value(std::string_view n, Vec3& v) override { put(n, vec3(v)); }
+    void value(std::string_view n, Rgba& v) override {
+        put(n, "(" + num(v.r) + ", " + num(v.g) + ", " + num(v.b) + ", " + num(v.a) + ")");
+    }
+    void value(std::string_view n, Rotation& v) override { put(n, vec3(v.eulerAngles())); }
+    void value(std::string_view n, TemplateRef& v) override {
+        if (v.path.empty())
+            put(n, "none");
+        else
+            put(n, v.path + (v.root ? "" : " (not loaded)"));
+    }
+    void value(std::string_view n, AssetRef& v) override { put(n, v.path.empty() ? "none" : v.path); }
+    void enumeration(std::string_view n, int& v, std::span<const std::string_view> names) override {
+        if (v >= 0 && static_cast<size_t>(v) < names.size())
+            put(n, std::string(names[static_cast<size_t>(v)]));
+        else
+            put(n, std::to_string(v));
+    }
+    void reference(std::string_view n, RefAccess& r) override { put(n, targetName(r.get())); }
+    void list(std::string_view n, ListAccess& l) override {
+        put(n, "[" + std::to_string(l.size()) + "]");
+        prefix_.push_back(std::string(n));
+        for (size_t i = 0; i < l.size(); ++i)
+            l.element(i, *this);
+        prefix_.pop_back();
+    }
+    void record(std::string_view n, const std::function<void(Fields&)>& visit) override {
+        prefix_.push_back(std::string(n));
+        visit(*this);
+        prefix_.pop_back();
+    }
+    void call(std::string_view n, OperationCall& c) override {
+        put(n, c.operation.empty() ? "none" : targetName(c.target.get()) + "." + c.operation + "()");
+    }
+    void operation(std::string_view n, const std::function<void()>&) override {
+        if (prefix_.empty())
+            lines.push_back(std::string(n) + "()");
+    }
+
+private:
+    static std::string vec3(Vec3 v) { return "(" + num(v.x) + ", " + num(v.y) + ", " + num(v.z) + ")"; }
+    void put(std::string_view n, const std::string& text) {
+        std::string name;
+        for (auto& p : prefix_)
+            name += p + ".";
+        lines.push_back(name + std::string(n) + ": " + text);
+    }
+    std::vector<std::string> prefix_;
+};
+
+} // namespace
+
+std::vector<std::string> inspectFields(Component& component) {
+    Printer p;
+    component.reflect(p);
+    return std::move(p.lines);
+}
+
+} // namespace eng

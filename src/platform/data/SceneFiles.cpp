@@ -1,0 +1,84 @@
+#include "platform/data/SceneFiles.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/data/ContentLibrary.h"
+#include "platform/scene/World.h"
+
+namespace eng {
+
+using json = nlohmann::json;
+
+Result<std::vector<std::string>> readBuildList(const std::filesystem::path& assets) {
+    Result<std::vector<std::string>> r;
+    const std::string file = "build.json";
+    std::ifstream in(assets / file, std::ios::binary);
+    if (!in) {
+        r.problems.push_back({file, "", "cannot read the file"});
+        return r;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    json doc;
+    try {
+        doc = json::parse(text.str());
+    } catch (const json::parse_error& e) {
+        std::string what = e.what();
+        if (auto pos = what.find("] "); pos != std::string::npos)
+            what = what.substr(pos + 2);
+        r.problems.push_back({file, "", "invalid JSON: " + what});
+        return r;
+    }
+    if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) {
+        r.problems.push_back({file, "/scenes", "build.json needs a \"scenes\" array of scene names"});
+        return r;
+    }
+    for (auto it = doc.begin(); it != doc.end(); ++it)
+        if (it.key() != "scenes")
+            r.problems.push_back({file, "/" + it.key(), "unknown key '" + it.key() + "' in build.json"});
+    const json& scenes = doc["scenes"];
+    for (size_t i = 0; i < scenes.size(); ++i) {
+        std::string path = "/scenes/" + std::to_string(i);
+        if (!scenes[i].is_string() || scenes[i].get<std::string>().empty()) {
+            r.problems.push_back({file, path, "wrong kind: expected a scene name"});
+            continue;
+        }
+        std::string name = scenes[i].get<std::string>();
+        // The name becomes a file name under scenes/.
+        if (name.find_first_of("/\\") != std::string::npos || name == "." || name == "..") {
+            r.problems.push_back({file, path, "scene name '" + name + "' must be a plain file name"});
+            continue;
+        }
+        r.value.push_back(std::move(name));
+    }
+    if (!r.ok())
+        r.value.clear();
+    return r;
+}
+
+SceneList::FileBuilder contentSceneBuilder() {
+    return [](World& world, const std::string& file) {
+        ContentLibrary* lib = world.find<ContentLibrary>();
+        if (!lib) {
+            world.log().line("Scene load failed: no content library for " + file);
+            return false;
+        }
+        Result<std::vector<GameObject*>> r = lib->buildScene(file);
+        for (auto& p : r.problems)
+            world.log().line(p.text());
+        return r.ok();
+    };
+}
+
+Result<SceneList> loadSceneList(const std::filesystem::path& assets) {
+    Result<std::vector<std::string>> names = readBuildList(assets);
+    Result<SceneList> r;
+    r.problems = std::move(names.problems);
+    r.value = SceneList(std::move(names.value), contentSceneBuilder());
+    return r;
+}
+
+} // namespace eng
