@@ -4,7 +4,9 @@
 #include <csignal>
 #include <iostream>
 
-#include "platform/app/DataFolder.h"
+#include "platform/store/DataFolder.h"
+#include "platform/store/KeyValueStore.h"
+#include "platform/store/PrefsCommand.h"
 #include "platform/scene/World.h"
 
 namespace eng {
@@ -36,6 +38,31 @@ Application::Application(std::string appName, std::string description)
     c.add_option("--leaderboard", options_.leaderboard, "Headless leaderboard answers")
         ->check(CLI::IsMember({"ok", "fail"}));
     c.require_subcommand(0, 1);
+    // Root options such as --data-dir may follow a sub-command's own arguments.
+    c.fallthrough();
+
+    auto prefs = std::make_shared<PrefsArgs>();
+    CLI::App* p = c.add_subcommand("prefs", "Read or change the key-value store");
+    p->require_subcommand(1, 1);
+    p->add_subcommand("list", "Every key with its type and value")->callback([prefs] { prefs->action = "list"; });
+    CLI::App* get = p->add_subcommand("get", "Print one value");
+    get->add_option("KEY", prefs->key)->required();
+    get->callback([prefs] { prefs->action = "get"; });
+    CLI::App* set = p->add_subcommand("set", "Store one value");
+    set->add_option("KEY", prefs->key)->required();
+    set->add_option("TYPE", prefs->type)->required()->check(CLI::IsMember({"int", "string"}));
+    set->add_option("VALUE", prefs->value)->required();
+    set->callback([prefs] { prefs->action = "set"; });
+    CLI::App* del = p->add_subcommand("delete", "Remove one key");
+    del->add_option("KEY", prefs->key)->required();
+    del->callback([prefs] { prefs->action = "delete"; });
+    p->add_subcommand("reset", "Remove every key")->callback([prefs] { prefs->action = "reset"; });
+    p->final_callback([this, prefs] {
+        tool_ = [this, prefs] {
+            prefs->dataDir = options_.dataDir;
+            return runPrefsCommand(*prefs, std::cout, std::cerr);
+        };
+    });
 }
 
 Application::~Application() = default;
@@ -62,7 +89,7 @@ int Application::run(int argc, char** argv) {
         return cli_->exit(e);
     }
     if (options_.dataDir.empty())
-        options_.dataDir = defaultDataFolder(appName_);
+        options_.dataDir = userDataFolder(appName_);
     if (tool_)
         return tool_();
     return runGame();
@@ -81,6 +108,7 @@ int Application::runGame() {
     World world(wo);
     if (!world.log().openFile(options_.dataDir / "log.txt"))
         std::cerr << "Cannot open the log file in " << options_.dataDir << "\n";
+    world.provide(std::make_unique<KeyValueStore>(options_.dataDir, world.log()));
     for (auto& hook : ready_)
         hook(world, options_);
 
