@@ -1,0 +1,82 @@
+#include "platform/physics/Collider.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/detail/PhysicsImpl.h"
+#include "platform/scene/World.h"
+
+namespace eng {
+
+namespace {
+// World extents of a local box of half-size h turned by r: the box's AABB.
+Vec3 turnedExtents(Rotation r, Vec3 h) {
+    Vec3 ax = r * Vec3{h.x, 0, 0}, ay = r * Vec3{0, h.y, 0}, az = r * Vec3{0, 0, h.z};
+    return {std::fabs(ax.x) + std::fabs(ay.x) + std::fabs(az.x), std::fabs(ax.y) + std::fabs(ay.y) + std::fabs(az.y),
+            std::fabs(ax.z) + std::fabs(ay.z) + std::fabs(az.z)};
+}
+Vec3 absScale(const Transform& t) {
+    Vec3 s = t.lossyScale();
+    return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)};
+}
+} // namespace
+
+Rigidbody* Collider::attachedRigidbody() const {
+    // The nearest body that is simulated; a disabled one does not own colliders.
+    for (const Transform* t = &transform(); t; t = t->parent())
+        for (Rigidbody* rb : t->gameObject().getComponents<Rigidbody>())
+            if (rb->isActiveAndEnabled())
+                return rb;
+    return nullptr;
+}
+
+Bounds Collider::bounds() const {
+    const Transform& t = transform();
+    Vec3 a = absScale(t);
+    Rotation r = t.rotation();
+    if (auto* box = dynamic_cast<const BoxCollider*>(this))
+        return {t.transformPoint(box->center), turnedExtents(r, Vec3::scale(box->size, a) * 0.5f)};
+    if (auto* sph = dynamic_cast<const SphereCollider*>(this)) {
+        float rad = sph->radius * std::max({a.x, a.y, a.z});
+        return {t.transformPoint(sph->center), {rad, rad, rad}};
+    }
+    if (auto* cap = dynamic_cast<const CapsuleCollider*>(this)) {
+        float rad = cap->radius * std::max(a.x, a.z);
+        float half = std::max(cap->height * a.y * 0.5f, rad);
+        Vec3 axis = r * Vec3{0, half - rad, 0};
+        Vec3 e{std::fabs(axis.x) + rad, std::fabs(axis.y) + rad, std::fabs(axis.z) + rad};
+        return {t.transformPoint(cap->center), e};
+    }
+    return {t.position(), {}};
+}
+
+void Collider::onEnable() { world().system<Physics>().impl().addCollider(*this); }
+
+void Collider::onDisable() {
+    if (Physics* p = world().find<Physics>())
+        p->impl().removeCollider(*this);
+}
+
+void Collider::reflectCommon(Fields& f) { f.field("isTrigger", isTrigger); }
+
+void BoxCollider::reflect(Fields& f) {
+    reflectCommon(f);
+    f.field("center", center);
+    f.field("size", size);
+}
+
+void SphereCollider::reflect(Fields& f) {
+    reflectCommon(f);
+    f.field("center", center);
+    f.field("radius", radius);
+}
+
+void CapsuleCollider::reflect(Fields& f) {
+    reflectCommon(f);
+    f.field("center", center);
+    f.field("radius", radius);
+    f.field("height", height);
+}
+
+} // namespace eng

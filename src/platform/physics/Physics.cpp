@@ -1,0 +1,650 @@
+#include "platform/physics/Physics.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/physics/detail/PhysicsImpl.h"
+#include "platform/scene/World.h"
+
+namespace eng {
+
+using namespace physics_detail;
+
+namespace {
+
+// A solid pair counts as touching while a contact point is at most this far apart; Bullet keeps
+// points a little beyond touching, which would otherwise report contacts early and end them late.
+constexpr float kTouchSlop = 0.005f;
+// Mass below this would make Bullet's inverse mass blow up.
+constexpr float kMinMass = 1e-4f;
+
+PairKey keyOf(ObjectId a, ObjectId b) {
+    uint64_t x = a.key(), y = b.key();
+    return x < y ? PairKey{x, y} : PairKey{y, x};
+}
+
+// Per-step damping so that one step scales velocity by 1 / (1 + drag * dt).
+float dampingFor(float drag, float dt) {
+    if (drag <= 0)
+        return 0;
+    float d = 1.0f - std::pow(1.0f + drag * dt, -1.0f / dt);
+    return std::clamp(d, 0.0f, 1.0f);
+}
+
+Vec3 maskOf(int constraints, int x, int y, int z) {
+    return {(constraints & x) ? 0.0f : 1.0f, (constraints & y) ? 0.0f : 1.0f, (constraints & z) ? 0.0f : 1.0f};
+}
+
+btTransform poseOf(const Transform& t) { return btTransform(toBt(t.rotation()), toBt(t.position())); }
+
+} // namespace
+
+namespace physics_detail {
+bool pairAllowed(const ObjInfo& a, const ObjInfo& b) {
+    if (a.body && a.body == b.body)
+        return false;
+    if (a.kind == ObjKind::Trigger || b.kind == ObjKind::Trigger)
+        return a.body || b.body;
+    bool dynA = a.body && !a.body->kinematic;
+    bool dynB = b.body && !b.body->kinematic;
+    return dynA || dynB;
+}
+} // namespace physics_detail
+
+// ---------------------------------------------------------------- Physics
+
+Physics::Physics(World& world) : impl_(std::make_unique<Impl>(world)) {}
+Physics::~Physics() = default;
+
+Vec3 Physics::gravity() const { return impl_->gravity; }
+void Physics::setGravity(Vec3 g) { impl_->gravity = g; }
+Vec2 Physics::gravity2D() const {
+    b2Vec2 g = impl_->world2D.GetGravity();
+    return {g.x, g.y};
+}
+void Physics::setGravity2D(Vec2 g) { impl_->world2D.SetGravity(b2Vec2(g.x, g.y)); }
+
+void Physics::onPhysicsStep(World&, float step) {
+    impl_->step = step;
+    impl_->sync();
+    impl_->stepWorld(step);
+    impl_->step2D(step);
+    impl_->dispatchEvents();
+    impl_->dispatch2D();
+}
+
+void Physics::onObjectDestroyed(World&, GameObject& object) {
+    // Components normally leave through onDisable; this catches any that were never disabled.
+    for (auto& c : object.components()) {
+        if (auto* col = dynamic_cast<Collider*>(c.get()))
+            impl_->removeCollider(*col);
+        else if (auto* rb = dynamic_cast<Rigidbody*>(c.get()))
+            impl_->removeBody(*rb);
+        else if (auto* col2 = dynamic_cast<Collider2D*>(c.get()))
+            impl_->removeCollider2D(*col2);
+        else if (auto* rb2 = dynamic_cast<Rigidbody2D*>(c.get()))
+            impl_->remove2D(*rb2);
+    }
+}
+
+namespace {
+// Closest hit that remembers the compound child, and skips triggers unless asked.
+struct ClosestHit final : btCollisionWorld::ClosestRayResultCallback {
+    ClosestHit(const btVector3& from, const btVector3& to, bool triggers)
+        : ClosestRayResultCallback(from, to), hitTriggers(triggers) {}
+    bool hitTriggers;
+    int child = -1;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        auto* info = static_cast<const ObjInfo*>(obj->getUserPointer());
+        if (!info || (!hitTriggers && info->kind == ObjKind::Trigger))
+            return false;
+        return ClosestRayResultCallback::needsCollision(proxy);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+        child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
+    }
+};
+} // namespace
+
+std::optional<RaycastHit> Physics::raycast(Vec3 origin, Vec3 direction, float maxDistance, bool hitTriggers) {
+    Vec3 dir = direction.normalized();
+    if (dir.sqrLength() == 0 || !(maxDistance > 0))
+        return std::nullopt;
+    if (!std::isfinite(maxDistance))
+        maxDistance = 1e6f;
+    impl_->sync();
+    // Placements moved by code since the last step must count now, not one step late.
+    for (auto& [k, c] : impl_->colliders)
+        if (c->own)
+            c->own->setWorldTransform(poseOf(c->col->transform()));
+    for (auto& [k, b] : impl_->bodies)
+        if (b->body && !b->rb->state().movePosition)
+            b->body->setWorldTransform(poseOf(b->rb->transform()));
+    impl_->dynamics.updateAabbs();
+    btVector3 from = toBt(origin), to = toBt(origin + dir * maxDistance);
+    ClosestHit cb(from, to, hitTriggers);
+    impl_->dynamics.rayTest(from, to, cb);
+    if (!cb.hasHit())
+        return std::nullopt;
+    auto* info = static_cast<const ObjInfo*>(cb.m_collisionObject->getUserPointer());
+    auto it = impl_->colliders.find(info->colliderAt(cb.child).key());
+    if (it == impl_->colliders.end())
+        return std::nullopt;
+    RaycastHit hit;
+    hit.collider = it->second->col;
+    hit.rigidbody = it->second->body ? it->second->body->rb : nullptr;
+    hit.gameObject = hit.rigidbody ? &hit.rigidbody->gameObject() : &hit.collider->gameObject();
+    hit.point = fromBt(cb.m_hitPointWorld);
+    hit.normal = fromBt(cb.m_hitNormalWorld).normalized();
+    hit.distance = cb.m_closestHitFraction * maxDistance;
+    return hit;
+}
+
+// ---------------------------------------------------------------- registration
+
+Physics::Impl::Impl(World& w) : world(w) {
+    dynamics.setGravity(btVector3(0, 0, 0)); // we apply gravity ourselves, see stepWorld
+}
+
+Physics::Impl::~Impl() {
+    for (auto& [k, c] : colliders)
+        if (c->own)
+            dynamics.removeCollisionObject(c->own.get());
+    for (auto& [k, b] : bodies) {
+        if (b->body)
+            dynamics.removeRigidBody(b->body.get());
+        if (b->rb)
+            b->rb->state().body = nullptr;
+    }
+    for (auto& [k, b] : bodies2D)
+        if (b.rb)
+            b.rb->state().body = nullptr;
+}
+
+void Physics::Impl::addBody(Rigidbody& rb) {
+    uint64_t key = rb.id().key();
+    if (bodies.count(key))
+        return;
+    auto rec = std::make_unique<BodyRec>();
+    rec->handle = &rb;
+    rec->rb = &rb;
+    rec->info.kind = ObjKind::Body;
+    rec->info.body = rec.get();
+    bodies[key] = std::move(rec);
+    structureDirty = true;
+}
+
+void Physics::Impl::removeBody(Rigidbody& rb) {
+    auto it = bodies.find(rb.id().key());
+    if (it == bodies.end())
+        return;
+    BodyRec& b = *it->second;
+    for (auto& [k, c] : colliders)
+        if (c->body == &b) {
+            detach(*c);
+            c->inCompound = false;
+            c->body = nullptr;
+        }
+    if (b.body) {
+        Rigidbody::State& st = rb.state();
+        st.velocity = fromBt(b.body->getLinearVelocity());
+        st.angularVelocity = fromBt(b.body->getAngularVelocity());
+        st.body = nullptr;
+        dynamics.removeRigidBody(b.body.get());
+    }
+    bodies.erase(it);
+    structureDirty = true; // its colliders fall to the next body up, or become static
+}
+
+void Physics::Impl::addCollider(Collider& c) {
+    uint64_t key = c.id().key();
+    if (colliders.count(key))
+        return;
+    auto rec = std::make_unique<ColliderRec>();
+    rec->handle = &c;
+    rec->col = &c;
+    rec->info.children = {c.id()};
+    colliders[key] = std::move(rec);
+    structureDirty = true;
+}
+
+void Physics::Impl::removeCollider(Collider& c) {
+    auto it = colliders.find(c.id().key());
+    if (it == colliders.end())
+        return;
+    ColliderRec& rec = *it->second;
+    detach(rec);
+    if (rec.inCompound && rec.body && rec.body->compound)
+        rec.body->compound->removeChildShape(rec.shape.get());
+    forgetPairsOf(it->first);
+    colliders.erase(it);
+}
+
+void Physics::Impl::forgetPairsOf(uint64_t colliderKey) {
+    // A collider that leaves the simulation sends no exit.
+    for (auto it = pairs.begin(); it != pairs.end();)
+        if (it->first.first == colliderKey || it->first.second == colliderKey)
+            it = pairs.erase(it);
+        else
+            ++it;
+}
+
+BodyRec* Physics::Impl::findBody(const Collider& c) const {
+    for (const Transform* t = &c.transform(); t; t = t->parent())
+        for (Rigidbody* rb : t->gameObject().getComponents<Rigidbody>()) {
+            auto it = bodies.find(rb->id().key());
+            if (it != bodies.end())
+                return it->second.get();
+        }
+    return nullptr;
+}
+
+std::unique_ptr<btCollisionShape> Physics::Impl::makeShape(const Collider& c, btVector3& centerOut) const {
+    Vec3 s = c.transform().lossyScale();
+    Vec3 a{std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)};
+    float maxA = std::max({a.x, a.y, a.z});
+    if (auto* box = dynamic_cast<const BoxCollider*>(&c)) {
+        centerOut = toBt(Vec3::scale(box->center, s));
+        Vec3 h = Vec3::scale(box->size, a) * 0.5f;
+        auto shape = std::make_unique<btBoxShape>(btVector3(std::max(h.x, 1e-4f), std::max(h.y, 1e-4f), std::max(h.z, 1e-4f)));
+        return shape;
+    }
+    if (auto* sph = dynamic_cast<const SphereCollider*>(&c)) {
+        centerOut = toBt(Vec3::scale(sph->center, s));
+        return std::make_unique<btSphereShape>(std::max(sph->radius * maxA, 1e-4f));
+    }
+    if (auto* cap = dynamic_cast<const CapsuleCollider*>(&c)) {
+        centerOut = toBt(Vec3::scale(cap->center, s));
+        float r = std::max(cap->radius * std::max(a.x, a.z), 1e-4f);
+        float h = std::max(cap->height * a.y, 2 * r);
+        return std::make_unique<btCapsuleShape>(r, h - 2 * r);
+    }
+    centerOut = btVector3(0, 0, 0);
+    return std::make_unique<btSphereShape>(0.5f);
+}
+
+void Physics::Impl::attach(ColliderRec& c) {
+    c.trigger = c.col->isTrigger;
+    if (!c.trigger && c.body) {
+        c.body->dirty = true;
+        return;
+    }
+    btVector3 center;
+    c.shape = makeShape(*c.col, center);
+    c.ownCompound = std::make_unique<btCompoundShape>(false);
+    c.ownCompound->addChildShape(btTransform(btQuaternion::getIdentity(), center), c.shape.get());
+    c.own = std::make_unique<btCollisionObject>();
+    c.own->setCollisionShape(c.ownCompound.get());
+    int flags = btCollisionObject::CF_STATIC_OBJECT;
+    if (c.trigger)
+        flags = btCollisionObject::CF_NO_CONTACT_RESPONSE |
+                (c.body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT);
+    c.own->setCollisionFlags(flags);
+    c.own->setActivationState(DISABLE_DEACTIVATION);
+    c.info.kind = c.trigger ? ObjKind::Trigger : ObjKind::Static;
+    c.info.body = c.body;
+    c.own->setUserPointer(&c.info);
+    const Transform& t = c.col->transform();
+    c.lastPos = t.position();
+    c.lastRot = t.rotation();
+    c.own->setWorldTransform(btTransform(toBt(c.lastRot), toBt(c.lastPos)));
+    dynamics.addCollisionObject(c.own.get(), -1, -1);
+}
+
+void Physics::Impl::detach(ColliderRec& c) {
+    if (c.own) {
+        dynamics.removeCollisionObject(c.own.get());
+        c.own.reset();
+        c.ownCompound.reset();
+    }
+    if (c.inCompound && c.body)
+        c.body->dirty = true;
+}
+
+void Physics::Impl::sync() {
+    if (structureDirty) {
+        structureDirty = false;
+        for (auto& [k, c] : colliders) {
+            BodyRec* nb = findBody(*c->col);
+            bool trig = c->col->isTrigger;
+            bool placed = c->own || c->inCompound || (c->body && c->body->dirty && !c->trigger);
+            if (placed && nb == c->body && trig == c->trigger)
+                continue;
+            detach(*c);
+            if (c->inCompound && c->body && c->body->compound)
+                c->body->compound->removeChildShape(c->shape.get());
+            c->inCompound = false;
+            c->body = nb;
+            attach(*c);
+        }
+    }
+    for (auto& [k, c] : colliders) {
+        // A trigger flag flipped by code changes how the collider is simulated.
+        if (c->col->isTrigger != c->trigger) {
+            detach(*c);
+            if (c->inCompound && c->body && c->body->compound)
+                c->body->compound->removeChildShape(c->shape.get());
+            c->inCompound = false;
+            forgetPairsOf(k);
+            attach(*c);
+        } else if (c->inCompound && &c->col->gameObject() != &c->body->rb->gameObject() &&
+                   c->col->transform().changeCount() != c->lastChange) {
+            c->body->dirty = true; // a child collider moved relative to its body
+        }
+    }
+    for (auto& [k, b] : bodies)
+        if (b->dirty)
+            rebuild(*b);
+}
+
+void Physics::Impl::rebuild(BodyRec& b) {
+    b.dirty = false;
+    Rigidbody& rb = *b.rb;
+    Rigidbody::State& st = rb.state();
+    const Transform& bt = rb.transform();
+    btTransform bodyPose = poseOf(bt);
+    btTransform inv = bodyPose.inverse();
+    auto compound = std::make_unique<btCompoundShape>(false);
+    b.info.children.clear();
+    float smallest = 1e30f;
+    for (auto& [k, c] : colliders) {
+        if (c->body != &b || c->trigger)
+            continue;
+        btVector3 center;
+        c->shape = makeShape(*c->col, center);
+        const Transform& ct = c->col->transform();
+        btTransform local = inv * poseOf(ct) * btTransform(btQuaternion::getIdentity(), center);
+        compound->addChildShape(local, c->shape.get());
+        c->inCompound = true;
+        c->lastChange = ct.changeCount();
+        b.info.children.push_back(c->col->id());
+        btVector3 mn, mx;
+        c->shape->getAabb(btTransform::getIdentity(), mn, mx);
+        btVector3 ext = mx - mn;
+        smallest = std::min({smallest, ext.x(), ext.y(), ext.z()});
+    }
+    btVector3 lin(0, 0, 0), ang(0, 0, 0);
+    if (b.body) {
+        lin = b.body->getLinearVelocity();
+        ang = b.body->getAngularVelocity();
+        dynamics.removeRigidBody(b.body.get());
+    } else {
+        lin = toBt(st.velocity);
+        ang = toBt(st.angularVelocity);
+    }
+    btRigidBody::btRigidBodyConstructionInfo ci(1, nullptr, compound.get());
+    ci.m_startWorldTransform = bodyPose;
+    auto body = std::make_unique<btRigidBody>(ci);
+    body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    body->setUserPointer(&b.info);
+    body->setLinearVelocity(lin);
+    body->setAngularVelocity(ang);
+    if (smallest < 1e30f) {
+        // Fast bodies (a launched ball, a shot) would pass through thin blocks without this.
+        body->setCcdMotionThreshold(smallest * 0.5f);
+        body->setCcdSweptSphereRadius(smallest * 0.4f);
+    }
+    b.body = std::move(body);
+    b.compound = std::move(compound);
+    st.body = b.body.get();
+    b.lastPos = bt.position();
+    b.lastRot = bt.rotation();
+    b.applied = false;
+    applySettings(b);
+}
+
+void Physics::Impl::applySettings(BodyRec& b) {
+    Rigidbody& rb = *b.rb;
+    btRigidBody& body = *b.body;
+    float mass = std::max(rb.mass, kMinMass);
+    bool kin = rb.isKinematic;
+    if (!b.applied || kin != b.kinematic || mass != b.mass) {
+        if (b.applied)
+            dynamics.removeRigidBody(&body);
+        if (kin) {
+            body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+            body.setMassProps(0, btVector3(0, 0, 0));
+            body.setLinearVelocity(btVector3(0, 0, 0));
+            body.setAngularVelocity(btVector3(0, 0, 0));
+            // No push from a stale previous placement.
+            body.setInterpolationWorldTransform(body.getWorldTransform());
+        } else {
+            body.setCollisionFlags(body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+            btVector3 inertia(0, 0, 0);
+            if (b.compound->getNumChildShapes() == 1)
+                b.compound->getChildShape(0)->calculateLocalInertia(mass, inertia);
+            else if (b.compound->getNumChildShapes() > 1)
+                b.compound->calculateLocalInertia(mass, inertia);
+            else
+                inertia = btVector3(0.1f, 0.1f, 0.1f) * mass; // a 0.5-radius sphere
+            body.setMassProps(mass, inertia);
+        }
+        body.updateInertiaTensor();
+        b.kinematic = kin;
+        b.mass = mass;
+        dynamics.addRigidBody(&body, -1, -1);
+        body.setActivationState(DISABLE_DEACTIVATION);
+        b.constraints = ~rb.constraints; // force the factors below
+    }
+    if (!b.applied || rb.drag != b.drag || rb.angularDrag != b.angularDrag) {
+        body.setDamping(dampingFor(rb.drag, step), dampingFor(rb.angularDrag, step));
+        b.drag = rb.drag;
+        b.angularDrag = rb.angularDrag;
+    }
+    if (rb.constraints != b.constraints) {
+        int c = rb.constraints;
+        body.setLinearFactor(toBt(maskOf(c, FreezePositionX, FreezePositionY, FreezePositionZ)));
+        body.setAngularFactor(toBt(maskOf(c, FreezeRotationX, FreezeRotationY, FreezeRotationZ)));
+        b.constraints = c;
+    }
+    b.useGravity = rb.useGravity;
+    b.applied = true;
+}
+
+// ---------------------------------------------------------------- the step
+
+void Physics::Impl::stepWorld(float dt) {
+    // Gravity is split around Bullet's step (half a kick before, half after) so a free flight
+    // follows the exact parabola: a launch at sqrt(2gh) peaks at h, not a step's worth lower.
+    for (auto& [k, bp] : bodies) {
+        BodyRec& b = *bp;
+        Rigidbody& rb = *b.rb;
+        Rigidbody::State& st = rb.state();
+        btRigidBody& body = *b.body;
+        applySettings(b);
+        const Transform& t = rb.transform();
+        Vec3 p = t.position();
+        Rotation r = t.rotation();
+        if (!(p == b.lastPos) || !(r == b.lastRot)) {
+            btTransform x(toBt(r), toBt(p));
+            body.setWorldTransform(x);
+            body.setInterpolationWorldTransform(x);
+            b.lastPos = p;
+            b.lastRot = r;
+        }
+        b.movedKinematic = false;
+        if (st.movePosition || st.moveRotation) {
+            btTransform x = body.getWorldTransform();
+            if (st.movePosition)
+                x.setOrigin(toBt(*st.movePosition));
+            if (st.moveRotation)
+                x.setRotation(toBt(st.moveRotation->normalized()));
+            body.setWorldTransform(x);
+            if (b.kinematic)
+                b.movedKinematic = true; // Bullet derives the push velocity from the old placement
+            else
+                body.setInterpolationWorldTransform(x);
+            st.movePosition.reset();
+            st.moveRotation.reset();
+        }
+        if (!b.kinematic) {
+            float inv = 1.0f / b.mass;
+            Vec3 lf = fromBt(body.getLinearFactor());
+            Vec3 dv = (st.force * dt + st.impulse) * inv + st.acceleration * dt + st.velocityChange;
+            if (b.useGravity)
+                dv += gravity * (dt * 0.5f);
+            Vec3 v = fromBt(body.getLinearVelocity()) + dv;
+            body.setLinearVelocity(toBt(Vec3::scale(v, lf)));
+            Vec3 dwBody = fromBt(body.getInvInertiaTensorWorld() * toBt(st.torque * dt + st.angularImpulse));
+            Vec3 dw = dwBody + st.angularAcceleration * dt + st.angularVelocityChange;
+            Vec3 af = fromBt(body.getAngularFactor());
+            body.setAngularVelocity(toBt(Vec3::scale(fromBt(body.getAngularVelocity()) + dw, af)));
+        }
+        st.force = st.acceleration = st.impulse = st.velocityChange = Vec3{};
+        st.torque = st.angularAcceleration = st.angularImpulse = st.angularVelocityChange = Vec3{};
+        b.velocityAtStart = fromBt(body.getLinearVelocity());
+    }
+    for (auto& [k, c] : colliders) {
+        if (!c->own)
+            continue;
+        const Transform& t = c->col->transform();
+        Vec3 p = t.position();
+        Rotation r = t.rotation();
+        if (!(p == c->lastPos) || !(r == c->lastRot)) {
+            c->own->setWorldTransform(btTransform(toBt(r), toBt(p)));
+            c->lastPos = p;
+            c->lastRot = r;
+        }
+    }
+
+    dynamics.stepSimulation(dt, 0);
+
+    for (auto& [k, bp] : bodies) {
+        BodyRec& b = *bp;
+        btRigidBody& body = *b.body;
+        if (!b.kinematic && b.useGravity) {
+            Vec3 lf = fromBt(body.getLinearFactor());
+            body.setLinearVelocity(body.getLinearVelocity() + toBt(Vec3::scale(gravity * (dt * 0.5f), lf)));
+        }
+        if (b.kinematic && !b.movedKinematic)
+            continue;
+        Transform& t = b.rb->transform();
+        const btTransform& x = body.getWorldTransform();
+        t.setPositionAndRotation(fromBt(x.getOrigin()), fromBt(x.getRotation()));
+        // Read back: a parent's placement rounds, and only code moves should look like moves.
+        b.lastPos = t.position();
+        b.lastRot = t.rotation();
+    }
+}
+
+void Physics::Impl::dispatchEvents() {
+    std::map<PairKey, PairState> now;
+    int n = dispatcher.getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        auto* ia = static_cast<const ObjInfo*>(m->getBody0()->getUserPointer());
+        auto* ib = static_cast<const ObjInfo*>(m->getBody1()->getUserPointer());
+        if (!ia || !ib || !pairAllowed(*ia, *ib))
+            continue; // a manifold left over from before a flag change
+        bool trigger = ia->kind == ObjKind::Trigger || ib->kind == ObjKind::Trigger;
+        for (int j = 0; j < m->getNumContacts(); ++j) {
+            const btManifoldPoint& pt = m->getContactPoint(j);
+            if (pt.getDistance() > (trigger ? 0.0f : kTouchSlop))
+                continue;
+            ObjectId ca = ia->colliderAt(pt.m_index0), cb = ib->colliderAt(pt.m_index1);
+            auto ra = colliders.find(ca.key()), rb = colliders.find(cb.key());
+            if (ra == colliders.end() || rb == colliders.end())
+                continue;
+            PairKey key = keyOf(ca, cb);
+            auto [it, fresh] = now.try_emplace(key);
+            PairState& ps = it->second;
+            if (fresh) {
+                ps.a = ra->second->col->id().key() == key.first ? ra->second->col : rb->second->col;
+                ps.b = ps.a.get() == ra->second->col ? rb->second->col : ra->second->col;
+                ps.trigger = trigger;
+            }
+            bool aIsFirst = ps.a.get() == ra->second->col;
+            // Bullet's normal points from body1 towards body0.
+            Vec3 nrm = fromBt(pt.m_normalWorldOnB);
+            ContactPoint cp{fromBt(pt.getPositionWorldOnB()), aIsFirst ? nrm : -nrm, pt.getDistance()};
+            ps.pointsOnA.push_back(cp);
+        }
+    }
+    std::swap(pairs, now);
+    std::map<PairKey, PairState>& before = now;
+
+    enum class Ev { Enter, Stay, Exit };
+    struct Item {
+        PairState ps;
+        Ev ev;
+    };
+    // Triggers before contacts; within each, enters, then stays, then exits; pairs in id order.
+    std::vector<Item> items;
+    for (int pass = 0; pass < 2; ++pass) {
+        bool trig = pass == 0;
+        for (auto& [k, ps] : pairs)
+            if (ps.trigger == trig && !before.count(k))
+                items.push_back({ps, Ev::Enter});
+        for (auto& [k, ps] : pairs)
+            if (ps.trigger == trig && before.count(k))
+                items.push_back({ps, Ev::Stay});
+        for (auto& [k, ps] : before)
+            if (ps.trigger == trig && !pairs.count(k))
+                items.push_back({ps, Ev::Exit});
+    }
+    if (items.empty())
+        return;
+
+    auto bodyOf = [this](Collider* c) -> BodyRec* {
+        auto it = colliders.find(c->id().key());
+        return it == colliders.end() ? nullptr : it->second->body;
+    };
+    auto registered = [this](Collider* c) { return c && colliders.count(c->id().key()); };
+    auto deliver = [&](const Handle<Collider>& selfH, const Handle<Collider>& otherH, const PairState& ps, bool selfIsA,
+                       Ev ev) {
+        Collider* self = selfH.get();
+        if (!registered(self))
+            return;
+        std::vector<GameObject*> targets{&self->gameObject()};
+        if (BodyRec* b = bodyOf(self); b && &b->rb->gameObject() != targets[0])
+            targets.push_back(&b->rb->gameObject());
+        for (GameObject* go : targets) {
+            std::vector<Handle<Behaviour>> receivers;
+            for (auto& c : go->components())
+                if (c->isBehaviour())
+                    receivers.emplace_back(static_cast<Behaviour*>(c.get()));
+            for (auto& h : receivers) {
+                Behaviour* r = h.get();
+                Collider* s = selfH.get();
+                Collider* o = otherH.get();
+                // Any earlier callback may have switched things off.
+                if (!r || !registered(s) || !registered(o) || !go->activeInHierarchy())
+                    continue;
+                if (ps.trigger) {
+                    if (ev == Ev::Enter)
+                        r->onTriggerEnter(*o);
+                    else if (ev == Ev::Stay)
+                        r->onTriggerStay(*o);
+                    else
+                        r->onTriggerExit(*o);
+                    continue;
+                }
+                BodyRec* ob = bodyOf(o);
+                BodyRec* sb = bodyOf(s);
+                Collision col;
+                col.collider = o;
+                col.rigidbody = ob ? ob->rb : nullptr;
+                col.gameObject = ob ? &ob->rb->gameObject() : &o->gameObject();
+                col.contacts = ps.pointsOnA;
+                if (!selfIsA)
+                    for (auto& cp : col.contacts)
+                        cp.normal = -cp.normal;
+                col.relativeVelocity = (ob ? ob->velocityAtStart : Vec3{}) - (sb ? sb->velocityAtStart : Vec3{});
+                if (ev == Ev::Enter)
+                    r->onCollisionEnter(col);
+                else if (ev == Ev::Stay)
+                    r->onCollisionStay(col);
+                else
+                    r->onCollisionExit(col);
+            }
+        }
+    };
+    for (auto& item : items) {
+        deliver(item.ps.a, item.ps.b, item.ps, true, item.ev);
+        deliver(item.ps.b, item.ps.a, item.ps, false, item.ev);
+    }
+}
+
+} // namespace eng

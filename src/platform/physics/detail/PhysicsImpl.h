@@ -1,0 +1,188 @@
+#pragma once
+
+// Bullet and Box2D state behind Physics; only the physics .cpp files include this.
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include <box2d/box2d.h>
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/physics/Collider.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/Rigidbody2D.h"
+
+namespace eng {
+
+namespace physics_detail {
+
+inline btVector3 toBt(Vec3 v) { return {v.x, v.y, v.z}; }
+inline Vec3 fromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion toBt(Rotation r) { return {r.x, r.y, r.z, r.w}; }
+inline Rotation fromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+
+struct BodyRec;
+enum class ObjKind { Static, Body, Trigger };
+
+/// The user pointer of every Bullet object we add: what it is and which colliders it carries.
+struct ObjInfo {
+    ObjKind kind = ObjKind::Static;
+    BodyRec* body = nullptr; // the body this object is, or the body a trigger belongs to
+    std::vector<ObjectId> children; // collider per compound child index
+    ObjectId colliderAt(int index) const {
+        if (index >= 0 && static_cast<size_t>(index) < children.size())
+            return children[static_cast<size_t>(index)];
+        return children.empty() ? ObjectId{} : children.front();
+    }
+};
+
+struct BodyRec {
+    Handle<Rigidbody> handle;
+    Rigidbody* rb = nullptr; // valid while registered: onDisable unregisters
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> body;
+    ObjInfo info;
+    bool dirty = true;
+    Vec3 lastPos;
+    Rotation lastRot;
+    // Settings as last handed to Bullet; compared every step so field writes take effect.
+    bool applied = false;
+    float mass = 0, drag = 0, angularDrag = 0;
+    bool useGravity = true, kinematic = false;
+    int constraints = 0;
+    Vec3 velocityAtStart;
+    bool movedKinematic = false;
+};
+
+struct ColliderRec {
+    Handle<Collider> handle;
+    Collider* col = nullptr;
+    bool trigger = false;
+    BodyRec* body = nullptr; // nullptr: static
+    bool inCompound = false;
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btCompoundShape> ownCompound;
+    std::unique_ptr<btCollisionObject> own; // static solids and every trigger
+    ObjInfo info;
+    Vec3 lastPos;
+    Rotation lastRot;
+    uint64_t lastChange = 0;
+};
+
+/// Bullet's pair filter with our rules: nothing against its own body, triggers need a body on
+/// one side, solid contacts need a non-kinematic body on one side.
+bool pairAllowed(const ObjInfo& a, const ObjInfo& b);
+
+class FilteringDispatcher final : public btCollisionDispatcher {
+public:
+    using btCollisionDispatcher::btCollisionDispatcher;
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+        auto* ia = static_cast<const ObjInfo*>(a->getUserPointer());
+        auto* ib = static_cast<const ObjInfo*>(b->getUserPointer());
+        return ia && ib && pairAllowed(*ia, *ib);
+    }
+};
+
+using PairKey = std::pair<uint64_t, uint64_t>;
+
+struct PairState {
+    Handle<Collider> a, b;
+    bool trigger = false;
+    std::vector<ContactPoint> pointsOnA; // normals towards a
+};
+
+struct Body2DRec;
+struct Collider2DRec {
+    Handle<Collider2D> handle;
+    Collider2D* col = nullptr;
+};
+struct Body2DRec {
+    Handle<Rigidbody2D> handle;
+    Rigidbody2D* rb = nullptr;
+};
+struct Pair2D {
+    Handle<Collider2D> a, b;
+};
+
+inline Vec2 xy(Vec3 v) { return {v.x, v.y}; }
+
+} // namespace physics_detail
+
+struct Rigidbody::State {
+    btRigidBody* body = nullptr; // while simulated; owned by Physics::Impl
+    Vec3 velocity, angularVelocity; // kept while there is no body
+    Vec3 force, acceleration, impulse, velocityChange;
+    Vec3 torque, angularAcceleration, angularImpulse, angularVelocityChange;
+    std::optional<Vec3> movePosition;
+    std::optional<Rotation> moveRotation;
+};
+
+struct Rigidbody2D::State {
+    b2Body* body = nullptr; // while simulated; owned by Physics::Impl's b2World
+    Vec2 velocity;
+    Vec2 force, acceleration, impulse, velocityChange;
+};
+
+struct Physics::Impl {
+    explicit Impl(World& w);
+    ~Impl();
+
+    World& world;
+    Vec3 gravity{0, -9.81f, 0};
+    float step = 0.02f;
+
+    btDefaultCollisionConfiguration config;
+    physics_detail::FilteringDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
+
+    // Keyed by component id: iteration order is the same in identical worlds.
+    std::map<uint64_t, std::unique_ptr<physics_detail::BodyRec>> bodies;
+    std::map<uint64_t, std::unique_ptr<physics_detail::ColliderRec>> colliders;
+    bool structureDirty = false;
+    std::map<physics_detail::PairKey, physics_detail::PairState> pairs; // touching after the last step
+
+    // 2D
+    b2World world2D{b2Vec2(0, -9.8f)};
+    std::map<uint64_t, physics_detail::Body2DRec> bodies2D;
+    std::map<uint64_t, physics_detail::Collider2DRec> colliders2D;
+    std::map<uint64_t, b2Body*> built2D; // Box2D body per Rigidbody2D id, or per static collider id
+    std::map<uint64_t, b2Fixture*> fixtures2D;
+    std::map<uint64_t, std::pair<Vec2, float>> last2D; // placement written or pushed last step
+    bool dirty2D = false;
+    std::map<physics_detail::PairKey, physics_detail::Pair2D> pairs2D;
+
+    void addBody(Rigidbody& rb);
+    void removeBody(Rigidbody& rb);
+    void addCollider(Collider& c);
+    void removeCollider(Collider& c);
+    void forgetPairsOf(uint64_t colliderKey);
+    void sync();
+    void stepWorld(float dt);
+    void dispatchEvents();
+    physics_detail::BodyRec* findBody(const Collider& c) const;
+    void attach(physics_detail::ColliderRec& c);
+    void detach(physics_detail::ColliderRec& c);
+    void rebuild(physics_detail::BodyRec& b);
+    void applySettings(physics_detail::BodyRec& b);
+    std::unique_ptr<btCollisionShape> makeShape(const Collider& c, btVector3& centerOut) const;
+
+    void add2D(Rigidbody2D& rb);
+    void remove2D(Rigidbody2D& rb);
+    void addCollider2D(Collider2D& c);
+    void removeCollider2D(Collider2D& c);
+    void rebuild2D();
+    void step2D(float dt);
+    void dispatch2D();
+    std::vector<std::pair<physics_detail::Pair2D, bool>> events2D; // pair, entered (else exited)
+    std::map<uint64_t, float> mass2D; // mass last handed to Box2D per body
+};
+
+} // namespace eng

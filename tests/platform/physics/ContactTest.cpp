@@ -1,0 +1,171 @@
+#include "PhysicsFixture.h"
+
+namespace eng::test {
+
+namespace {
+struct Killer : Behaviour {
+    ENG_COMPONENT(Killer)
+    int hits = 0;
+    void onCollisionEnter(const Collision& c) override {
+        ++hits;
+        c.collider->setEnabled(false);
+        world().destroy(c.gameObject);
+    }
+};
+struct EnterCounter : Behaviour {
+    ENG_COMPONENT(EnterCounter)
+    int* count = nullptr;
+    void onCollisionEnter(const Collision&) override { ++*count; }
+};
+} // namespace
+
+TEST_F(PhysicsTest, TriggerEnterStayExitAndTwoCollidersEnterTwice) {
+    GameObject& zone = box("Zone", {0, 0, 0}, {2, 2, 2});
+    zone.getComponent<BoxCollider>()->isTrigger = true;
+    auto& zoneRec = zone.addComponent<Recorder>();
+
+    // One body, two colliders: its own sphere and one on a child.
+    GameObject& mover = world.createObject("Mover");
+    mover.transform().setPosition({-5, 0, 0});
+    mover.addComponent<SphereCollider>().radius = 0.3f;
+    auto& rb = mover.addComponent<Rigidbody>();
+    rb.useGravity = false;
+    auto& moverRec = mover.addComponent<Recorder>();
+    GameObject& part = world.createObject("Part");
+    part.transform().setParent(&mover.transform());
+    part.transform().setLocalPosition({0.5f, 0, 0});
+    part.addComponent<SphereCollider>().radius = 0.3f;
+    auto& partRec = part.addComponent<Recorder>();
+
+    rb.setVelocity({5, 0, 0});
+    step(30); // x from -5 to -2: nothing yet
+    EXPECT_EQ(zoneRec.events.size(), 0u);
+    step(20); // reaches x = 0: both colliders inside
+    EXPECT_EQ(zoneRec.count("tenter Mover"), 1);
+    EXPECT_EQ(zoneRec.count("tenter Part"), 1);
+    EXPECT_GT(zoneRec.count("tstay Mover"), 0);
+    // The child collider's event reaches its own object and the body's object.
+    EXPECT_EQ(partRec.count("tenter Zone"), 1);
+    EXPECT_EQ(moverRec.count("tenter Zone"), 2);
+    // Triggers do not collide.
+    EXPECT_NEAR(rb.velocity().x, 5, 1e-4f);
+
+    step(40);
+    EXPECT_EQ(zoneRec.count("texit Mover"), 1);
+    EXPECT_EQ(zoneRec.count("texit Part"), 1);
+    EXPECT_EQ(zoneRec.count("tenter Mover"), 1);
+}
+
+TEST_F(PhysicsTest, TriggerNeedsABodyOnOneSide) {
+    GameObject& zone = box("Zone", {0, 0, 0}, {2, 2, 2});
+    zone.getComponent<BoxCollider>()->isTrigger = true;
+    auto& zoneRec = zone.addComponent<Recorder>();
+    box("Wall", {0.5f, 0, 0}, {1, 1, 1});
+    step(3);
+    EXPECT_TRUE(zoneRec.events.empty());
+    // A kinematic body is enough.
+    GameObject& k = box("Kin", {0, 0.5f, 0}, {1, 1, 1});
+    k.addComponent<Rigidbody>().isKinematic = true;
+    step();
+    EXPECT_EQ(zoneRec.count("tenter Kin"), 1);
+}
+
+TEST_F(PhysicsTest, DisabledBehavioursGetContactsInactiveObjectsNothingAndRemovalSendsNoExit) {
+    box("Ground", {0, 0, 0}, {10, 1, 10});
+    GameObject& a = ball("A", {0, 1.2f, 0});
+    auto& recA = a.addComponent<Recorder>();
+    recA.setEnabled(false);
+    GameObject& b = ball("B", {3, 1.2f, 0});
+    auto& recB = b.addComponent<Recorder>();
+    step(30);
+    EXPECT_EQ(recA.count("enter Ground"), 1);
+    EXPECT_EQ(recB.count("enter Ground"), 1);
+
+    b.setActive(false);
+    recB.events.clear();
+    step(5);
+    EXPECT_TRUE(recB.events.empty()); // no exit, no stay while inactive
+
+    recA.events.clear();
+    a.getComponent<SphereCollider>()->setEnabled(false);
+    step(5);
+    EXPECT_EQ(recA.count("exit Ground"), 0);
+    EXPECT_EQ(recA.count("stay Ground"), 0);
+    a.getComponent<SphereCollider>()->setEnabled(true);
+    step(40);
+    EXPECT_EQ(recA.count("enter Ground"), 1);
+}
+
+TEST_F(PhysicsTest, KinematicAgainstStaticMakesNoContact) {
+    box("Ground", {0, 0, 0}, {10, 1, 10});
+    GameObject& k = box("Kin", {0, 0.9f, 0}, {1, 1, 1});
+    k.addComponent<Rigidbody>().isKinematic = true;
+    auto& rec = k.addComponent<Recorder>();
+    step(3);
+    EXPECT_TRUE(rec.events.empty());
+}
+
+TEST_F(PhysicsTest, DestroyingTheOtherSideInACallbackIsSafe) {
+    GameObject& ground = box("Ground", {0, 0, 0}, {10, 1, 10});
+    auto& killer = ground.addComponent<Killer>();
+    GameObject& b = ball("Ball", {0, 1.2f, 0});
+    int ballEnters = 0;
+    b.addComponent<EnterCounter>().count = &ballEnters;
+    step(20);
+    EXPECT_EQ(killer.hits, 1);
+    // The ball's collider left before its own callback in the same step.
+    EXPECT_EQ(ballEnters, 0);
+    EXPECT_EQ(world.findByName("Ball"), nullptr);
+}
+
+TEST_F(PhysicsTest, RaycastFindsFirstColliderAndSkipsTriggersUnlessAsked) {
+    GameObject& near = box("Near", {0, 0, 5}, {2, 2, 2});
+    near.getComponent<BoxCollider>()->isTrigger = true;
+    box("Far", {0, 0, 10}, {2, 2, 2});
+    GameObject& body = ball("Body", {0, 0, 20});
+    body.getComponent<Rigidbody>()->useGravity = false;
+    GameObject& child = world.createObject("Child");
+    child.transform().setParent(&body.transform());
+    child.transform().setLocalPosition({0, -1, 0});
+
+    auto hit = physics.raycast({0, 0, 0}, {0, 0, 1}, 100);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->gameObject->name(), "Far");
+    EXPECT_EQ(hit->rigidbody, nullptr);
+    EXPECT_NEAR(hit->distance, 9, 1e-3f);
+    EXPECT_NEAR(hit->point.z, 9, 1e-3f);
+    EXPECT_NEAR(hit->normal.z, -1, 1e-3f);
+
+    auto trig = physics.raycast({0, 0, 0}, {0, 0, 1}, 100, true);
+    ASSERT_TRUE(trig);
+    EXPECT_EQ(trig->gameObject->name(), "Near");
+
+    EXPECT_FALSE(physics.raycast({0, 0, 0}, {0, 0, 1}, 8.9f));
+    EXPECT_FALSE(physics.raycast({0, 0, 0}, {0, 1, 0}, 100));
+    EXPECT_FALSE(physics.raycast({0, 0, 0}, {0, 0, 0}, 100));
+
+    // A collider on a child reports the body's object; moves by code count at once.
+    child.addComponent<BoxCollider>();
+    body.transform().setPosition({0, 5, 20});
+    auto up = physics.raycast({0, 0, 20}, {0, 1, 0}, 100);
+    ASSERT_TRUE(up);
+    EXPECT_EQ(up->collider, child.getComponent<BoxCollider>());
+    EXPECT_EQ(up->rigidbody, body.getComponent<Rigidbody>());
+    EXPECT_EQ(up->gameObject, &body);
+    EXPECT_NEAR(up->distance, 3.5f, 1e-3f);
+}
+
+TEST_F(PhysicsTest, BoundsFollowTransformAndScale) {
+    GameObject& b = box("B", {1, 2, 3}, {2, 4, 6});
+    b.transform().setLocalScale({2, 1, 1});
+    Bounds bb = b.getComponent<BoxCollider>()->bounds();
+    EXPECT_NEAR(bb.size().x, 4, 1e-5f);
+    EXPECT_NEAR(bb.size().y, 4, 1e-5f);
+    EXPECT_NEAR(bb.center.z, 3, 1e-5f);
+    b.transform().setRotation(Rotation::euler(0, 90, 0));
+    bb = b.getComponent<BoxCollider>()->bounds();
+    EXPECT_NEAR(bb.size().x, 6, 1e-4f);
+    EXPECT_NEAR(bb.size().z, 4, 1e-4f);
+}
+
+} // namespace eng::test

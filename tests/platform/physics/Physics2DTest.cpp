@@ -1,0 +1,56 @@
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/Rigidbody2D.h"
+
+#include "PhysicsFixture.h"
+
+namespace eng::test {
+
+namespace {
+struct Recorder2D : Behaviour {
+    ENG_COMPONENT(Recorder2D)
+    std::vector<std::string> events;
+    void onTriggerEnter2D(Collider2D& c) override { events.push_back("enter " + c.gameObject().name()); }
+    void onTriggerExit2D(Collider2D& c) override { events.push_back("exit " + c.gameObject().name()); }
+};
+} // namespace
+
+TEST_F(PhysicsTest, Trigger2DEnterAndExitReachBothSidesOnce) {
+    GameObject& zone = world.createObject("Zone");
+    auto& zc = zone.addComponent<BoxCollider2D>();
+    zc.size = {2, 2};
+    zc.isTrigger = true;
+    auto& zoneRec = zone.addComponent<Recorder2D>();
+    zoneRec.setEnabled(false); // delivered all the same
+
+    GameObject& puck = world.createObject("Puck");
+    puck.transform().setPosition({-4, 0, 0});
+    puck.addComponent<CircleCollider2D>().radius = 0.25f;
+    auto& rb = puck.addComponent<Rigidbody2D>();
+    rb.gravityScale = 0;
+    auto& puckRec = puck.addComponent<Recorder2D>();
+    rb.setVelocity({5, 0});
+
+    step(30);
+    EXPECT_EQ(zoneRec.events, (std::vector<std::string>{"enter Puck"}));
+    EXPECT_EQ(puckRec.events, (std::vector<std::string>{"enter Zone"}));
+    EXPECT_NEAR(puck.transform().position().x, -1, 1e-3f);
+    step(30);
+    EXPECT_EQ(zoneRec.events, (std::vector<std::string>{"enter Puck", "exit Puck"}));
+}
+
+TEST_F(PhysicsTest, Rigidbody2DFallsUnderGravity2DAndTeleports) {
+    GameObject& p = world.createObject("P");
+    p.addComponent<CircleCollider2D>();
+    auto& rb = p.addComponent<Rigidbody2D>();
+    step(10);
+    EXPECT_NEAR(rb.velocity().y, -9.8f * 0.2f, 1e-3f);
+    p.transform().setPosition({3, 4, 0});
+    step();
+    EXPECT_NEAR(p.transform().position().x, 3, 1e-4f);
+    physics.setGravity2D({0, 0});
+    rb.setVelocity({});
+    step(5);
+    EXPECT_EQ(rb.velocity(), Vec2{});
+}
+
+} // namespace eng::test
