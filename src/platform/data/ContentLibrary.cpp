@@ -152,7 +152,11 @@ Result<std::vector<TemplateRef>> ContentLibrary::loadFolder(std::string_view fol
         rel.replace_extension();
         paths.push_back(rel.generic_string());
     }
-    std::sort(paths.begin(), paths.end());
+    // Name order: by the template's file name, then by its folder, so subfolders interleave.
+    std::sort(paths.begin(), paths.end(), [](const std::string& a, const std::string& b) {
+        std::string na = fs::path(a).filename().string(), nb = fs::path(b).filename().string();
+        return na != nb ? na < nb : a < b;
+    });
     for (auto& p : paths) {
         Result<TemplateRef> t = loadTemplate(p);
         if (t.value.root)

@@ -34,7 +34,8 @@ public:
     /// `Resources/Prefabs/Blocks/Win/Finish.json`), built on first use. A template with problems
     /// gives an empty root; its own problems are reported by the first call only.
     Result<TemplateRef> loadTemplate(std::string_view resourcePath);
-    /// Every template under `Resources/<folder>` (subfolders included), ordered by resource path.
+    /// Every template under `Resources/<folder>` (subfolders included), ordered by file name (then
+    /// by folder), comparing bytes.
     /// A missing or empty folder gives an empty list; broken templates are left out and reported.
     Result<std::vector<TemplateRef>> loadFolder(std::string_view folder);
     /// Resource paths of every template file under `Resources/`, ordered.

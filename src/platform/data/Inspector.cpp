@@ -1,5 +1,6 @@
 #include "platform/data/Inspector.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "platform/scene/Fields.h"
@@ -10,8 +11,13 @@ namespace eng {
 namespace {
 
 std::string num(float v) {
+    // Euler angles and sums come back as 89.99998 or -0; show what a designer typed.
+    double d = static_cast<double>(v);
+    double r = std::round(d);
+    if (std::fabs(d - r) < 1e-4)
+        d = r == 0 ? 0 : r;
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
+    std::snprintf(buf, sizeof buf, "%g", d);
     return buf;
 }
 

@@ -9,7 +9,8 @@ namespace eng {
 
 class World;
 
-/// Every template under `assets/Resources/<folder>`, ordered by resource path, through the
+/// Every template under `assets/Resources/<folder>`, ordered by file name (see
+/// ContentLibrary::loadFolder), through the
 /// World's ContentLibrary (templates stay cached for the World's life). A missing or empty folder,
 /// or a World without a ContentLibrary, gives an empty list; a broken template is left out and
 /// each of its problems is written to the World's log.

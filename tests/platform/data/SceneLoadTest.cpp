@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include "TestComponents.h"
+#include "platform/data/ContentLibrary.h"
+#include "platform/data/SceneFiles.h"
+
+using namespace eng;
+
+namespace {
+
+class SceneLoadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        world.provide(std::make_unique<ContentLibrary>(world, fixtureAssets(), testRegistry()));
+        Result<SceneList> r = loadSceneList(fixtureAssets());
+        ASSERT_TRUE(r.ok());
+        list = std::move(r.value);
+        world.setSceneSource(&list);
+    }
+
+    World world{quietWorld()};
+    SceneList list;
+};
+
+} // namespace
+
+TEST_F(SceneLoadTest, ListResolvesIndexesAndNamesIgnoringCase) {
+    EXPECT_EQ(list.names(), (std::vector<std::string>{"Alpha", "Beta", "Gamma"}));
+    EXPECT_EQ(list.indexOf("beta"), 1);
+    EXPECT_EQ(list.indexOf("scenes/GAMMA"), 2);
+    EXPECT_EQ(list.indexOf("Delta"), -1);
+    SceneList dup({"Menu", "menu"}, {});
+    EXPECT_EQ(dup.indexOf("MENU"), 0); // first match wins
+
+    // The game's own list starts with the scenes the menus load by index.
+    Result<std::vector<std::string>> real = readBuildList(BLITZORB_TEST_ASSETS);
+    ASSERT_TRUE(real.ok());
+    EXPECT_EQ(real.value, (std::vector<std::string>{"MainMenu", "LevelSelection", "Run", "Splash", "GamePlay",
+                                                    "Settings", "Shop"}));
+}
+
+TEST_F(SceneLoadTest, LoadIsDeferredToTheNextFrameAndTheLastRequestWins) {
+    world.loadScene(0);
+    world.loadScene("gamma");
+    EXPECT_TRUE(world.sceneLoadPending());
+    EXPECT_EQ(world.objectCount(), 0u); // nothing happens at the request
+    world.frame();
+    EXPECT_FALSE(world.sceneLoadPending());
+    EXPECT_EQ(world.activeSceneIndex(), 2);
+    EXPECT_EQ(world.activeSceneName(), "Gamma");
+    EXPECT_NE(world.findByName("G"), nullptr);
+    EXPECT_EQ(world.findByName("Hero"), nullptr); // the earlier request never built
+
+    // A request made during a frame is applied at the start of the next one.
+    world.loadScene(1);
+    EXPECT_NE(world.findByName("G"), nullptr);
+    world.frame();
+    EXPECT_EQ(world.findByName("G"), nullptr);
+    EXPECT_NE(world.findByName("Holder"), nullptr);
+    EXPECT_EQ(world.activeSceneName(), "Beta");
+}
+
+TEST_F(SceneLoadTest, NewSceneGetsCreationCallbacksAtTheLoadAndFirstFrameCallbacksAfter) {
+    world.loadScene("Gamma");
+    world.frame();
+    Probe::events.clear();
+
+    world.loadScene("Gamma"); // the same scene again builds it afresh
+    ASSERT_NE(world.findByName("G"), nullptr);
+    ObjectId before = world.findByName("G")->id();
+    world.frame(); // load applied at the start of this frame
+    GameObject* after = world.findByName("G");
+    ASSERT_NE(after, nullptr);
+    EXPECT_NE(after->id(), before);
+    EXPECT_EQ(Probe::events, (std::vector<std::string>{"G:onDestroy", "G:awake", "G:onEnable", "G:start", "G:update"}));
+
+    // Started by the program: callbacks at the call, first-frame ones in the first frame.
+    Probe::events.clear();
+    world.loadScene(2);
+    ASSERT_TRUE(world.applySceneLoad());
+    EXPECT_EQ(Probe::events, (std::vector<std::string>{"G:onDestroy", "G:awake", "G:onEnable"}));
+    world.frame();
+    EXPECT_EQ(Probe::events, (std::vector<std::string>{"G:onDestroy", "G:awake", "G:onEnable", "G:start", "G:update"}));
+}
+
+TEST_F(SceneLoadTest, SurvivorsKeepTheirStateAndClassStateIsNotReset) {
+    GameObject& keeper = world.createObject("Keeper");
+    Probe& kp = keeper.addComponent<Probe>();
+    kp.count = 41;
+    world.dontDestroyOnLoad(keeper);
+    GameObject& child = world.createObject("KeeperChild");
+    child.transform().setParent(&keeper.transform());
+    GameObject& loser = world.createObject("Loser");
+    Handle<GameObject> loserHandle = &loser;
+
+    world.loadScene("Gamma");
+    world.frame();
+    world.loadScene("Alpha");
+    world.frame();
+    EXPECT_FALSE(loserHandle);
+    ASSERT_EQ(world.findByName("Keeper"), &keeper);
+    EXPECT_EQ(kp.count, 41);
+    EXPECT_EQ(world.findByName("KeeperChild"), &child);
+    EXPECT_EQ(world.findByName("G"), nullptr);
+    EXPECT_NE(world.findByName("Hero"), nullptr);
+    // Keeper, G (first load) and Hero awoke; class-level state counts them all.
+    EXPECT_EQ(Probe::created, 3);
+
+    World fresh(quietWorld());
+    EXPECT_EQ(Probe::created, 0); // only a new World resets it
+}
+
+TEST_F(SceneLoadTest, ABrokenSceneIsNotStarted) {
+    TempAssets assets;
+    assets.write("build.json", "{\"scenes\": [\"Good\", \"Bad\"]}");
+    assets.write("scenes/Good.json", "{\"objects\": [{\"name\": \"Fine\", \"components\": [{\"type\": \"Probe\"}]}]}");
+    assets.write("scenes/Bad.json", "{\"objects\": [{\"name\": \"Half\", \"components\": [{\"type\": \"Probe\"}]},"
+                                    " {\"name\": \"Worse\", \"components\": [{\"type\": \"Nope\"}]}]}");
+    World w(quietWorld());
+    w.provide(std::make_unique<ContentLibrary>(w, assets.path(), testRegistry()));
+    SceneList bad = loadSceneList(assets.path()).value;
+    w.setSceneSource(&bad);
+
+    w.loadScene("Bad");
+    EXPECT_FALSE(w.applySceneLoad());
+    EXPECT_EQ(w.findByName("Half"), nullptr);
+    EXPECT_EQ(Probe::created, 0); // none of the broken file ran
+    EXPECT_TRUE(w.log().contains("scenes/Bad.json: /objects/1/components/0/type: unknown component 'Nope'"));
+    EXPECT_TRUE(w.log().contains("Scene 'Bad' not started"));
+    EXPECT_EQ(w.activeSceneIndex(), -1);
+
+    w.loadScene(7);
+    EXPECT_FALSE(w.applySceneLoad());
+    EXPECT_TRUE(w.log().contains("Scene load failed: no scene with build index 7 (the list has 2)"));
+    w.loadScene("good");
+    EXPECT_TRUE(w.applySceneLoad());
+    EXPECT_EQ(w.activeSceneName(), "Good");
+    EXPECT_EQ(w.activeSceneIndex(), 0);
+}
