@@ -1,0 +1,663 @@
+#include "platform/render/GlRenderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <unordered_map>
+
+namespace eng {
+
+namespace {
+
+const char* kMeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+layout(location = 7) in vec4 iColour;
+uniform mat4 uViewProj;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColour;
+void main() {
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vNormal = transpose(inverse(mat3(model))) * aNormal;
+    vUv = aUv;
+    vColour = iColour;
+    gl_Position = uViewProj * model * vec4(aPos, 1.0);
+}
+)";
+
+const char* kMeshFragment = R"(#version 330 core
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColour;
+uniform sampler2D uTex;
+uniform vec3 uToLight;
+uniform vec3 uLightColour;
+uniform vec3 uAmbient;
+uniform int uLit;
+out vec4 fragColour;
+void main() {
+    vec4 c = texture(uTex, vUv) * vColour;
+    if (uLit == 1) {
+        float d = max(dot(normalize(vNormal), uToLight), 0.0);
+        c.rgb *= uAmbient + uLightColour * d;
+    }
+    fragColour = c;
+}
+)";
+
+const char* kSpriteVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColour;
+uniform mat4 uMvp;
+out vec2 vUv;
+out vec4 vColour;
+void main() {
+    vUv = aUv;
+    vColour = aColour;
+    gl_Position = uMvp * vec4(aPos, 1.0);
+}
+)";
+
+const char* kSpriteFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColour;
+uniform sampler2D uTex;
+out vec4 fragColour;
+void main() { fragColour = texture(uTex, vUv) * vColour; }
+)";
+
+struct SpriteVertex {
+    float x, y, z, u, v, r, g, b, a;
+};
+
+struct Instance {
+    float model[16];
+    float colour[4];
+};
+
+GLuint compile(GLenum type, const char* src, std::string& error) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        error = std::string("shader: ") + log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLuint link(const char* vs, const char* fs, std::string& error) {
+    GLuint v = compile(GL_VERTEX_SHADER, vs, error);
+    if (!v)
+        return 0;
+    GLuint f = compile(GL_FRAGMENT_SHADER, fs, error);
+    if (!f) {
+        glDeleteShader(v);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        error = std::string("shader link: ") + log;
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+GLint filterOf(FilterMode m) { return m == FilterMode::Point ? GL_NEAREST : GL_LINEAR; }
+
+struct PixelRect {
+    int x = 0, y = 0, w = 1, h = 1;
+};
+
+PixelRect toPixels(const ViewRect& r, int width, int height) {
+    int x0 = static_cast<int>(std::lround(r.x * static_cast<float>(width)));
+    int y0 = static_cast<int>(std::lround(r.y * static_cast<float>(height)));
+    int x1 = static_cast<int>(std::lround((r.x + r.width) * static_cast<float>(width)));
+    int y1 = static_cast<int>(std::lround((r.y + r.height) * static_cast<float>(height)));
+    x0 = std::clamp(x0, 0, width);
+    x1 = std::clamp(x1, 0, width);
+    y0 = std::clamp(y0, 0, height);
+    y1 = std::clamp(y1, 0, height);
+    return {x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
+}
+
+} // namespace
+
+struct GlRenderer::Impl {
+    GLuint meshProgram = 0, spriteProgram = 0;
+    GLint uViewProj = -1, uToLight = -1, uLightColour = -1, uAmbient = -1, uLit = -1, uMeshTex = -1;
+    GLint uMvp = -1, uSpriteTex = -1;
+    GLuint instanceVbo = 0;
+    GLuint spriteVao = 0, spriteVbo = 0;
+
+    struct GpuMesh {
+        GLuint vao = 0, vbo = 0, ebo = 0;
+        GLsizei count = 0;
+        std::weak_ptr<const Mesh> owner;
+    };
+    struct GpuTexture {
+        GLuint tex = 0;
+        uint64_t version = 0;
+        std::weak_ptr<const Texture> owner;
+    };
+    struct GpuTarget {
+        GLuint fbo = 0, colour = 0, depth = 0;
+        std::weak_ptr<RenderTexture> owner;
+    };
+    std::unordered_map<uint64_t, GpuMesh> meshes;
+    std::unordered_map<uint64_t, GpuTexture> textures;
+    std::unordered_map<uint64_t, GpuTarget> targets;
+    std::shared_ptr<const Texture> white = Texture::white();
+
+    // Where a null blit destination lands: the viewport of the camera whose hook is running.
+    PixelRect screenBlitRect;
+    int screenW = 1, screenH = 1;
+
+    ~Impl() {
+        for (auto& [id, m] : meshes) {
+            glDeleteVertexArrays(1, &m.vao);
+            glDeleteBuffers(1, &m.vbo);
+            glDeleteBuffers(1, &m.ebo);
+        }
+        for (auto& [id, t] : textures)
+            glDeleteTextures(1, &t.tex);
+        for (auto& [id, t] : targets)
+            freeTarget(t);
+        glDeleteBuffers(1, &instanceVbo);
+        glDeleteBuffers(1, &spriteVbo);
+        glDeleteVertexArrays(1, &spriteVao);
+        glDeleteProgram(meshProgram);
+        glDeleteProgram(spriteProgram);
+    }
+
+    static void freeTarget(GpuTarget& t) {
+        glDeleteFramebuffers(1, &t.fbo);
+        glDeleteTextures(1, &t.colour);
+        glDeleteRenderbuffers(1, &t.depth);
+    }
+
+    void sweep() {
+        for (auto it = meshes.begin(); it != meshes.end();) {
+            if (it->second.owner.expired()) {
+                glDeleteVertexArrays(1, &it->second.vao);
+                glDeleteBuffers(1, &it->second.vbo);
+                glDeleteBuffers(1, &it->second.ebo);
+                it = meshes.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (auto it = textures.begin(); it != textures.end();) {
+            if (it->second.owner.expired()) {
+                glDeleteTextures(1, &it->second.tex);
+                it = textures.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (auto it = targets.begin(); it != targets.end();) {
+            if (it->second.owner.expired()) {
+                freeTarget(it->second);
+                it = targets.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    GpuMesh& mesh(const std::shared_ptr<const Mesh>& m) {
+        auto it = meshes.find(m->id());
+        if (it != meshes.end())
+            return it->second;
+        GpuMesh g;
+        g.owner = m;
+        g.count = static_cast<GLsizei>(m->indices().size());
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ebo);
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m->vertices().size() * sizeof(MeshVertex)),
+                     m->vertices().data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m->indices().size() * sizeof(uint32_t)),
+                     m->indices().data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        for (int i = 0; i < 5; ++i) {
+            GLuint loc = static_cast<GLuint>(3 + i);
+            glEnableVertexAttribArray(loc);
+            glVertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                  reinterpret_cast<void*>(static_cast<std::size_t>(i) * 4 * sizeof(float)));
+            glVertexAttribDivisor(loc, 1);
+        }
+        glBindVertexArray(0);
+        return meshes.emplace(m->id(), g).first->second;
+    }
+
+    GLuint texture(const std::shared_ptr<const Texture>& t) {
+        const std::shared_ptr<const Texture>& tex = t ? t : white;
+        auto it = textures.find(tex->id());
+        GpuTexture* g = it != textures.end() ? &it->second : nullptr;
+        if (!g) {
+            GpuTexture fresh;
+            fresh.owner = tex;
+            glGenTextures(1, &fresh.tex);
+            g = &textures.emplace(tex->id(), fresh).first->second;
+        }
+        glBindTexture(GL_TEXTURE_2D, g->tex);
+        if (g->version != tex->version()) {
+            Image img = tex->image();
+            // Images are stored top row first; GL's t = 0 is the bottom row.
+            img.flipVertically();
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width(), img.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         img.pixels().data());
+            g->version = tex->version();
+        }
+        GLint wrap = tex->wrapMode == WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filterOf(tex->filterMode));
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filterOf(tex->filterMode));
+        return g->tex;
+    }
+
+    GpuTarget& target(RenderTexture& rt) {
+        auto it = targets.find(rt.id());
+        if (it != targets.end())
+            return it->second;
+        GpuTarget g;
+        g.owner = rt.weak_from_this();
+        glGenTextures(1, &g.colour);
+        glBindTexture(GL_TEXTURE_2D, g.colour);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rt.width(), rt.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glGenRenderbuffers(1, &g.depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, g.depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, rt.width(), rt.height());
+        glGenFramebuffers(1, &g.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, g.fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g.colour, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, g.depth);
+        return targets.emplace(rt.id(), g).first->second;
+    }
+
+    void drawSprites(const std::vector<SpriteVertex>& verts, const Mat4& mvp, GLuint tex, RenderStats& stats) {
+        if (verts.empty())
+            return;
+        glUseProgram(spriteProgram);
+        glUniformMatrix4fv(uMvp, 1, GL_FALSE, mvp.m);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glUniform1i(uSpriteTex, 0);
+        glBindVertexArray(spriteVao);
+        glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(SpriteVertex)), verts.data(),
+                     GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts.size()));
+        ++stats.drawCalls;
+        stats.triangles += static_cast<int>(verts.size() / 3);
+    }
+
+    static void quad(std::vector<SpriteVertex>& out, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Rgba ca, Rgba cb, Rgba cc, Rgba cd,
+                     ViewRect uv = {0, 0, 1, 1}) {
+        SpriteVertex va{a.x, a.y, a.z, uv.x, uv.y, ca.r, ca.g, ca.b, ca.a};
+        SpriteVertex vb{b.x, b.y, b.z, uv.x + uv.width, uv.y, cb.r, cb.g, cb.b, cb.a};
+        SpriteVertex vc{c.x, c.y, c.z, uv.x + uv.width, uv.y + uv.height, cc.r, cc.g, cc.b, cc.a};
+        SpriteVertex vd{d.x, d.y, d.z, uv.x, uv.y + uv.height, cd.r, cd.g, cd.b, cd.a};
+        out.insert(out.end(), {va, vb, vc, va, vc, vd});
+    }
+
+    void drawScene(const RenderFrame& frame, const CameraPass& cam, float aspect, RenderStats& stats);
+};
+
+std::unique_ptr<GlRenderer> GlRenderer::create(std::string& error) {
+    auto impl = std::make_unique<Impl>();
+    impl->meshProgram = link(kMeshVertex, kMeshFragment, error);
+    if (!impl->meshProgram)
+        return nullptr;
+    impl->spriteProgram = link(kSpriteVertex, kSpriteFragment, error);
+    if (!impl->spriteProgram)
+        return nullptr;
+    GLuint mp = impl->meshProgram, sp = impl->spriteProgram;
+    impl->uViewProj = glGetUniformLocation(mp, "uViewProj");
+    impl->uToLight = glGetUniformLocation(mp, "uToLight");
+    impl->uLightColour = glGetUniformLocation(mp, "uLightColour");
+    impl->uAmbient = glGetUniformLocation(mp, "uAmbient");
+    impl->uLit = glGetUniformLocation(mp, "uLit");
+    impl->uMeshTex = glGetUniformLocation(mp, "uTex");
+    impl->uMvp = glGetUniformLocation(sp, "uMvp");
+    impl->uSpriteTex = glGetUniformLocation(sp, "uTex");
+    glGenBuffers(1, &impl->instanceVbo);
+    glGenVertexArrays(1, &impl->spriteVao);
+    glGenBuffers(1, &impl->spriteVbo);
+    glBindVertexArray(impl->spriteVao);
+    glBindBuffer(GL_ARRAY_BUFFER, impl->spriteVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), reinterpret_cast<void*>(5 * sizeof(float)));
+    glBindVertexArray(0);
+    if (glGetError() != GL_NO_ERROR) {
+        error = "OpenGL error while setting up the renderer";
+        return nullptr;
+    }
+    return std::unique_ptr<GlRenderer>(new GlRenderer(std::move(impl)));
+}
+
+GlRenderer::GlRenderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {
+    GLint vp[4] = {0, 0, 1, 1};
+    glGetIntegerv(GL_VIEWPORT, vp);
+    setScreenSize(vp[2], vp[3]);
+}
+
+GlRenderer::~GlRenderer() = default;
+
+void GlRenderer::setScreenSize(int width, int height) {
+    width_ = std::max(1, width);
+    height_ = std::max(1, height);
+    impl_->screenW = width_;
+    impl_->screenH = height_;
+}
+
+void GlRenderer::Impl::drawScene(const RenderFrame& frame, const CameraPass& cam, float aspect, RenderStats& stats) {
+    Mat4 view = Mat4::view(cam.position, cam.rotation);
+    Mat4 proj = cam.orthographic ? Mat4::orthographic(cam.orthographicSize, aspect, cam.nearClip, cam.farClip)
+                                 : Mat4::perspective(cam.fieldOfView, aspect, cam.nearClip, cam.farClip);
+    Mat4 viewProj = proj * view;
+    Vec3 camRight{view.m[0], view.m[4], view.m[8]};
+    Vec3 camUp{view.m[1], view.m[5], view.m[9]};
+    Vec3 camForward{-view.m[2], -view.m[6], -view.m[10]};
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
+
+    // Opaque first, grouped for instancing; see-through last, far to near.
+    struct Key {
+        uint64_t mesh, texture;
+        bool lit;
+        bool operator<(const Key& o) const {
+            return std::tie(mesh, texture, lit) < std::tie(o.mesh, o.texture, o.lit);
+        }
+    };
+    std::map<Key, std::vector<const MeshDraw*>> opaque;
+    std::vector<std::pair<float, const MeshDraw*>> blended;
+    for (const MeshDraw& d : frame.meshes) {
+        if (!d.mesh)
+            continue;
+        if (d.colour.a < 0.999f) {
+            Vec3 p = d.model.translationPart();
+            blended.push_back({Vec3::dot(p - cam.position, camForward), &d});
+        } else {
+            opaque[{d.mesh->id(), d.texture ? d.texture->id() : 0, d.lit}].push_back(&d);
+        }
+    }
+    std::sort(blended.begin(), blended.end(), [](auto& a, auto& b) { return a.first > b.first; });
+
+    glUseProgram(meshProgram);
+    glUniformMatrix4fv(uViewProj, 1, GL_FALSE, viewProj.m);
+    Vec3 toLight = (-frame.light.direction).normalized();
+    glUniform3f(uToLight, toLight.x, toLight.y, toLight.z);
+    glUniform3f(uLightColour, frame.light.colour.r * frame.light.intensity, frame.light.colour.g * frame.light.intensity,
+                frame.light.colour.b * frame.light.intensity);
+    glUniform3f(uAmbient, frame.ambient.r, frame.ambient.g, frame.ambient.b);
+    glUniform1i(uMeshTex, 0);
+    glActiveTexture(GL_TEXTURE0);
+
+    std::vector<Instance> instances;
+    auto drawGroup = [&](const std::vector<const MeshDraw*>& group) {
+        const MeshDraw& first = *group.front();
+        GpuMesh& gm = mesh(first.mesh);
+        texture(first.texture);
+        glUseProgram(meshProgram);
+        glUniform1i(uLit, first.lit ? 1 : 0);
+        instances.resize(group.size());
+        for (std::size_t i = 0; i < group.size(); ++i) {
+            std::memcpy(instances[i].model, group[i]->model.m, sizeof instances[i].model);
+            instances[i].colour[0] = group[i]->colour.r;
+            instances[i].colour[1] = group[i]->colour.g;
+            instances[i].colour[2] = group[i]->colour.b;
+            instances[i].colour[3] = group[i]->colour.a;
+        }
+        glBindVertexArray(gm.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)), instances.data(),
+                     GL_STREAM_DRAW);
+        glDrawElementsInstanced(GL_TRIANGLES, gm.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(group.size()));
+        ++stats.drawCalls;
+        stats.triangles += gm.count / 3 * static_cast<int>(group.size());
+    };
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    for (auto& [key, group] : opaque)
+        drawGroup(group);
+
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    // Consecutive see-through draws of one kind still share a call.
+    for (std::size_t i = 0; i < blended.size();) {
+        std::vector<const MeshDraw*> run{blended[i].second};
+        std::size_t j = i + 1;
+        while (j < blended.size() && blended[j].second->mesh == run[0]->mesh &&
+               blended[j].second->texture == run[0]->texture && blended[j].second->lit == run[0]->lit)
+            run.push_back(blended[j++].second);
+        drawGroup(run);
+        i = j;
+    }
+
+    // Lines as ribbons turned towards the camera; particles as camera-facing squares.
+    glDisable(GL_CULL_FACE);
+    std::vector<SpriteVertex> verts;
+    for (const LineDraw& line : frame.lines) {
+        std::size_t n = line.points.size();
+        if (n < 2)
+            continue;
+        auto side = [&](std::size_t i) {
+            Vec3 tangent = i + 1 < n ? line.points[i + 1] - line.points[i] : line.points[i] - line.points[i - 1];
+            Vec3 toCam = cam.orthographic ? -camForward : cam.position - line.points[i];
+            Vec3 s = Vec3::cross(tangent, toCam).normalized();
+            if (s.sqrLength() == 0)
+                s = camUp;
+            return s;
+        };
+        for (std::size_t i = 0; i + 1 < n; ++i) {
+            float t0 = static_cast<float>(i) / static_cast<float>(n - 1);
+            float t1 = static_cast<float>(i + 1) / static_cast<float>(n - 1);
+            float w0 = (line.startWidth + (line.endWidth - line.startWidth) * t0) * 0.5f;
+            float w1 = (line.startWidth + (line.endWidth - line.startWidth) * t1) * 0.5f;
+            Rgba c0 = Rgba::lerp(line.startColour, line.endColour, t0);
+            Rgba c1 = Rgba::lerp(line.startColour, line.endColour, t1);
+            Vec3 s0 = side(i) * w0, s1 = side(i + 1) * w1;
+            Vec3 a = line.points[i], b = line.points[i + 1];
+            quad(verts, a - s0, b - s1, b + s1, a + s0, c0, c1, c1, c0);
+        }
+    }
+    for (const ParticleDraw& p : frame.particles) {
+        Vec3 r = camRight * (p.size * 0.5f), u = camUp * (p.size * 0.5f);
+        quad(verts, p.position - r - u, p.position + r - u, p.position + r + u, p.position - r + u, p.colour, p.colour,
+             p.colour, p.colour);
+    }
+    drawSprites(verts, viewProj, texture(nullptr), stats);
+    glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::render(const RenderFrame& frame) {
+    stats_ = {};
+    impl_->sweep();
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width_, height_);
+    // The screen starts black each frame, as a window with no camera shows.
+    glClearColor(0, 0, 0, 1);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    std::vector<const CameraPass*> order;
+    for (const CameraPass& c : frame.cameras)
+        order.push_back(&c);
+    std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->depth < b->depth; });
+
+    for (const CameraPass* cam : order) {
+        ++stats_.cameras;
+        int dw = cam->target ? cam->target->width() : width_;
+        int dh = cam->target ? cam->target->height() : height_;
+        PixelRect rect = toPixels(cam->viewport, dw, dh);
+        std::shared_ptr<RenderTexture> source;
+        if (cam->postRender) {
+            source = getTemporary(rect.w, rect.h);
+            glBindFramebuffer(GL_FRAMEBUFFER, impl_->target(*source).fbo);
+            glViewport(0, 0, rect.w, rect.h);
+            glDisable(GL_SCISSOR_TEST);
+        } else {
+            glBindFramebuffer(GL_FRAMEBUFFER, cam->target ? impl_->target(*cam->target).fbo : 0);
+            glViewport(rect.x, rect.y, rect.w, rect.h);
+            glScissor(rect.x, rect.y, rect.w, rect.h);
+            glEnable(GL_SCISSOR_TEST);
+        }
+        glDepthMask(GL_TRUE);
+        if (cam->clear == ClearMode::Colour) {
+            glClearColor(cam->clearColour.r, cam->clearColour.g, cam->clearColour.b, cam->clearColour.a);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        } else if (cam->clear == ClearMode::DepthOnly) {
+            glClear(GL_DEPTH_BUFFER_BIT);
+        }
+        impl_->drawScene(frame, *cam, static_cast<float>(rect.w) / static_cast<float>(rect.h), stats_);
+        glDisable(GL_SCISSOR_TEST);
+        if (source) {
+            impl_->screenBlitRect = cam->target ? PixelRect{0, 0, width_, height_} : rect;
+            cam->postRender(*this, *source, cam->target.get());
+            releaseTemporary(source);
+        }
+    }
+    stats_.meshes = static_cast<int>(frame.meshes.size());
+
+    // UI on top of everything, in list order, batched while texture and clip stay the same.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width_, height_);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    Mat4 pixels = Mat4::pixels(static_cast<float>(width_), static_cast<float>(height_));
+    std::vector<SpriteVertex> verts;
+    for (std::size_t i = 0; i < frame.ui.size();) {
+        const UiDraw& first = frame.ui[i];
+        verts.clear();
+        std::size_t j = i;
+        while (j < frame.ui.size() && frame.ui[j].texture == first.texture && frame.ui[j].clip == first.clip) {
+            const UiDraw& d = frame.ui[j];
+            Vec3 a{d.rect.x, d.rect.y, 0}, b{d.rect.x + d.rect.width, d.rect.y, 0};
+            Vec3 c{d.rect.x + d.rect.width, d.rect.y + d.rect.height, 0}, e{d.rect.x, d.rect.y + d.rect.height, 0};
+            Impl::quad(verts, a, b, c, e, d.colour, d.colour, d.colour, d.colour, d.uv);
+            ++j;
+        }
+        if (first.clip) {
+            glEnable(GL_SCISSOR_TEST);
+            int x = static_cast<int>(std::floor(first.clip->x)), y = static_cast<int>(std::floor(first.clip->y));
+            glScissor(x, y, std::max(0, static_cast<int>(std::ceil(first.clip->width))),
+                      std::max(0, static_cast<int>(std::ceil(first.clip->height))));
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        GLuint tex = impl_->texture(first.texture);
+        impl_->drawSprites(verts, pixels, tex, stats_);
+        i = j;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    stats_.uiRects = static_cast<int>(frame.ui.size());
+}
+
+void GlRenderer::blit(RenderTexture& source, RenderTexture* destination) {
+    Impl::GpuTarget& src = impl_->target(source);
+    PixelRect rect{0, 0, width_, height_};
+    if (destination) {
+        glBindFramebuffer(GL_FRAMEBUFFER, impl_->target(*destination).fbo);
+        rect = {0, 0, destination->width(), destination->height()};
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        rect = impl_->screenBlitRect.w > 0 ? impl_->screenBlitRect : rect;
+    }
+    glViewport(rect.x, rect.y, rect.w, rect.h);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    glBindTexture(GL_TEXTURE_2D, src.colour);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filterOf(source.filterMode));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filterOf(source.filterMode));
+    std::vector<SpriteVertex> verts;
+    Rgba w = Rgba::white();
+    Impl::quad(verts, {-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}, w, w, w, w);
+    impl_->drawSprites(verts, Mat4::identity(), src.colour, stats_);
+    glEnable(GL_DEPTH_TEST);
+}
+
+Image GlRenderer::capture() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    Image img(width_, height_);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, img.pixels().data());
+    img.flipVertically();
+    // The window's alpha is meaningless once shown; a screenshot is opaque.
+    for (std::size_t i = 3; i < img.pixels().size(); i += 4)
+        img.pixels()[i] = 255;
+    return img;
+}
+
+Image GlRenderer::readPixels(const RenderTexture& target) {
+    auto it = impl_->targets.find(target.id());
+    Image img(target.width(), target.height());
+    if (it == impl_->targets.end())
+        return img;
+    glBindFramebuffer(GL_FRAMEBUFFER, it->second.fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, target.width(), target.height(), GL_RGBA, GL_UNSIGNED_BYTE, img.pixels().data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    img.flipVertically();
+    return img;
+}
+
+} // namespace eng

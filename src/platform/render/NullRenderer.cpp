@@ -1,0 +1,42 @@
+#include "platform/render/NullRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace eng {
+
+void NullRenderer::setScreenSize(int width, int height) {
+    width_ = std::max(1, width);
+    height_ = std::max(1, height);
+}
+
+void NullRenderer::render(const RenderFrame& frame) {
+    stats_ = {};
+    std::vector<const CameraPass*> order;
+    for (const CameraPass& c : frame.cameras)
+        order.push_back(&c);
+    std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->depth < b->depth; });
+    for (const CameraPass* cam : order) {
+        ++stats_.cameras;
+        if (!cam->target && cam->clear == ClearMode::Colour)
+            screenColour_ = cam->clearColour;
+        if (cam->postRender) {
+            int tw = cam->target ? cam->target->width() : width_;
+            int th = cam->target ? cam->target->height() : height_;
+            auto source = getTemporary(static_cast<int>(std::lround(cam->viewport.width * static_cast<float>(tw))),
+                                       static_cast<int>(std::lround(cam->viewport.height * static_cast<float>(th))));
+            cam->postRender(*this, *source, cam->target.get());
+            releaseTemporary(source);
+        }
+    }
+    stats_.meshes = static_cast<int>(frame.meshes.size());
+    stats_.uiRects = static_cast<int>(frame.ui.size());
+}
+
+Image NullRenderer::capture() { return Image(width_, height_, Rgba(screenColour_.r, screenColour_.g, screenColour_.b, 1)); }
+
+Image NullRenderer::readPixels(const RenderTexture& target) { return Image(target.width(), target.height()); }
+
+void NullRenderer::blit(RenderTexture&, RenderTexture*) { ++blits_; }
+
+} // namespace eng

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/core/Rgba.h"
+#include "platform/core/Vec2.h"
+#include "platform/render/Mat4.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/Texture.h"
+
+namespace eng {
+
+class Renderer;
+
+/// A rectangle; in screen fractions (0..1) for viewports, in pixels elsewhere. Origin bottom-left.
+struct ViewRect {
+    float x = 0, y = 0, width = 1, height = 1;
+    constexpr bool operator==(const ViewRect&) const = default;
+};
+
+enum class ClearMode : uint8_t { Colour, DepthOnly, Nothing };
+
+/// Receives the camera's rendered image and where it should end up (null: the screen, in the
+/// camera's viewport). Copy with Renderer::blit; an image not copied is not shown.
+using PostRenderHook = std::function<void(Renderer& renderer, RenderTexture& source, RenderTexture* destination)>;
+
+/// One camera's pass, as the scene describes it.
+struct CameraPass {
+    Vec3 position;
+    Rotation rotation;
+    bool orthographic = false;
+    /// Half the view height in world units (orthographic).
+    float orthographicSize = 5;
+    /// Vertical, in degrees (perspective).
+    float fieldOfView = 60;
+    float nearClip = 0.3f, farClip = 1000;
+    ViewRect viewport;
+    Rgba clearColour{0.19f, 0.30f, 0.47f, 1};
+    ClearMode clear = ClearMode::Colour;
+    /// Lower depth renders first.
+    float depth = 0;
+    /// Null: the screen.
+    std::shared_ptr<RenderTexture> target;
+    PostRenderHook postRender;
+};
+
+/// One mesh drawn with a material's values at the time the frame was built.
+struct MeshDraw {
+    std::shared_ptr<const Mesh> mesh;
+    Mat4 model;
+    Rgba colour;
+    std::shared_ptr<const Texture> texture;
+    bool lit = true;
+};
+
+/// A polyline in world space, drawn as a ribbon facing the camera.
+struct LineDraw {
+    std::vector<Vec3> points;
+    float startWidth = 0.1f, endWidth = 0.1f;
+    Rgba startColour = Rgba::white(), endColour = Rgba::white();
+};
+
+/// A camera-facing square in world space.
+struct ParticleDraw {
+    Vec3 position;
+    float size = 0.1f;
+    Rgba colour;
+};
+
+/// One textured rectangle of the UI, in screen pixels, drawn in list order after all cameras.
+struct UiDraw {
+    ViewRect rect;
+    /// Texture coordinates (0..1, origin bottom-left of the texture).
+    ViewRect uv;
+    Rgba colour = Rgba::white();
+    /// Null: untextured.
+    std::shared_ptr<const Texture> texture;
+    /// Screen-pixel clip rectangle (scroll views), none for the whole screen.
+    std::optional<ViewRect> clip;
+};
+
+struct DirectionalLight {
+    /// The direction the light travels in (from the light towards the scene).
+    Vec3 direction{-0.3f, -1.0f, 0.5f};
+    Rgba colour = Rgba::white();
+    float intensity = 1;
+};
+
+/// Everything one frame draws. Built by the scene each frame; the renderer keeps no reference.
+struct RenderFrame {
+    std::vector<CameraPass> cameras;
+    std::vector<MeshDraw> meshes;
+    std::vector<LineDraw> lines;
+    std::vector<ParticleDraw> particles;
+    DirectionalLight light;
+    Rgba ambient{0.35f, 0.37f, 0.42f, 1};
+    std::vector<UiDraw> ui;
+};
+
+/// What the last frame cost.
+struct RenderStats {
+    int drawCalls = 0;
+    int triangles = 0;
+    int cameras = 0;
+    int meshes = 0;
+    int uiRects = 0;
+};
+
+} // namespace eng

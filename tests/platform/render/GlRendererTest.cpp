@@ -1,0 +1,184 @@
+#include "GlTestContext.h"
+
+#include <cmath>
+
+namespace eng {
+namespace {
+
+using test::GlTestContext;
+
+class GlRenderer : public GlTestContext {};
+
+CameraPass cameraAt(Vec3 p) {
+    CameraPass cam;
+    cam.position = p;
+    cam.clearColour = Rgba(0, 0, 0.2f, 1);
+    return cam;
+}
+
+MeshDraw cube(Vec3 p, Rgba c, Vec3 s = Vec3::one(), Rotation r = Rotation::identity()) {
+    return {Mesh::primitive(PrimitiveType::Cube), Mat4::trs(p, r, s), c, nullptr, true};
+}
+
+int near255(float v) { return static_cast<int>(std::lround(v * 255)); }
+
+TEST_F(GlRenderer, LitCubeInFrontOfThePerspectiveCamera) {
+    RenderFrame f;
+    f.cameras.push_back(cameraAt({0, 0, -5}));
+    f.meshes.push_back(cube({0, 0, 0}, Rgba::red(), Vec3::one(), Rotation::euler(20, 30, 0)));
+    f.light.direction = {0, 0, 1}; // straight from behind the camera
+    renderer().render(f);
+    Image img = renderer().capture();
+    ASSERT_EQ(img.width(), 320);
+    ASSERT_EQ(img.height(), 180);
+    Rgba centre = img.at(160, 90);
+    EXPECT_GT(centre.r, 0.6f);
+    EXPECT_LT(centre.g, 0.05f);
+    EXPECT_EQ(near255(img.at(2, 2).b), near255(0.2f));
+    EXPECT_EQ(renderer().stats().cameras, 1);
+    EXPECT_EQ(renderer().stats().drawCalls, 1);
+}
+
+TEST_F(GlRenderer, BackFacesAreCulledSoACubeFromInsideIsInvisible) {
+    RenderFrame f;
+    f.cameras.push_back(cameraAt({0, 0, 0}));
+    f.meshes.push_back(cube({0, 0, 0}, Rgba::red(), {4, 4, 4}));
+    renderer().render(f);
+    EXPECT_EQ(near255(renderer().capture().at(160, 90).r), 0);
+}
+
+TEST_F(GlRenderer, OrthographicSizeIsHalfTheViewHeightAndViewportPlacesIt) {
+    RenderFrame f;
+    CameraPass cam = cameraAt({0, 0, -10});
+    cam.orthographic = true;
+    cam.orthographicSize = 2; // view is 4 units tall
+    cam.viewport = {0.5f, 0, 0.5f, 1}; // right half of the screen
+    f.cameras.push_back(cam);
+    f.meshes.push_back({Mesh::primitive(PrimitiveType::Cube), Mat4::trs({0, 0, 0}, {}, {2, 2, 2}), Rgba::green(), nullptr, false});
+    renderer().render(f);
+    Image img = renderer().capture();
+    // The cube covers half the height: rows 45..134 at the viewport's centre column 240.
+    EXPECT_GT(img.at(240, 50).g, 0.9f);
+    EXPECT_GT(img.at(240, 130).g, 0.9f);
+    EXPECT_LT(img.at(240, 40).g, 0.1f);
+    EXPECT_LT(img.at(240, 140).g, 0.1f);
+    // Left half: no camera there, the screen stays black.
+    EXPECT_EQ(near255(img.at(80, 90).b), 0);
+    EXPECT_EQ(near255(img.at(170, 90).b), near255(0.2f)); // the cube spans x 195..285
+}
+
+TEST_F(GlRenderer, RepeatedMeshesShareOneDrawCall) {
+    RenderFrame f;
+    f.cameras.push_back(cameraAt({0, 0, -30}));
+    for (int i = 0; i < 200; ++i)
+        f.meshes.push_back(cube({static_cast<float>(i % 20) - 10, static_cast<float>(i / 20) - 5, 0},
+                                Rgba(static_cast<float>(i) / 200, 0.5f, 0.5f)));
+    f.meshes.push_back({Mesh::primitive(PrimitiveType::Sphere), Mat4::trs({0, 0, -5}, {}, Vec3::one()), Rgba::white(), nullptr, true});
+    renderer().render(f);
+    EXPECT_EQ(renderer().stats().drawCalls, 2);
+    EXPECT_EQ(renderer().stats().triangles, 200 * 12 + static_cast<int>(Mesh::primitive(PrimitiveType::Sphere)->triangleCount()));
+}
+
+TEST_F(GlRenderer, RenderTargetAndPointFilteredPostRenderCopy) {
+    RenderFrame f;
+    CameraPass cam = cameraAt({0, 0, -5});
+    int hookCalls = 0;
+    cam.postRender = [&](Renderer& r, RenderTexture& src, RenderTexture* dst) {
+        ++hookCalls;
+        EXPECT_EQ(src.width(), 320);
+        auto low = r.getTemporary(32, 18);
+        low->filterMode = FilterMode::Point;
+        src.filterMode = FilterMode::Point;
+        r.blit(src, low.get());
+        r.blit(*low, dst);
+        r.releaseTemporary(low);
+    };
+    f.cameras.push_back(cam);
+    f.meshes.push_back(cube({0, 0, 0}, Rgba::white(), Vec3::one(), Rotation::euler(30, 45, 0)));
+    renderer().render(f);
+    EXPECT_EQ(hookCalls, 1);
+    Image img = renderer().capture();
+    // Enlarged 10x with point filtering: every 10x10 block is one colour.
+    int mixedBlocks = 0;
+    for (int by = 0; by < 18; ++by)
+        for (int bx = 0; bx < 32; ++bx) {
+            Rgba first = img.at(bx * 10, by * 10);
+            for (int y = 0; y < 10; ++y)
+                for (int x = 0; x < 10; ++x)
+                    if (!(img.at(bx * 10 + x, by * 10 + y) == first)) {
+                        ++mixedBlocks;
+                        y = x = 10;
+                    }
+        }
+    EXPECT_EQ(mixedBlocks, 0);
+    EXPECT_GT(img.distinctColours(), 2u);
+}
+
+TEST_F(GlRenderer, BilinearCopyBlendsWherePointDoesNot) {
+    auto small = std::make_shared<RenderTexture>(2, 1);
+    auto big = std::make_shared<RenderTexture>(8, 1);
+    RenderFrame f;
+    // Left pixel black, right pixel white: an orthographic camera into the 2x1 target.
+    CameraPass cam = cameraAt({0, 0, -5});
+    cam.orthographic = true;
+    cam.orthographicSize = 0.5f;
+    cam.target = small;
+    cam.clearColour = Rgba::black();
+    f.cameras.push_back(cam);
+    f.meshes.push_back({Mesh::primitive(PrimitiveType::Quad), Mat4::trs({0.5f, 0, 0}, {}, {1, 1, 1}), Rgba::white(), nullptr, false});
+    renderer().render(f);
+    Image src = renderer().readPixels(*small);
+    ASSERT_EQ(near255(src.at(0, 0).r), 0);
+    ASSERT_EQ(near255(src.at(1, 0).r), 255);
+
+    small->filterMode = FilterMode::Point;
+    renderer().blit(*small, big.get());
+    Image point = renderer().readPixels(*big);
+    small->filterMode = FilterMode::Bilinear;
+    renderer().blit(*small, big.get());
+    Image bilinear = renderer().readPixels(*big);
+    EXPECT_EQ(point.distinctColours(), 2u);
+    EXPECT_GT(bilinear.distinctColours(), 2u);
+    EXPECT_EQ(near255(point.at(3, 0).r), 0);
+    EXPECT_GT(near255(bilinear.at(3, 0).r), 0);
+}
+
+TEST_F(GlRenderer, UiDrawsOnTopWithTexturesAndClip) {
+    RenderFrame f;
+    f.cameras.push_back(cameraAt({0, 0, -5}));
+    f.meshes.push_back(cube({0, 0, 0}, Rgba::red(), {3, 3, 3}));
+    Image checker(2, 2, Rgba::white());
+    checker.set(0, 0, Rgba::black());
+    checker.set(1, 1, Rgba::black());
+    auto tex = std::make_shared<Texture>(checker);
+    tex->filterMode = FilterMode::Point;
+    f.ui.push_back({{140, 70, 40, 40}, {0, 0, 1, 1}, Rgba::white(), tex, std::nullopt});
+    f.ui.push_back({{0, 0, 320, 20}, {0, 0, 1, 1}, Rgba(0, 1, 0, 1), nullptr, ViewRect{0, 0, 100, 20}});
+    renderer().render(f);
+    Image img = renderer().capture();
+    // Texture rows are top first: the top-left texel (black) lands top-left on screen.
+    EXPECT_EQ(near255(img.at(145, 180 - 1 - 105).r), 0);
+    EXPECT_EQ(near255(img.at(175, 180 - 1 - 105).r), 255);
+    EXPECT_EQ(near255(img.at(145, 180 - 1 - 75).g), 255);
+    // Clipped bar: only its first 100 pixels show.
+    EXPECT_EQ(near255(img.at(50, 175).g), 255);
+    EXPECT_EQ(near255(img.at(150, 175).g), 0);
+}
+
+TEST_F(GlRenderer, LinesAndParticlesShow) {
+    RenderFrame f;
+    f.cameras.push_back(cameraAt({0, 0, -5}));
+    f.lines.push_back({{{-2, 0, 0}, {2, 0, 0}}, 0.2f, 0.2f, Rgba::yellow(), Rgba::yellow()});
+    f.particles.push_back({{0, 1, 0}, 0.3f, Rgba(0, 1, 1, 1)});
+    renderer().render(f);
+    Image img = renderer().capture();
+    Rgba onLine = img.at(160, 90);
+    EXPECT_GT(onLine.r, 0.9f);
+    EXPECT_GT(onLine.g, 0.8f);
+    // (0, 1, 0) at distance 5 with a 60-degree view is about 0.3 of the half height above centre.
+    int y = 90 - static_cast<int>(std::lround(90 * 1 / (5 * std::tan(3.14159265 / 6))));
+    EXPECT_GT(img.at(160, y).b, 0.9f);
+}
+
+} // namespace
+} // namespace eng
