@@ -30,7 +30,9 @@ std::optional<FileError> writeFileAtomically(const std::filesystem::path& path, 
         return FileError{path, "create temporary", "path names no file", 0};
     const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
     // Same folder as the target so the rename never crosses file systems.
-    std::string temp = (folder / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
+    std::string name = ".";
+    name.append(path.filename().string()).append(".tmp-XXXXXX");
+    std::string temp = (folder / name).string();
     const int fd = ops.createTemporary(temp);
     if (fd < 0)
         return systemError(path, "create temporary", errno);
