@@ -1,6 +1,7 @@
 #include "platform/app/Application.h"
 
 int main(int argc, char** argv) {
-    eng::Application app("blitzorb", "Blitzorb: roll through streamed courses, or hop from cube to cube");
+    eng::Application app("blitzorb", "Blitzorb: roll through streamed courses, or hop from cube to cube",
+                         BLITZORB_ASSETS_DIR);
     return app.run(argc, argv);
 }

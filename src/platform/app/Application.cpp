@@ -7,6 +7,8 @@
 #include "platform/store/DataFolder.h"
 #include "platform/store/KeyValueStore.h"
 #include "platform/store/PrefsCommand.h"
+#include "platform/data/SceneFiles.h"
+#include "platform/data/Validate.h"
 #include "platform/scene/World.h"
 
 namespace eng {
@@ -16,8 +18,9 @@ volatile std::sig_atomic_t gStop = 0;
 void onSignal(int) { gStop = 1; }
 } // namespace
 
-Application::Application(std::string appName, std::string description)
-    : appName_(std::move(appName)), cli_(std::make_unique<CLI::App>(std::move(description), appName_)) {
+Application::Application(std::string appName, std::string description, std::filesystem::path defaultAssets)
+    : appName_(std::move(appName)), defaultAssets_(std::move(defaultAssets)),
+      cli_(std::make_unique<CLI::App>(std::move(description), appName_)) {
     CLI::App& c = *cli_;
     c.add_flag("--headless", options_.headless, "Run without window, renderer or audio (fixed frame delta)");
     c.add_flag("--offscreen", options_.offscreen, "Render with a real GL context but no window");
@@ -57,6 +60,11 @@ Application::Application(std::string appName, std::string description)
     del->add_option("KEY", prefs->key)->required();
     del->callback([prefs] { prefs->action = "delete"; });
     p->add_subcommand("reset", "Remove every key")->callback([prefs] { prefs->action = "reset"; });
+    CLI::App* v = c.add_subcommand("validate", "Load every scene and template and report every problem");
+    v->callback([this] {
+        tool_ = [this] { return runValidate(options_.assetsDir, std::cout, std::cerr, registry_, checks_); };
+    });
+
     p->final_callback([this, prefs] {
         tool_ = [this, prefs] {
             prefs->dataDir = options_.dataDir;
@@ -90,6 +98,8 @@ int Application::run(int argc, char** argv) {
     }
     if (options_.dataDir.empty())
         options_.dataDir = userDataFolder(appName_);
+    if (options_.assetsDir.empty())
+        options_.assetsDir = defaultAssets_;
     if (tool_)
         return tool_();
     return runGame();
@@ -109,6 +119,12 @@ int Application::runGame() {
     if (!world.log().openFile(options_.dataDir / "log.txt"))
         std::cerr << "Cannot open the log file in " << options_.dataDir << "\n";
     world.provide(std::make_unique<KeyValueStore>(options_.dataDir, world.log()));
+    Problems listProblems = installContent(world, options_.assetsDir, registry_);
+    if (!listProblems.empty()) {
+        for (const auto& p : listProblems)
+            std::cerr << p.text() << "\n";
+        return 1;
+    }
     for (auto& hook : ready_)
         hook(world, options_);
 

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "platform/app/AppOptions.h"
+#include "platform/data/ComponentRegistry.h"
+#include "platform/data/ContentCheck.h"
 
 namespace CLI {
 class App;
@@ -19,8 +21,8 @@ class World;
 /// windowed loop. The game adds its components, options and sub-commands through the hooks.
 class Application {
 public:
-    /// appName names the data folder and the program in --help.
-    Application(std::string appName, std::string description);
+    /// appName names the data folder and the program in --help; defaultAssets is used without --assets.
+    Application(std::string appName, std::string description, std::filesystem::path defaultAssets);
     ~Application();
 
     /// The root command, for the game's own options (add them before run()).
@@ -29,6 +31,10 @@ public:
     /// whose result is the exit code.
     void addSubcommand(const std::string& name, const std::string& description,
                        const std::function<std::function<int()>(CLI::App&)>& setup);
+    /// Component types scene and template files may name; the engine's own are already in.
+    ComponentRegistry& registry() { return registry_; }
+    /// A content rule `validate` applies on top of the file checks.
+    void addContentCheck(ContentCheck check) { checks_.push_back(std::move(check)); }
     /// Called once the World exists and its engine modules are installed, before the first scene.
     void onWorldReady(std::function<void(World&, const AppOptions&)> hook);
     /// Called after the last frame, before the World goes.
@@ -44,7 +50,10 @@ private:
     int runHeadless(World& world);
 
     std::string appName_;
+    std::filesystem::path defaultAssets_;
     AppOptions options_;
+    ComponentRegistry registry_;
+    std::vector<ContentCheck> checks_;
     std::unique_ptr<CLI::App> cli_;
     std::vector<std::function<void(World&, const AppOptions&)>> ready_;
     std::vector<std::function<void(World&)>> shutdown_;
