@@ -82,3 +82,15 @@ Result<SceneList> loadSceneList(const std::filesystem::path& assets) {
 }
 
 } // namespace eng
+
+namespace eng {
+
+Problems installContent(World& world, const std::filesystem::path& assets, ComponentRegistry registry) {
+    world.provide(std::make_unique<ContentLibrary>(world, assets, std::move(registry)));
+    Result<SceneList> list = loadSceneList(assets);
+    SceneList& installed = world.provide(std::make_unique<SceneList>(std::move(list.value)));
+    world.setSceneSource(&installed);
+    return std::move(list.problems);
+}
+
+} // namespace eng

@@ -117,9 +117,7 @@ TEST_F(SceneLoadTest, ABrokenSceneIsNotStarted) {
     assets.write("scenes/Bad.json", "{\"objects\": [{\"name\": \"Half\", \"components\": [{\"type\": \"Probe\"}]},"
                                     " {\"name\": \"Worse\", \"components\": [{\"type\": \"Nope\"}]}]}");
     World w(quietWorld());
-    w.provide(std::make_unique<ContentLibrary>(w, assets.path(), testRegistry()));
-    SceneList bad = loadSceneList(assets.path()).value;
-    w.setSceneSource(&bad);
+    ASSERT_TRUE(installContent(w, assets.path(), testRegistry()).empty());
 
     w.loadScene("Bad");
     EXPECT_FALSE(w.applySceneLoad());
