@@ -327,6 +327,17 @@ public:
             ctx_.problem(join(path, "target"), "an operation call needs a target");
             return;
         }
+        // An object id means the behaviour on it that declares the operation.
+        if (target->is_number_integer()) {
+            auto it = ctx_.ids.find(target->get<int64_t>());
+            if (it != ctx_.ids.end())
+                if (auto* go = dynamic_cast<GameObject*>(it->second))
+                    for (auto& comp : go->components())
+                        if (comp->isBehaviour() && hasOperation(*comp, c.operation)) {
+                            c.target = static_cast<Behaviour*>(comp.get());
+                            return;
+                        }
+        }
         RefAccessOf<Behaviour> access(c.target);
         if (!resolve(*target, join(path, "target"), access) || !c.target)
             return;
