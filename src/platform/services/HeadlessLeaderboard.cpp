@@ -1,0 +1,46 @@
+#include "platform/services/HeadlessLeaderboard.h"
+
+#include "platform/core/Log.h"
+
+namespace eng {
+
+std::optional<bool> HeadlessLeaderboard::parseMode(std::string_view text) {
+    if (text == "ok")
+        return true;
+    if (text == "fail")
+        return false;
+    return std::nullopt;
+}
+
+void HeadlessLeaderboard::answer(Result done) {
+    answers_.post([done = std::move(done), ok = succeed_] {
+        if (done)
+            done(ok);
+    });
+}
+
+void HeadlessLeaderboard::authenticate(Result done) { answer(std::move(done)); }
+
+void HeadlessLeaderboard::loadAchievements(Achievements done) {
+    std::vector<Achievement> list;
+    if (succeed_)
+        for (const auto& id : achievementIds_)
+            list.push_back({id, 0});
+    answers_.post([done = std::move(done), list = std::move(list)]() mutable {
+        if (done)
+            done(std::move(list));
+    });
+}
+
+void HeadlessLeaderboard::reportAchievementProgress(std::string_view, double, Result done) { answer(std::move(done)); }
+
+void HeadlessLeaderboard::reportScore(std::int64_t score, std::string_view leaderboardId, Result done) {
+    log_.line("Leaderboard " + std::string(leaderboardId) + " score " + std::to_string(score));
+    answer(std::move(done));
+}
+
+void HeadlessLeaderboard::showLeaderboard(std::string_view leaderboardId) {
+    log_.line("Leaderboard " + std::string(leaderboardId) + " shown");
+}
+
+} // namespace eng
