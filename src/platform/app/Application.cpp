@@ -1,13 +1,24 @@
 #include "platform/app/Application.h"
 
 #include <CLI/CLI.hpp>
+#include <array>
 #include <csignal>
 #include <iostream>
 
 #include "platform/store/DataFolder.h"
 #include "platform/store/KeyValueStore.h"
 #include "platform/store/PrefsCommand.h"
+#include "platform/app/ServicePump.h"
 #include "platform/data/SceneFiles.h"
+#include "platform/nrbf/NrbfCommand.h"
+#include "platform/services/DesktopLeaderboard.h"
+#include "platform/services/DesktopNotificationScheduler.h"
+#include "platform/services/DesktopRewardedVideo.h"
+#include "platform/services/HeadlessLeaderboard.h"
+#include "platform/services/HeadlessNotificationScheduler.h"
+#include "platform/services/HeadlessRewardedVideo.h"
+#include "platform/services/RecordingShareSheet.h"
+#include "platform/services/RecordingUrlOpener.h"
 #include "platform/data/Validate.h"
 #include "platform/scene/World.h"
 
@@ -65,6 +76,19 @@ Application::Application(std::string appName, std::string description, std::file
         tool_ = [this] { return runValidate(options_.assetsDir, std::cout, std::cerr, registry_, checks_); };
     });
 
+    auto nrbfArgs = std::make_shared<std::array<std::filesystem::path, 3>>();
+    CLI::App* n = c.add_subcommand("nrbf", "MS-NRBF files: dump as JSON, encode from JSON");
+    n->require_subcommand(1, 1);
+    CLI::App* dump = n->add_subcommand("dump", "Print a file's record graph as JSON");
+    dump->add_option("FILE", (*nrbfArgs)[0])->required()->check(CLI::ExistingFile);
+    dump->callback([this, nrbfArgs] { tool_ = [nrbfArgs] { return nrbf::runNrbfDump((*nrbfArgs)[0], std::cout, std::cerr); }; });
+    CLI::App* enc = n->add_subcommand("encode", "Write a file from a record graph in JSON");
+    enc->add_option("JSON", (*nrbfArgs)[1])->required()->check(CLI::ExistingFile);
+    enc->add_option("OUT", (*nrbfArgs)[2])->required();
+    enc->callback([this, nrbfArgs] {
+        tool_ = [nrbfArgs] { return nrbf::runNrbfEncode((*nrbfArgs)[1], (*nrbfArgs)[2], std::cerr); };
+    });
+
     p->final_callback([this, prefs] {
         tool_ = [this, prefs] {
             prefs->dataDir = options_.dataDir;
@@ -119,6 +143,7 @@ int Application::runGame() {
     if (!world.log().openFile(options_.dataDir / "log.txt"))
         std::cerr << "Cannot open the log file in " << options_.dataDir << "\n";
     world.provide(std::make_unique<KeyValueStore>(options_.dataDir, world.log()));
+    installServices(world);
     Problems listProblems = installContent(world, options_.assetsDir, registry_);
     if (!listProblems.empty()) {
         for (const auto& p : listProblems)
@@ -134,6 +159,26 @@ int Application::runGame() {
     for (auto& hook : shutdown_)
         hook(world);
     return code;
+}
+
+void Application::installServices(World& world) {
+    Log& log = world.log();
+    if (options_.headless) {
+        world.provide<RewardedVideo>(
+            std::make_unique<HeadlessRewardedVideo>(*HeadlessRewardedVideo::parseMode(options_.ads), log));
+        world.provide<LeaderboardService>(std::make_unique<HeadlessLeaderboard>(
+            options_.leaderboard == "ok", achievements_, log));
+        world.provide<NotificationScheduler>(std::make_unique<HeadlessNotificationScheduler>(world.clock(), log));
+    } else {
+        world.provide<RewardedVideo>(std::make_unique<DesktopRewardedVideo>(log));
+        world.provide<LeaderboardService>(
+            std::make_unique<DesktopLeaderboard>(options_.dataDir, achievements_, log));
+        world.provide<NotificationScheduler>(
+            std::make_unique<DesktopNotificationScheduler>(options_.dataDir, world.clock(), log));
+    }
+    world.provide<ShareSheet>(std::make_unique<RecordingShareSheet>());
+    world.provide<UrlOpener>(std::make_unique<RecordingUrlOpener>());
+    world.system<ServicePump>();
 }
 
 int Application::runHeadless(World& world) {

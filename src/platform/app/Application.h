@@ -33,6 +33,8 @@ public:
                        const std::function<std::function<int()>(CLI::App&)>& setup);
     /// Component types scene and template files may name; the engine's own are already in.
     ComponentRegistry& registry() { return registry_; }
+    /// Achievements the leaderboard service accepts reports for.
+    void setAchievementIds(std::vector<std::string> ids) { achievements_ = std::move(ids); }
     /// A content rule `validate` applies on top of the file checks.
     void addContentCheck(ContentCheck check) { checks_.push_back(std::move(check)); }
     /// Called once the World exists and its engine modules are installed, before the first scene.
@@ -47,6 +49,7 @@ public:
 
 private:
     int runGame();
+    void installServices(World& world);
     int runHeadless(World& world);
 
     std::string appName_;
@@ -54,6 +57,7 @@ private:
     AppOptions options_;
     ComponentRegistry registry_;
     std::vector<ContentCheck> checks_;
+    std::vector<std::string> achievements_;
     std::unique_ptr<CLI::App> cli_;
     std::vector<std::function<void(World&, const AppOptions&)>> ready_;
     std::vector<std::function<void(World&)>> shutdown_;
