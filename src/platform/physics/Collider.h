@@ -6,6 +6,9 @@
 namespace eng {
 
 class Rigidbody;
+namespace physics_detail {
+struct ColliderRec;
+}
 
 /// Axis-aligned world bounds.
 struct Bounds {
@@ -31,6 +34,14 @@ public:
 
 protected:
     void reflectCommon(Fields& f);
+
+public:
+    /// Physics' own record while the collider is simulated, else nullptr; for the physics module.
+    physics_detail::ColliderRec* physicsRecord() const { return record_; }
+    void setPhysicsRecord(physics_detail::ColliderRec* r) { record_ = r; }
+
+private:
+    physics_detail::ColliderRec* record_ = nullptr;
 };
 
 class BoxCollider final : public Collider {

@@ -129,12 +129,12 @@ std::optional<RaycastHit> Physics::raycast(Vec3 origin, Vec3 direction, float ma
     if (!cb.hasHit())
         return std::nullopt;
     auto* info = static_cast<const ObjInfo*>(cb.m_collisionObject->getUserPointer());
-    auto it = impl_->colliders.find(info->colliderAt(cb.child).key());
-    if (it == impl_->colliders.end())
+    ColliderRec* rec = info->colliderAt(cb.child);
+    if (!rec)
         return std::nullopt;
     RaycastHit hit;
-    hit.collider = it->second->col;
-    hit.rigidbody = it->second->body ? it->second->body->rb : nullptr;
+    hit.collider = rec->col;
+    hit.rigidbody = rec->body ? rec->body->rb : nullptr;
     hit.gameObject = hit.rigidbody ? &hit.rigidbody->gameObject() : &hit.collider->gameObject();
     hit.point = fromBt(cb.m_hitPointWorld);
     hit.normal = fromBt(cb.m_hitNormalWorld).normalized();
@@ -205,7 +205,8 @@ void Physics::Impl::addCollider(Collider& c) {
     auto rec = std::make_unique<ColliderRec>();
     rec->handle = &c;
     rec->col = &c;
-    rec->info.children = {c.id()};
+    rec->info.children = {rec.get()};
+    c.setPhysicsRecord(rec.get());
     colliders[key] = std::move(rec);
     structureDirty = true;
 }
@@ -216,19 +217,19 @@ void Physics::Impl::removeCollider(Collider& c) {
         return;
     ColliderRec& rec = *it->second;
     detach(rec);
-    if (rec.inCompound && rec.body && rec.body->compound)
-        rec.body->compound->removeChildShape(rec.shape.get());
+    releaseFromBody(rec);
     forgetPairsOf(it->first);
+    c.setPhysicsRecord(nullptr);
     colliders.erase(it);
 }
 
 void Physics::Impl::forgetPairsOf(uint64_t colliderKey) {
     // A collider that leaves the simulation sends no exit.
-    for (auto it = pairs.begin(); it != pairs.end();)
-        if (it->first.first == colliderKey || it->first.second == colliderKey)
-            it = pairs.erase(it);
-        else
-            ++it;
+    if (dispatching) {
+        forgotten.push_back(colliderKey); // the pair list is being walked
+        return;
+    }
+    std::erase_if(pairs, [&](const PairState& p) { return p.key.first == colliderKey || p.key.second == colliderKey; });
 }
 
 BodyRec* Physics::Impl::findBody(const Collider& c) const {
@@ -276,7 +277,7 @@ void Physics::Impl::attach(ColliderRec& c) {
     c.ownCompound = std::make_unique<btCompoundShape>(false);
     c.ownCompound->addChildShape(btTransform(btQuaternion::getIdentity(), center), c.shape.get());
     c.own = std::make_unique<btCollisionObject>();
-    c.own->setCollisionShape(c.ownCompound.get());
+    c.own->setCollisionShape(center.length2() > 0 ? static_cast<btCollisionShape*>(c.ownCompound.get()) : c.shape.get());
     int flags = btCollisionObject::CF_STATIC_OBJECT;
     if (c.trigger)
         flags = btCollisionObject::CF_NO_CONTACT_RESPONSE |
@@ -291,6 +292,15 @@ void Physics::Impl::attach(ColliderRec& c) {
     c.lastRot = t.rotation();
     c.own->setWorldTransform(btTransform(toBt(c.lastRot), toBt(c.lastPos)));
     dynamics.addCollisionObject(c.own.get(), -1, -1);
+}
+
+void Physics::Impl::releaseFromBody(ColliderRec& c) {
+    if (!c.inCompound || !c.body || !c.body->compound)
+        return;
+    // The body may use this collider's shape directly; it must not outlive the shape.
+    if (c.body->body && c.body->body->getCollisionShape() == c.shape.get())
+        c.body->body->setCollisionShape(c.body->compound.get());
+    c.body->compound->removeChildShape(c.shape.get());
 }
 
 void Physics::Impl::detach(ColliderRec& c) {
@@ -313,8 +323,7 @@ void Physics::Impl::sync() {
             if (placed && nb == c->body && trig == c->trigger)
                 continue;
             detach(*c);
-            if (c->inCompound && c->body && c->body->compound)
-                c->body->compound->removeChildShape(c->shape.get());
+            releaseFromBody(*c);
             c->inCompound = false;
             c->body = nb;
             attach(*c);
@@ -324,8 +333,7 @@ void Physics::Impl::sync() {
         // A trigger flag flipped by code changes how the collider is simulated.
         if (c->col->isTrigger != c->trigger) {
             detach(*c);
-            if (c->inCompound && c->body && c->body->compound)
-                c->body->compound->removeChildShape(c->shape.get());
+            releaseFromBody(*c);
             c->inCompound = false;
             forgetPairsOf(k);
             attach(*c);
@@ -346,6 +354,16 @@ void Physics::Impl::rebuild(BodyRec& b) {
     const Transform& bt = rb.transform();
     btTransform bodyPose = poseOf(bt);
     btTransform inv = bodyPose.inverse();
+    // Out of the world before its shapes are replaced.
+    btVector3 lin(0, 0, 0), ang(0, 0, 0);
+    if (b.body) {
+        lin = b.body->getLinearVelocity();
+        ang = b.body->getAngularVelocity();
+        dynamics.removeRigidBody(b.body.get());
+    } else {
+        lin = toBt(st.velocity);
+        ang = toBt(st.angularVelocity);
+    }
     auto compound = std::make_unique<btCompoundShape>(false);
     b.info.children.clear();
     float smallest = 1e30f;
@@ -359,22 +377,20 @@ void Physics::Impl::rebuild(BodyRec& b) {
         compound->addChildShape(local, c->shape.get());
         c->inCompound = true;
         c->lastChange = ct.changeCount();
-        b.info.children.push_back(c->col->id());
+        b.info.children.push_back(c.get());
         btVector3 mn, mx;
         c->shape->getAabb(btTransform::getIdentity(), mn, mx);
         btVector3 ext = mx - mn;
         smallest = std::min({smallest, ext.x(), ext.y(), ext.z()});
     }
-    btVector3 lin(0, 0, 0), ang(0, 0, 0);
-    if (b.body) {
-        lin = b.body->getLinearVelocity();
-        ang = b.body->getAngularVelocity();
-        dynamics.removeRigidBody(b.body.get());
-    } else {
-        lin = toBt(st.velocity);
-        ang = toBt(st.angularVelocity);
+    // One collider at the body's origin: Bullet's direct shape pairs are much cheaper than compounds.
+    btCollisionShape* shape = compound.get();
+    if (compound->getNumChildShapes() == 1) {
+        const btTransform& x = compound->getChildTransform(0);
+        if (x.getOrigin().length2() < 1e-12f && x.getRotation().angleShortestPath(btQuaternion::getIdentity()) < 1e-6f)
+            shape = compound->getChildShape(0);
     }
-    btRigidBody::btRigidBodyConstructionInfo ci(1, nullptr, compound.get());
+    btRigidBody::btRigidBodyConstructionInfo ci(1, nullptr, shape);
     ci.m_startWorldTransform = bodyPose;
     auto body = std::make_unique<btRigidBody>(ci);
     body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
@@ -530,7 +546,10 @@ void Physics::Impl::stepWorld(float dt) {
 }
 
 void Physics::Impl::dispatchEvents() {
-    std::map<PairKey, PairState> now;
+    std::swap(pairs, previousPairs);
+    std::swap(points, previousPoints);
+    pairs.clear();
+    points.clear();
     int n = dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -539,111 +558,168 @@ void Physics::Impl::dispatchEvents() {
         if (!ia || !ib || !pairAllowed(*ia, *ib))
             continue; // a manifold left over from before a flag change
         bool trigger = ia->kind == ObjKind::Trigger || ib->kind == ObjKind::Trigger;
+        size_t firstOfManifold = pairs.size();
         for (int j = 0; j < m->getNumContacts(); ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
             if (pt.getDistance() > (trigger ? 0.0f : kTouchSlop))
                 continue;
-            ObjectId ca = ia->colliderAt(pt.m_index0), cb = ib->colliderAt(pt.m_index1);
-            auto ra = colliders.find(ca.key()), rb = colliders.find(cb.key());
-            if (ra == colliders.end() || rb == colliders.end())
+            ColliderRec* ra = ia->colliderAt(pt.m_index0);
+            ColliderRec* rb = ib->colliderAt(pt.m_index1);
+            if (!ra || !rb)
                 continue;
+            ObjectId ca = ra->col->id(), cb = rb->col->id();
             PairKey key = keyOf(ca, cb);
-            auto [it, fresh] = now.try_emplace(key);
-            PairState& ps = it->second;
-            if (fresh) {
-                ps.a = ra->second->col->id().key() == key.first ? ra->second->col : rb->second->col;
-                ps.b = ps.a.get() == ra->second->col ? rb->second->col : ra->second->col;
-                ps.trigger = trigger;
+            // Points of one manifold mostly share one collider pair; compounds may add a few.
+            PairState* ps = nullptr;
+            for (size_t k = firstOfManifold; k < pairs.size(); ++k)
+                if (pairs[k].key == key)
+                    ps = &pairs[k];
+            if (!ps) {
+                Collider* first = ca.key() == key.first ? ra->col : rb->col;
+                Collider* second = first == ra->col ? rb->col : ra->col;
+                pairs.push_back({key, first, second, trigger, 0, 0});
+                ps = &pairs.back();
             }
-            bool aIsFirst = ps.a.get() == ra->second->col;
+            if (trigger)
+                continue;
             // Bullet's normal points from body1 towards body0.
             Vec3 nrm = fromBt(pt.m_normalWorldOnB);
-            ContactPoint cp{fromBt(pt.getPositionWorldOnB()), aIsFirst ? nrm : -nrm, pt.getDistance()};
-            ps.pointsOnA.push_back(cp);
+            bool aIsBody0 = ca.key() == key.first;
+            ContactPoint cp{fromBt(pt.getPositionWorldOnB()), aIsBody0 ? nrm : -nrm, pt.getDistance()};
+            if (ps->pointCount > 0 && ps->firstPoint + ps->pointCount != points.size()) {
+                // Not the last range written: move this pair's points to the end first.
+                uint32_t from = ps->firstPoint;
+                ps->firstPoint = static_cast<uint32_t>(points.size());
+                for (uint32_t q = 0; q < ps->pointCount; ++q)
+                    points.push_back(points[from + q]);
+            } else if (ps->pointCount == 0) {
+                ps->firstPoint = static_cast<uint32_t>(points.size());
+            }
+            points.push_back(cp);
+            ++ps->pointCount;
         }
     }
-    std::swap(pairs, now);
-    std::map<PairKey, PairState>& before = now;
+    std::sort(pairs.begin(), pairs.end(), [](const PairState& x, const PairState& y) { return x.key < y.key; });
+    // One collider pair can span two manifolds (compound children); keep one entry.
+    for (size_t i = 1; i < pairs.size();) {
+        if (pairs[i].key != pairs[i - 1].key) {
+            ++i;
+            continue;
+        }
+        PairState& keep = pairs[i - 1];
+        const PairState& dup = pairs[i];
+        uint32_t start = static_cast<uint32_t>(points.size());
+        for (uint32_t q = 0; q < keep.pointCount; ++q)
+            points.push_back(points[keep.firstPoint + q]);
+        for (uint32_t q = 0; q < dup.pointCount; ++q)
+            points.push_back(points[dup.firstPoint + q]);
+        keep.firstPoint = start;
+        keep.pointCount += dup.pointCount;
+        pairs.erase(pairs.begin() + static_cast<long>(i));
+    }
 
-    enum class Ev { Enter, Stay, Exit };
-    struct Item {
-        PairState ps;
-        Ev ev;
-    };
     // Triggers before contacts; within each, enters, then stays, then exits; pairs in id order.
-    std::vector<Item> items;
+    events.clear();
     for (int pass = 0; pass < 2; ++pass) {
         bool trig = pass == 0;
-        for (auto& [k, ps] : pairs)
-            if (ps.trigger == trig && !before.count(k))
-                items.push_back({ps, Ev::Enter});
-        for (auto& [k, ps] : pairs)
-            if (ps.trigger == trig && before.count(k))
-                items.push_back({ps, Ev::Stay});
-        for (auto& [k, ps] : before)
-            if (ps.trigger == trig && !pairs.count(k))
-                items.push_back({ps, Ev::Exit});
-    }
-    if (items.empty())
-        return;
-
-    auto bodyOf = [this](Collider* c) -> BodyRec* {
-        auto it = colliders.find(c->id().key());
-        return it == colliders.end() ? nullptr : it->second->body;
-    };
-    auto registered = [this](Collider* c) { return c && colliders.count(c->id().key()); };
-    auto deliver = [&](const Handle<Collider>& selfH, const Handle<Collider>& otherH, const PairState& ps, bool selfIsA,
-                       Ev ev) {
-        Collider* self = selfH.get();
-        if (!registered(self))
-            return;
-        std::vector<GameObject*> targets{&self->gameObject()};
-        if (BodyRec* b = bodyOf(self); b && &b->rb->gameObject() != targets[0])
-            targets.push_back(&b->rb->gameObject());
-        for (GameObject* go : targets) {
-            std::vector<Handle<Behaviour>> receivers;
-            for (auto& c : go->components())
-                if (c->isBehaviour())
-                    receivers.emplace_back(static_cast<Behaviour*>(c.get()));
-            for (auto& h : receivers) {
-                Behaviour* r = h.get();
-                Collider* s = selfH.get();
-                Collider* o = otherH.get();
-                // Any earlier callback may have switched things off.
-                if (!r || !registered(s) || !registered(o) || !go->activeInHierarchy())
-                    continue;
-                if (ps.trigger) {
-                    if (ev == Ev::Enter)
-                        r->onTriggerEnter(*o);
-                    else if (ev == Ev::Stay)
-                        r->onTriggerStay(*o);
-                    else
-                        r->onTriggerExit(*o);
-                    continue;
+        for (PairEvent ev : {PairEvent::Enter, PairEvent::Stay, PairEvent::Exit}) {
+            size_t i = 0, j = 0;
+            while (i < pairs.size() || j < previousPairs.size()) {
+                bool takeNow = j == previousPairs.size() || (i < pairs.size() && pairs[i].key < previousPairs[j].key);
+                bool takeBefore =
+                    i == pairs.size() || (j < previousPairs.size() && previousPairs[j].key < pairs[i].key);
+                if (takeNow) {
+                    if (ev == PairEvent::Enter && pairs[i].trigger == trig)
+                        events.push_back({&pairs[i], ev});
+                    ++i;
+                } else if (takeBefore) {
+                    if (ev == PairEvent::Exit && previousPairs[j].trigger == trig)
+                        events.push_back({&previousPairs[j], ev});
+                    ++j;
+                } else {
+                    if (ev == PairEvent::Stay && pairs[i].trigger == trig)
+                        events.push_back({&pairs[i], ev});
+                    ++i;
+                    ++j;
                 }
-                BodyRec* ob = bodyOf(o);
-                BodyRec* sb = bodyOf(s);
-                Collision col;
-                col.collider = o;
-                col.rigidbody = ob ? ob->rb : nullptr;
-                col.gameObject = ob ? &ob->rb->gameObject() : &o->gameObject();
-                col.contacts = ps.pointsOnA;
+            }
+        }
+    }
+    if (events.empty())
+        return;
+    dispatching = true;
+    for (auto& [ps, ev] : events) {
+        deliver(*ps, true, ev);
+        deliver(*ps, false, ev);
+    }
+    dispatching = false;
+    std::vector<uint64_t> gone;
+    gone.swap(forgotten);
+    for (uint64_t k : gone)
+        forgetPairsOf(k);
+}
+
+void Physics::Impl::deliver(const PairState& ps, bool selfIsA, PairEvent ev) {
+    const Handle<Collider>& selfH = selfIsA ? ps.a : ps.b;
+    const Handle<Collider>& otherH = selfIsA ? ps.b : ps.a;
+    auto recOf = [](Collider* c) -> ColliderRec* { return c ? c->physicsRecord() : nullptr; };
+    ColliderRec* selfRec = recOf(selfH.get());
+    if (!selfRec)
+        return;
+    GameObject* targets[2] = {&selfRec->col->gameObject(), nullptr};
+    if (selfRec->body && &selfRec->body->rb->gameObject() != targets[0])
+        targets[1] = &selfRec->body->rb->gameObject();
+    bool collisionReady = false;
+    for (GameObject* go : targets) {
+        if (!go)
+            continue;
+        scratchReceivers.clear();
+        for (auto& c : go->components())
+            if (c->isBehaviour())
+                scratchReceivers.emplace_back(static_cast<Behaviour*>(c.get()));
+        // Callbacks may run a nested deliver for nothing, but may change the list: copy it.
+        std::vector<Handle<Behaviour>> receivers;
+        receivers.swap(scratchReceivers);
+        for (auto& h : receivers) {
+            Behaviour* r = h.get();
+            ColliderRec* s = recOf(selfH.get());
+            ColliderRec* o = recOf(otherH.get());
+            // Any earlier callback may have switched things off.
+            if (!r || !s || !o || !go->activeInHierarchy())
+                continue;
+            if (ps.trigger) {
+                if (ev == PairEvent::Enter)
+                    r->onTriggerEnter(*o->col);
+                else if (ev == PairEvent::Stay)
+                    r->onTriggerStay(*o->col);
+                else
+                    r->onTriggerExit(*o->col);
+                continue;
+            }
+            Collision& col = scratchCollision;
+            if (!collisionReady || col.collider != o->col) {
+                col.collider = o->col;
+                col.rigidbody = o->body ? o->body->rb : nullptr;
+                col.gameObject = o->body ? &o->body->rb->gameObject() : &o->col->gameObject();
+                const std::vector<ContactPoint>& src = ev == PairEvent::Exit ? previousPoints : points;
+                col.contacts.assign(src.begin() + ps.firstPoint, src.begin() + ps.firstPoint + ps.pointCount);
                 if (!selfIsA)
                     for (auto& cp : col.contacts)
                         cp.normal = -cp.normal;
-                col.relativeVelocity = (ob ? ob->velocityAtStart : Vec3{}) - (sb ? sb->velocityAtStart : Vec3{});
-                if (ev == Ev::Enter)
-                    r->onCollisionEnter(col);
-                else if (ev == Ev::Stay)
-                    r->onCollisionStay(col);
-                else
-                    r->onCollisionExit(col);
+                col.relativeVelocity =
+                    (o->body ? o->body->velocityAtStart : Vec3{}) - (s->body ? s->body->velocityAtStart : Vec3{});
+                collisionReady = true;
             }
+            if (ev == PairEvent::Enter)
+                r->onCollisionEnter(col);
+            else if (ev == PairEvent::Stay)
+                r->onCollisionStay(col);
+            else
+                r->onCollisionExit(col);
         }
-    };
-    for (auto& item : items) {
-        deliver(item.ps.a, item.ps.b, item.ps, true, item.ev);
-        deliver(item.ps.b, item.ps.a, item.ps, false, item.ev);
+        receivers.clear();
+        if (scratchReceivers.capacity() < receivers.capacity())
+            scratchReceivers.swap(receivers);
     }
 }
 

@@ -169,3 +169,24 @@ TEST_F(PhysicsTest, BoundsFollowTransformAndScale) {
 }
 
 } // namespace eng::test
+
+#include "platform/data/ComponentRegistry.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/PhysicsComponents.h"
+#include "platform/physics/Rigidbody2D.h"
+
+namespace eng::test {
+
+TEST(PhysicsRegistry, SceneFilesCanNameEveryPhysicsComponent) {
+    ComponentRegistry reg;
+    registerPhysicsComponents(reg);
+    EXPECT_NE(dynamic_cast<BoxCollider*>(reg.create("BoxCollider").get()), nullptr);
+    EXPECT_NE(dynamic_cast<SphereCollider*>(reg.create("SphereCollider").get()), nullptr);
+    EXPECT_NE(dynamic_cast<CapsuleCollider*>(reg.create("CapsuleCollider").get()), nullptr);
+    EXPECT_NE(dynamic_cast<Rigidbody*>(reg.create("Rigidbody").get()), nullptr);
+    EXPECT_NE(dynamic_cast<Rigidbody2D*>(reg.create("Rigidbody2D").get()), nullptr);
+    EXPECT_NE(dynamic_cast<BoxCollider2D*>(reg.create("BoxCollider2D").get()), nullptr);
+    EXPECT_NE(dynamic_cast<CircleCollider2D*>(reg.create("CircleCollider2D").get()), nullptr);
+}
+
+} // namespace eng::test

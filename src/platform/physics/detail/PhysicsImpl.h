@@ -28,17 +28,19 @@ inline btQuaternion toBt(Rotation r) { return {r.x, r.y, r.z, r.w}; }
 inline Rotation fromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
 
 struct BodyRec;
+struct ColliderRec;
 enum class ObjKind { Static, Body, Trigger };
 
 /// The user pointer of every Bullet object we add: what it is and which colliders it carries.
 struct ObjInfo {
     ObjKind kind = ObjKind::Static;
     BodyRec* body = nullptr; // the body this object is, or the body a trigger belongs to
-    std::vector<ObjectId> children; // collider per compound child index
-    ObjectId colliderAt(int index) const {
+    // Collider per compound child index; rebuilt by sync before Bullet runs, so never stale there.
+    std::vector<ColliderRec*> children;
+    ColliderRec* colliderAt(int index) const {
         if (index >= 0 && static_cast<size_t>(index) < children.size())
             return children[static_cast<size_t>(index)];
-        return children.empty() ? ObjectId{} : children.front();
+        return children.empty() ? nullptr : children.front();
     }
 };
 
@@ -92,10 +94,13 @@ public:
 using PairKey = std::pair<uint64_t, uint64_t>;
 
 struct PairState {
-    Handle<Collider> a, b;
+    PairKey key;
+    Handle<Collider> a, b; // a has the smaller id
     bool trigger = false;
-    std::vector<ContactPoint> pointsOnA; // normals towards a
+    uint32_t firstPoint = 0, pointCount = 0; // in the step's point list; normals towards a
 };
+
+enum class PairEvent { Enter, Stay, Exit };
 
 struct Body2DRec;
 struct Collider2DRec {
@@ -147,7 +152,15 @@ struct Physics::Impl {
     std::map<uint64_t, std::unique_ptr<physics_detail::BodyRec>> bodies;
     std::map<uint64_t, std::unique_ptr<physics_detail::ColliderRec>> colliders;
     bool structureDirty = false;
-    std::map<physics_detail::PairKey, physics_detail::PairState> pairs; // touching after the last step
+    // Touching pairs after the last step, sorted by key, with their points; and the step before.
+    std::vector<physics_detail::PairState> pairs, previousPairs;
+    std::vector<ContactPoint> points, previousPoints;
+    std::vector<std::pair<const physics_detail::PairState*, physics_detail::PairEvent>> events;
+    bool dispatching = false;
+    std::vector<uint64_t> forgotten; // colliders that left during dispatch
+    Collision scratchCollision;
+    std::vector<Handle<Behaviour>> scratchReceivers;
+    void deliver(const physics_detail::PairState& ps, bool selfIsA, physics_detail::PairEvent ev);
 
     // 2D
     b2World world2D{b2Vec2(0, -9.8f)};
@@ -170,6 +183,7 @@ struct Physics::Impl {
     physics_detail::BodyRec* findBody(const Collider& c) const;
     void attach(physics_detail::ColliderRec& c);
     void detach(physics_detail::ColliderRec& c);
+    void releaseFromBody(physics_detail::ColliderRec& c);
     void rebuild(physics_detail::BodyRec& b);
     void applySettings(physics_detail::BodyRec& b);
     std::unique_ptr<btCollisionShape> makeShape(const Collider& c, btVector3& centerOut) const;
