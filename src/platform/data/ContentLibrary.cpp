@@ -178,11 +178,14 @@ Result<std::vector<GameObject*>> ContentLibrary::stageScene(const fs::path& file
     return r;
 }
 
-Result<std::vector<GameObject*>> ContentLibrary::buildScene(const fs::path& file) {
+Result<std::vector<GameObject*>> ContentLibrary::buildScene(const fs::path& file,
+                                                            const std::function<void()>& beforeBuild) {
     Result<std::vector<GameObject*>> staged = stageScene(file);
     Result<std::vector<GameObject*>> r;
     r.problems = std::move(staged.problems);
     if (r.ok()) {
+        if (beforeBuild)
+            beforeBuild();
         // Staging first means a broken file never has half its objects awake.
         std::vector<GameObject*> live = TreeCopier::copy(world_, staged.value, TreeCopier::Mode::Live);
         for (GameObject* o : live)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -43,8 +44,10 @@ public:
 
     /// Builds a scene file (path relative to the asset folder, e.g. "scenes/Run.json") as live
     /// objects in one World::buildBatch, in file order. A file with any problem builds nothing.
-    /// Returns the root objects built.
-    Result<std::vector<GameObject*>> buildScene(const std::filesystem::path& file);
+    /// Returns the root objects built. `beforeBuild` runs once the file has been read without
+    /// problems, just before its live objects are made (a scene load unloads the old scene there).
+    Result<std::vector<GameObject*>> buildScene(const std::filesystem::path& file,
+                                                const std::function<void()>& beforeBuild = {});
     /// Reads a scene file into template objects, so nothing of it runs (validation). The caller
     /// owns the returned objects (every object, file order) and destroys them when done.
     Result<std::vector<GameObject*>> stageScene(const std::filesystem::path& file);

@@ -60,13 +60,13 @@ Result<std::vector<std::string>> readBuildList(const std::filesystem::path& asse
 }
 
 SceneList::FileBuilder contentSceneBuilder() {
-    return [](World& world, const std::string& file) {
+    return [](World& world, const std::string& file, const std::function<void()>& unloadPrevious) {
         ContentLibrary* lib = world.find<ContentLibrary>();
         if (!lib) {
             world.log().line("Scene load failed: no content library for " + file);
             return false;
         }
-        Result<std::vector<GameObject*>> r = lib->buildScene(file);
+        Result<std::vector<GameObject*>> r = lib->buildScene(file, unloadPrevious);
         for (auto& p : r.problems)
             world.log().line(p.text());
         return r.ok();

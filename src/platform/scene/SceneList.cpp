@@ -33,9 +33,10 @@ int SceneList::indexOf(std::string_view name) const {
     return -1;
 }
 
-bool SceneList::build(World& world, const SceneRequest& request, int& buildIndex, std::string& name) {
-    int index = request.index >= 0 ? request.index : indexOf(request.name);
-    if (request.index >= 0 && static_cast<size_t>(request.index) >= names_.size()) {
+bool SceneList::build(World& world, const SceneRequest& request, int& buildIndex, std::string& name,
+                      const std::function<void()>& unloadPrevious) {
+    int index = request.byIndex ? request.index : indexOf(request.name);
+    if (request.byIndex && (request.index < 0 || static_cast<size_t>(request.index) >= names_.size())) {
         world.log().line("Scene load failed: no scene with build index " + std::to_string(request.index) + " (the list has " +
                          std::to_string(names_.size()) + ")");
         return false;
@@ -49,7 +50,7 @@ bool SceneList::build(World& world, const SceneRequest& request, int& buildIndex
         return false;
     }
     const std::string& sceneName = names_[static_cast<size_t>(index)];
-    if (!builder_(world, fileOf(index))) {
+    if (!builder_(world, fileOf(index), unloadPrevious)) {
         world.log().line("Scene '" + sceneName + "' not started");
         return false;
     }

@@ -16,7 +16,8 @@ class SceneList final : public SceneSource {
 public:
     /// Builds a scene file (relative to the asset folder) into the World's current scene; false,
     /// with the reasons logged, when nothing was built.
-    using FileBuilder = std::function<bool(World&, const std::string& file)>;
+    using FileBuilder =
+        std::function<bool(World&, const std::string& file, const std::function<void()>& unloadPrevious)>;
 
     SceneList() = default;
     SceneList(std::vector<std::string> names, FileBuilder builder);
@@ -29,7 +30,8 @@ public:
     /// case; the first match wins; -1 when none matches.
     int indexOf(std::string_view name) const;
 
-    bool build(World& world, const SceneRequest& request, int& buildIndex, std::string& name) override;
+    bool build(World& world, const SceneRequest& request, int& buildIndex, std::string& name,
+               const std::function<void()>& unloadPrevious) override;
 
 private:
     std::vector<std::string> names_;

@@ -433,9 +433,9 @@ size_t World::objectCount() const { return sceneObjects().size(); }
 
 // ---------------------------------------------------------------- scenes
 
-void World::loadScene(int buildIndex) { pendingScene_ = SceneRequest{buildIndex, {}}; }
+void World::loadScene(int buildIndex) { pendingScene_ = SceneRequest{buildIndex, {}, true}; }
 
-void World::loadScene(std::string_view name) { pendingScene_ = SceneRequest{-1, std::string(name)}; }
+void World::loadScene(std::string_view name) { pendingScene_ = SceneRequest{-1, std::string(name), false}; }
 
 bool World::applySceneLoad() {
     if (!pendingScene_)
@@ -446,13 +446,15 @@ bool World::applySceneLoad() {
         log_.line("Scene load ignored: no scene list");
         return false;
     }
-    for (auto& o : objects_)
-        if (o && live(*o) && !o->transform_->parent_ && !o->survivesLoads_)
-            destroy(o.get());
-    flushDestroyed();
+    auto unload = [this] {
+        for (auto& o : objects_)
+            if (o && live(*o) && !o->transform_->parent_ && !o->survivesLoads_)
+                destroy(o.get());
+        flushDestroyed();
+    };
     int index = -1;
     std::string name;
-    if (!sceneSource_->build(*this, req, index, name))
+    if (!sceneSource_->build(*this, req, index, name, unload))
         return false;
     sceneIndex_ = index;
     sceneName_ = name;

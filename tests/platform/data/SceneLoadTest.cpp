@@ -134,4 +134,16 @@ TEST_F(SceneLoadTest, ABrokenSceneIsNotStarted) {
     EXPECT_TRUE(w.applySceneLoad());
     EXPECT_EQ(w.activeSceneName(), "Good");
     EXPECT_EQ(w.activeSceneIndex(), 0);
+    size_t running = w.sceneObjects().size();
+    ASSERT_GT(running, 0u);
+
+    // A refused scene leaves the running one as it was.
+    w.loadScene("Bad");
+    EXPECT_FALSE(w.applySceneLoad());
+    EXPECT_EQ(w.sceneObjects().size(), running);
+    EXPECT_EQ(w.activeSceneName(), "Good");
+    w.loadScene(-1);
+    EXPECT_FALSE(w.applySceneLoad());
+    EXPECT_TRUE(w.log().contains("Scene load failed: no scene with build index -1 (the list has 2)"));
+    EXPECT_EQ(w.sceneObjects().size(), running);
 }
