@@ -279,7 +279,7 @@ struct GlRenderer::Impl {
         }
         glBindTexture(GL_TEXTURE_2D, g->tex);
         if (g->version != tex->version()) {
-            Image img = tex->image();
+            Bitmap img = tex->image();
             // Images are stored top row first; GL's t = 0 is the bottom row.
             img.flipVertically();
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -635,9 +635,9 @@ void GlRenderer::blit(RenderTexture& source, RenderTexture* destination) {
     glEnable(GL_DEPTH_TEST);
 }
 
-Image GlRenderer::capture() {
+Bitmap GlRenderer::capture() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    Image img(width_, height_);
+    Bitmap img(width_, height_);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, img.pixels().data());
     img.flipVertically();
@@ -647,9 +647,9 @@ Image GlRenderer::capture() {
     return img;
 }
 
-Image GlRenderer::readPixels(const RenderTexture& target) {
+Bitmap GlRenderer::readPixels(const RenderTexture& target) {
     auto it = impl_->targets.find(target.id());
-    Image img(target.width(), target.height());
+    Bitmap img(target.width(), target.height());
     if (it == impl_->targets.end())
         return img;
     glBindFramebuffer(GL_FRAMEBUFFER, it->second.fbo);

@@ -33,9 +33,9 @@ void NullRenderer::render(const RenderFrame& frame) {
     stats_.uiRects = static_cast<int>(frame.ui.size());
 }
 
-Image NullRenderer::capture() { return Image(width_, height_, Rgba(screenColour_.r, screenColour_.g, screenColour_.b, 1)); }
+Bitmap NullRenderer::capture() { return Bitmap(width_, height_, Rgba(screenColour_.r, screenColour_.g, screenColour_.b, 1)); }
 
-Image NullRenderer::readPixels(const RenderTexture& target) { return Image(target.width(), target.height()); }
+Bitmap NullRenderer::readPixels(const RenderTexture& target) { return Bitmap(target.width(), target.height()); }
 
 void NullRenderer::blit(RenderTexture&, RenderTexture*) { ++blits_; }
 

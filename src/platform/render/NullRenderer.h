@@ -16,8 +16,8 @@ public:
     int screenWidth() const override { return width_; }
     int screenHeight() const override { return height_; }
     void render(const RenderFrame& frame) override;
-    Image capture() override;
-    Image readPixels(const RenderTexture& target) override;
+    Bitmap capture() override;
+    Bitmap readPixels(const RenderTexture& target) override;
     void blit(RenderTexture& source, RenderTexture* destination) override;
     bool draws() const override { return false; }
 

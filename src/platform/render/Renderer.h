@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/render/Image.h"
+#include "platform/render/Bitmap.h"
 #include "platform/render/RenderFrame.h"
 
 namespace eng {
@@ -22,9 +22,9 @@ public:
 
     virtual void render(const RenderFrame& frame) = 0;
     /// The finished frame's pixels (after the UI), rows from the top.
-    virtual Image capture() = 0;
+    virtual Bitmap capture() = 0;
     /// A render target's pixels, rows from the top.
-    virtual Image readPixels(const RenderTexture& target) = 0;
+    virtual Bitmap readPixels(const RenderTexture& target) = 0;
 
     /// Full-image copy that rescales to the destination, sampling with the source's filter mode.
     /// A null destination is the screen: inside a post-render hook, the camera's viewport.

@@ -9,21 +9,21 @@ namespace {
 std::atomic<uint64_t> nextTextureId{1};
 } // namespace
 
-Texture::Texture(Image image, std::string name) : image_(std::move(image)), name_(std::move(name)), id_(nextTextureId++) {}
+Texture::Texture(Bitmap image, std::string name) : image_(std::move(image)), name_(std::move(name)), id_(nextTextureId++) {}
 
-std::shared_ptr<Texture> Texture::load(const std::filesystem::path& path, ImageError& error) {
-    Image image;
-    if (!Image::loadPng(path, image, error))
+std::shared_ptr<Texture> Texture::load(const std::filesystem::path& path, BitmapError& error) {
+    Bitmap image;
+    if (!Bitmap::loadPng(path, image, error))
         return nullptr;
     return std::make_shared<Texture>(std::move(image), path.stem().string());
 }
 
 std::shared_ptr<const Texture> Texture::white() {
-    static const std::shared_ptr<const Texture> tex = std::make_shared<const Texture>(Image(1, 1, Rgba::white()), "white");
+    static const std::shared_ptr<const Texture> tex = std::make_shared<const Texture>(Bitmap(1, 1, Rgba::white()), "white");
     return tex;
 }
 
-void Texture::setImage(Image image) {
+void Texture::setImage(Bitmap image) {
     image_ = std::move(image);
     ++version_;
 }

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/render/Image.h"
+#include "platform/render/Bitmap.h"
 
 namespace eng {
 
@@ -15,16 +15,16 @@ enum class WrapMode : uint8_t { Repeat, Clamp };
 /// version changes. Shared by materials and sprites through shared_ptr.
 class Texture {
 public:
-    explicit Texture(Image image, std::string name = {});
-    static std::shared_ptr<Texture> load(const std::filesystem::path& path, ImageError& error);
+    explicit Texture(Bitmap image, std::string name = {});
+    static std::shared_ptr<Texture> load(const std::filesystem::path& path, BitmapError& error);
     /// A 1x1 white texture, shared.
     static std::shared_ptr<const Texture> white();
 
     int width() const { return image_.width(); }
     int height() const { return image_.height(); }
-    const Image& image() const { return image_; }
+    const Bitmap& image() const { return image_; }
     /// Replaces the pixels; the renderer uploads them before the next use.
-    void setImage(Image image);
+    void setImage(Bitmap image);
     const std::string& name() const { return name_; }
 
     FilterMode filterMode = FilterMode::Bilinear;
@@ -34,7 +34,7 @@ public:
     uint64_t version() const { return version_; }
 
 private:
-    Image image_;
+    Bitmap image_;
     std::string name_;
     uint64_t id_;
     uint64_t version_ = 1;

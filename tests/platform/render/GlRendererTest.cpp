@@ -28,7 +28,7 @@ TEST_F(GlRenderer, LitCubeInFrontOfThePerspectiveCamera) {
     f.meshes.push_back(cube({0, 0, 0}, Rgba::red(), Vec3::one(), Rotation::euler(20, 30, 0)));
     f.light.direction = {0, 0, 1}; // straight from behind the camera
     renderer().render(f);
-    Image img = renderer().capture();
+    Bitmap img = renderer().capture();
     ASSERT_EQ(img.width(), 320);
     ASSERT_EQ(img.height(), 180);
     Rgba centre = img.at(160, 90);
@@ -56,7 +56,7 @@ TEST_F(GlRenderer, OrthographicSizeIsHalfTheViewHeightAndViewportPlacesIt) {
     f.cameras.push_back(cam);
     f.meshes.push_back({Mesh::primitive(PrimitiveType::Cube), Mat4::trs({0, 0, 0}, {}, {2, 2, 2}), Rgba::green(), nullptr, false});
     renderer().render(f);
-    Image img = renderer().capture();
+    Bitmap img = renderer().capture();
     // The cube covers half the height: rows 45..134 at the viewport's centre column 240.
     EXPECT_GT(img.at(240, 50).g, 0.9f);
     EXPECT_GT(img.at(240, 130).g, 0.9f);
@@ -97,7 +97,7 @@ TEST_F(GlRenderer, RenderTargetAndPointFilteredPostRenderCopy) {
     f.meshes.push_back(cube({0, 0, 0}, Rgba::white(), Vec3::one(), Rotation::euler(30, 45, 0)));
     renderer().render(f);
     EXPECT_EQ(hookCalls, 1);
-    Image img = renderer().capture();
+    Bitmap img = renderer().capture();
     // Enlarged 10x with point filtering: every 10x10 block is one colour.
     int mixedBlocks = 0;
     for (int by = 0; by < 18; ++by)
@@ -127,16 +127,16 @@ TEST_F(GlRenderer, BilinearCopyBlendsWherePointDoesNot) {
     f.cameras.push_back(cam);
     f.meshes.push_back({Mesh::primitive(PrimitiveType::Quad), Mat4::trs({0.5f, 0, 0}, {}, {1, 1, 1}), Rgba::white(), nullptr, false});
     renderer().render(f);
-    Image src = renderer().readPixels(*small);
+    Bitmap src = renderer().readPixels(*small);
     ASSERT_EQ(near255(src.at(0, 0).r), 0);
     ASSERT_EQ(near255(src.at(1, 0).r), 255);
 
     small->filterMode = FilterMode::Point;
     renderer().blit(*small, big.get());
-    Image point = renderer().readPixels(*big);
+    Bitmap point = renderer().readPixels(*big);
     small->filterMode = FilterMode::Bilinear;
     renderer().blit(*small, big.get());
-    Image bilinear = renderer().readPixels(*big);
+    Bitmap bilinear = renderer().readPixels(*big);
     EXPECT_EQ(point.distinctColours(), 2u);
     EXPECT_GT(bilinear.distinctColours(), 2u);
     EXPECT_EQ(near255(point.at(3, 0).r), 0);
@@ -147,7 +147,7 @@ TEST_F(GlRenderer, UiDrawsOnTopWithTexturesAndClip) {
     RenderFrame f;
     f.cameras.push_back(cameraAt({0, 0, -5}));
     f.meshes.push_back(cube({0, 0, 0}, Rgba::red(), {3, 3, 3}));
-    Image checker(2, 2, Rgba::white());
+    Bitmap checker(2, 2, Rgba::white());
     checker.set(0, 0, Rgba::black());
     checker.set(1, 1, Rgba::black());
     auto tex = std::make_shared<Texture>(checker);
@@ -155,7 +155,7 @@ TEST_F(GlRenderer, UiDrawsOnTopWithTexturesAndClip) {
     f.ui.push_back({{140, 70, 40, 40}, {0, 0, 1, 1}, Rgba::white(), tex, std::nullopt});
     f.ui.push_back({{0, 0, 320, 20}, {0, 0, 1, 1}, Rgba(0, 1, 0, 1), nullptr, ViewRect{0, 0, 100, 20}});
     renderer().render(f);
-    Image img = renderer().capture();
+    Bitmap img = renderer().capture();
     // Texture rows are top first: the top-left texel (black) lands top-left on screen.
     EXPECT_EQ(near255(img.at(145, 180 - 1 - 105).r), 0);
     EXPECT_EQ(near255(img.at(175, 180 - 1 - 105).r), 255);
@@ -171,7 +171,7 @@ TEST_F(GlRenderer, LinesAndParticlesShow) {
     f.lines.push_back({{{-2, 0, 0}, {2, 0, 0}}, 0.2f, 0.2f, Rgba::yellow(), Rgba::yellow()});
     f.particles.push_back({{0, 1, 0}, 0.3f, Rgba(0, 1, 1, 1)});
     renderer().render(f);
-    Image img = renderer().capture();
+    Bitmap img = renderer().capture();
     Rgba onLine = img.at(160, 90);
     EXPECT_GT(onLine.r, 0.9f);
     EXPECT_GT(onLine.g, 0.8f);

@@ -11,7 +11,7 @@ TEST(Material, NamedPropertiesAndCopies) {
     EXPECT_EQ(m.getColor("_Color"), Rgba::green());
     EXPECT_FALSE(m.setColor("_Glow", Rgba::blue()));
     EXPECT_EQ(m.getColor("_Glow"), Rgba::white());
-    auto tex = std::make_shared<const Texture>(Image(2, 2), "t");
+    auto tex = std::make_shared<const Texture>(Bitmap(2, 2), "t");
     EXPECT_TRUE(m.setTexture("_MainTex", tex));
     EXPECT_FALSE(m.setTexture("_BumpMap", tex));
     auto copy = m.clone();
@@ -21,22 +21,22 @@ TEST(Material, NamedPropertiesAndCopies) {
     EXPECT_EQ(copy->name, "Ball (Instance)");
 }
 
-TEST(Image, PngRoundTripAndComparison) {
-    Image a(4, 3, Rgba::black());
+TEST(Bitmap, PngRoundTripAndComparison) {
+    Bitmap a(4, 3, Rgba::black());
     a.set(1, 2, Rgba(1, 0.5f, 0, 1));
     std::vector<uint8_t> png = a.encodePng();
     ASSERT_GT(png.size(), 8u);
-    Image b;
+    Bitmap b;
     std::string reason;
-    ASSERT_TRUE(Image::decodePng(png, b, reason)) << reason;
+    ASSERT_TRUE(Bitmap::decodePng(png, b, reason)) << reason;
     EXPECT_EQ(b.width(), 4);
     EXPECT_EQ(b.height(), 3);
-    EXPECT_EQ(Image::meanDifference(a, b), 0.0);
+    EXPECT_EQ(Bitmap::meanDifference(a, b), 0.0);
     EXPECT_EQ(b.distinctColours(), 2u);
     b.set(0, 0, Rgba::white());
-    EXPECT_NEAR(Image::differingShare(a, b, 10), 1.0 / 12, 1e-9);
-    EXPECT_FALSE(Image::decodePng({1, 2, 3}, b, reason));
-    EXPECT_EQ(Image::differingShare(a, Image(2, 2), 0), 1.0);
+    EXPECT_NEAR(Bitmap::differingShare(a, b, 10), 1.0 / 12, 1e-9);
+    EXPECT_FALSE(Bitmap::decodePng({1, 2, 3}, b, reason));
+    EXPECT_EQ(Bitmap::differingShare(a, Bitmap(2, 2), 0), 1.0);
 }
 
 } // namespace

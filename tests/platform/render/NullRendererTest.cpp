@@ -28,7 +28,7 @@ TEST(NullRenderer, RunsPostRenderHooksWithTheViewportSizedSource) {
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(r.blitCount(), 2);
     EXPECT_EQ(r.temporariesInUse(), 0);
-    Image shot = r.capture();
+    Bitmap shot = r.capture();
     EXPECT_EQ(shot.width(), 1000);
     EXPECT_EQ(shot.at(10, 10), Rgba(0, 0, 1, 1));
 }

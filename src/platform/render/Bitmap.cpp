@@ -1,4 +1,4 @@
-#include "platform/render/Image.h"
+#include "platform/render/Bitmap.h"
 
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
@@ -15,7 +15,7 @@ namespace {
 uint8_t toByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 } // namespace
 
-Image::Image(int width, int height, Rgba fill)
+Bitmap::Bitmap(int width, int height, Rgba fill)
     : width_(width), height_(height), pixels_(static_cast<std::size_t>(width) * height * 4) {
     for (std::size_t i = 0; i < pixels_.size(); i += 4) {
         pixels_[i] = toByte(fill.r);
@@ -25,7 +25,7 @@ Image::Image(int width, int height, Rgba fill)
     }
 }
 
-bool Image::loadPng(const std::filesystem::path& path, Image& out, ImageError& error) {
+bool Bitmap::loadPng(const std::filesystem::path& path, Bitmap& out, BitmapError& error) {
     int w = 0, h = 0, n = 0;
     unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
     if (!data) {
@@ -40,7 +40,7 @@ bool Image::loadPng(const std::filesystem::path& path, Image& out, ImageError& e
     return true;
 }
 
-bool Image::decodePng(const std::vector<uint8_t>& bytes, Image& out, std::string& reason) {
+bool Bitmap::decodePng(const std::vector<uint8_t>& bytes, Bitmap& out, std::string& reason) {
     int w = 0, h = 0, n = 0;
     unsigned char* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n, 4);
     if (!data) {
@@ -55,7 +55,7 @@ bool Image::decodePng(const std::vector<uint8_t>& bytes, Image& out, std::string
     return true;
 }
 
-std::vector<uint8_t> Image::encodePng() const {
+std::vector<uint8_t> Bitmap::encodePng() const {
     std::vector<uint8_t> out;
     if (empty())
         return out;
@@ -67,12 +67,12 @@ std::vector<uint8_t> Image::encodePng() const {
     return out;
 }
 
-Rgba Image::at(int x, int y) const {
+Rgba Bitmap::at(int x, int y) const {
     const uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
     return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
 }
 
-void Image::set(int x, int y, Rgba c) {
+void Bitmap::set(int x, int y, Rgba c) {
     uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
     p[0] = toByte(c.r);
     p[1] = toByte(c.g);
@@ -80,7 +80,7 @@ void Image::set(int x, int y, Rgba c) {
     p[3] = toByte(c.a);
 }
 
-void Image::flipVertically() {
+void Bitmap::flipVertically() {
     std::size_t row = static_cast<std::size_t>(width_) * 4;
     std::vector<uint8_t> tmp(row);
     for (int y = 0; y < height_ / 2; ++y) {
@@ -92,7 +92,7 @@ void Image::flipVertically() {
     }
 }
 
-double Image::meanDifference(const Image& a, const Image& b) {
+double Bitmap::meanDifference(const Bitmap& a, const Bitmap& b) {
     if (a.width_ != b.width_ || a.height_ != b.height_)
         return std::numeric_limits<double>::infinity();
     if (a.pixels_.empty())
@@ -103,7 +103,7 @@ double Image::meanDifference(const Image& a, const Image& b) {
     return sum / static_cast<double>(a.pixels_.size());
 }
 
-double Image::differingShare(const Image& a, const Image& b, int threshold) {
+double Bitmap::differingShare(const Bitmap& a, const Bitmap& b, int threshold) {
     if (a.width_ != b.width_ || a.height_ != b.height_)
         return 1.0;
     if (a.pixels_.empty())
@@ -119,7 +119,7 @@ double Image::differingShare(const Image& a, const Image& b, int threshold) {
     return static_cast<double>(differing) / static_cast<double>(a.pixels_.size() / 4);
 }
 
-std::size_t Image::distinctColours() const {
+std::size_t Bitmap::distinctColours() const {
     std::unordered_set<uint32_t> seen;
     for (std::size_t i = 0; i < pixels_.size(); i += 4)
         seen.insert(pixels_[i] | (pixels_[i + 1] << 8) | (static_cast<uint32_t>(pixels_[i + 2]) << 16));

@@ -11,23 +11,23 @@
 namespace eng {
 
 /// Why an image could not be read or written.
-struct ImageError {
+struct BitmapError {
     std::string file;
     std::string reason;
 };
 
 /// 8-bit RGBA pixels, rows from the top. Plain value type.
-class Image {
+class Bitmap {
 public:
-    Image() = default;
-    Image(int width, int height, Rgba fill = Rgba::clear());
+    Bitmap() = default;
+    Bitmap(int width, int height, Rgba fill = Rgba::clear());
 
     /// Reads a PNG (or any format stb_image knows) as RGBA.
-    static bool loadPng(const std::filesystem::path& path, Image& out, ImageError& error);
+    static bool loadPng(const std::filesystem::path& path, Bitmap& out, BitmapError& error);
     /// The image as PNG file bytes.
     std::vector<uint8_t> encodePng() const;
     /// PNG bytes back into an image (tests, the screenshot check).
-    static bool decodePng(const std::vector<uint8_t>& bytes, Image& out, std::string& reason);
+    static bool decodePng(const std::vector<uint8_t>& bytes, Bitmap& out, std::string& reason);
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -39,9 +39,9 @@ public:
     void flipVertically();
 
     /// Mean absolute difference per channel in 0..255; infinite when the sizes differ.
-    static double meanDifference(const Image& a, const Image& b);
+    static double meanDifference(const Bitmap& a, const Bitmap& b);
     /// Share of pixels whose largest channel difference exceeds `threshold` (0..255).
-    static double differingShare(const Image& a, const Image& b, int threshold);
+    static double differingShare(const Bitmap& a, const Bitmap& b, int threshold);
     /// Number of distinct RGB values (a blank image has 1).
     std::size_t distinctColours() const;
 

@@ -1,0 +1,108 @@
+#include "platform/render/Camera.h"
+
+#include <cmath>
+
+#include "platform/render/RenderSystem.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/World.h"
+
+namespace eng {
+
+Camera* Camera::main(World& world) {
+    for (Camera* c : world.findObjectsOfType<Camera>())
+        if (c->enabled() && c->gameObject().compareTag("MainCamera"))
+            return c;
+    return nullptr;
+}
+
+void Camera::screenSize(int& w, int& h) const {
+    if (targetTexture) {
+        w = targetTexture->width();
+        h = targetTexture->height();
+        return;
+    }
+    RenderSystem& rs = world().system<RenderSystem>();
+    w = rs.screenWidth();
+    h = rs.screenHeight();
+}
+
+int Camera::pixelWidth() const {
+    int w, h;
+    screenSize(w, h);
+    return std::max(1, static_cast<int>(std::lround(rect.width * static_cast<float>(w))));
+}
+
+int Camera::pixelHeight() const {
+    int w, h;
+    screenSize(w, h);
+    return std::max(1, static_cast<int>(std::lround(rect.height * static_cast<float>(h))));
+}
+
+float Camera::aspect() const { return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight()); }
+
+CameraPass Camera::pass() const {
+    CameraPass p;
+    p.position = transform().position();
+    p.rotation = transform().rotation();
+    p.orthographic = orthographic;
+    p.orthographicSize = orthographicSize;
+    p.fieldOfView = fieldOfView;
+    p.nearClip = nearClipPlane;
+    p.farClip = farClipPlane;
+    p.viewport = rect;
+    p.clearColour = backgroundColor;
+    p.clear = clearFlags == CameraClearFlags::SolidColor ? ClearMode::Colour
+              : clearFlags == CameraClearFlags::Depth    ? ClearMode::DepthOnly
+                                                         : ClearMode::Nothing;
+    p.depth = depth;
+    p.target = targetTexture;
+    p.postRender = onRenderImage;
+    return p;
+}
+
+Vec3 Camera::worldToScreenPoint(Vec3 worldPoint) const {
+    Mat4 view = Mat4::view(transform().position(), transform().rotation());
+    Mat4 proj = orthographic ? Mat4::orthographic(orthographicSize, aspect(), nearClipPlane, farClipPlane)
+                             : Mat4::perspective(fieldOfView, aspect(), nearClipPlane, farClipPlane);
+    Vec3 v = view.transformPoint(worldPoint);
+    Vec3 ndc = proj.transformPoint(v);
+    int sw, sh;
+    screenSize(sw, sh);
+    float px = (rect.x + (ndc.x * 0.5f + 0.5f) * rect.width) * static_cast<float>(sw);
+    float py = (rect.y + (ndc.y * 0.5f + 0.5f) * rect.height) * static_cast<float>(sh);
+    return {px, py, -v.z};
+}
+
+Vec3 Camera::screenToWorldPoint(Vec3 screen) const {
+    int sw, sh;
+    screenSize(sw, sh);
+    float nx = ((screen.x / static_cast<float>(sw) - rect.x) / rect.width) * 2 - 1;
+    float ny = ((screen.y / static_cast<float>(sh) - rect.y) / rect.height) * 2 - 1;
+    float halfH = orthographic ? orthographicSize : screen.z * std::tan(fieldOfView * 3.14159265f / 360.0f);
+    float halfW = halfH * aspect();
+    // Camera scale does not change what it sees.
+    return transform().position() + transform().rotation() * Vec3{nx * halfW, ny * halfH, screen.z};
+}
+
+void Camera::reflect(Fields& f) {
+    f.field("orthographic", orthographic);
+    f.field("orthographicSize", orthographicSize);
+    f.field("fieldOfView", fieldOfView);
+    f.field("nearClipPlane", nearClipPlane);
+    f.field("farClipPlane", farClipPlane);
+    f.record("rect", [this](Fields& r) {
+        r.field("x", rect.x);
+        r.field("y", rect.y);
+        r.field("width", rect.width);
+        r.field("height", rect.height);
+    });
+    f.field("backgroundColor", backgroundColor);
+    f.field("clearFlags", clearFlags);
+    f.field("depth", depth);
+}
+
+} // namespace eng
+
+namespace eng {
+void Camera::awake() { world().system<RenderSystem>(); }
+} // namespace eng

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/render/RenderFrame.h"
+#include "platform/scene/Fields.h"
+
+namespace eng {
+
+enum class CameraClearFlags { SolidColor, Depth, Nothing };
+template <> struct EnumNames<CameraClearFlags> {
+    static constexpr std::string_view names[] = {"SolidColor", "Depth", "Nothing"};
+};
+
+/// A view of the scene from this object's transform, looking along its forward (+z).
+class Camera final : public Behaviour {
+public:
+    ENG_COMPONENT(Camera)
+
+    bool orthographic = false;
+    /// Half the view height in world units.
+    float orthographicSize = 5;
+    /// Vertical, in degrees.
+    float fieldOfView = 60;
+    float nearClipPlane = 0.3f;
+    float farClipPlane = 1000;
+    /// Viewport in screen fractions (x, y, width, height), origin bottom-left.
+    ViewRect rect;
+    Rgba backgroundColor{0.19f, 0.30f, 0.47f, 1};
+    CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
+    /// Lower depth draws first.
+    float depth = 0;
+
+    /// Null renders to the screen.
+    std::shared_ptr<RenderTexture> targetTexture;
+    /// Runs after this camera has rendered, with its image; see PostRenderHook.
+    PostRenderHook onRenderImage;
+
+    /// The first enabled camera on an active object tagged "MainCamera", else null.
+    static Camera* main(World& world);
+
+    /// Size in pixels of the area this camera draws into (viewport of the screen or target).
+    int pixelWidth() const;
+    int pixelHeight() const;
+    float aspect() const;
+    /// World point to screen pixels (x, y from bottom-left) and distance along the view (z).
+    Vec3 worldToScreenPoint(Vec3 world) const;
+    /// Screen pixels plus distance along the view to a world point.
+    Vec3 screenToWorldPoint(Vec3 screen) const;
+
+    /// The pass the renderer draws for this camera now.
+    CameraPass pass() const;
+
+    /// Makes sure the world renders (installs the RenderSystem).
+    void awake() override;
+    void reflect(Fields& f) override;
+
+private:
+    void screenSize(int& w, int& h) const;
+};
+
+} // namespace eng

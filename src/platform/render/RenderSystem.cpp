@@ -1,0 +1,165 @@
+#include "platform/render/RenderSystem.h"
+
+#include <algorithm>
+
+#include "platform/data/ComponentRegistry.h"
+#include "platform/data/ContentLibrary.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/NullRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/TrailRenderer.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/World.h"
+#include "platform/store/SafeFile.h"
+
+namespace eng {
+
+RenderSystem::RenderSystem(World& world) : world_(world), renderer_(std::make_unique<NullRenderer>()) {}
+
+RenderSystem::~RenderSystem() = default;
+
+void RenderSystem::setRenderer(std::unique_ptr<Renderer> renderer) {
+    if (renderer)
+        renderer_ = std::move(renderer);
+}
+
+void RenderSystem::addUiSource(UiSource* source) {
+    if (std::find(uiSources_.begin(), uiSources_.end(), source) == uiSources_.end())
+        uiSources_.push_back(source);
+}
+
+void RenderSystem::removeUiSource(UiSource* source) { std::erase(uiSources_, source); }
+
+void RenderSystem::captureScreenshot(std::filesystem::path path) { captures_.push_back(std::move(path)); }
+
+void RenderSystem::addAssetRoot(std::filesystem::path root) { roots_.push_back(std::move(root)); }
+
+std::filesystem::path RenderSystem::findAsset(const std::string& path) const {
+    std::vector<std::filesystem::path> roots;
+    if (auto* content = world_.find<ContentLibrary>())
+        roots.push_back(content->assets());
+    roots.insert(roots.end(), roots_.begin(), roots_.end());
+    for (const auto& r : roots) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(r / path, ec))
+            return r / path;
+    }
+    return {};
+}
+
+std::shared_ptr<Texture> RenderSystem::texture(const std::string& path) {
+    auto it = textures_.find(path);
+    if (it != textures_.end())
+        return it->second;
+    std::filesystem::path file = findAsset(path);
+    std::shared_ptr<Texture> tex;
+    if (file.empty()) {
+        world_.log().line("texture not found: " + path);
+    } else {
+        BitmapError error;
+        tex = Texture::load(file, error);
+        if (!tex)
+            world_.log().line("cannot read texture " + error.file + ": " + error.reason);
+    }
+    textures_[path] = tex; // a failure is remembered too, so it is reported once
+    return tex;
+}
+
+void RenderSystem::gather(World& world) {
+    RenderFrame& f = frame_;
+    f.cameras.clear();
+    f.meshes.clear();
+    f.lines.clear();
+    f.particles.clear();
+    f.ui.clear();
+    f.ambient = ambient;
+
+    for (Camera* c : world.findObjectsOfType<Camera>())
+        if (c->enabled())
+            f.cameras.push_back(c->pass());
+
+    f.light = DirectionalLight{};
+    for (Light* l : world.findObjectsOfType<Light>())
+        if (l->enabled()) {
+            f.light.direction = l->transform().forward();
+            f.light.colour = l->color;
+            f.light.intensity = l->intensity;
+            break;
+        }
+
+    for (MeshRenderer* r : world.findObjectsOfType<MeshRenderer>()) {
+        if (!r->enabled())
+            continue;
+        const Transform& t = r->transform();
+        const auto& m = r->sharedMaterial();
+        f.meshes.push_back({r->drawnMesh(), Mat4::trs(t.position(), t.rotation(), t.lossyScale()), m->color,
+                            m->mainTexture, m->lit});
+    }
+
+    for (LineRenderer* l : world.findObjectsOfType<LineRenderer>())
+        if (l->enabled() && l->positionCount() >= 2)
+            f.lines.push_back({l->worldPositions(), l->startWidth, l->endWidth, l->startColor, l->endColor});
+
+    float now = world.time().time();
+    std::vector<Vec3> pts;
+    std::vector<float> ages;
+    for (TrailRenderer* t : world.findObjectsOfType<TrailRenderer>()) {
+        if (!t->enabled())
+            continue;
+        t->advance(now);
+        t->collect(pts, ages);
+        if (pts.size() < 2)
+            continue;
+        // One ribbon per trail, its width and colour following each point's age.
+        for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
+            auto width = [&](float a) { return t->startWidth + (t->endWidth - t->startWidth) * a; };
+            f.lines.push_back({{pts[i], pts[i + 1]}, width(ages[i]), width(ages[i + 1]),
+                               Rgba::lerp(t->startColor, t->endColor, ages[i]),
+                               Rgba::lerp(t->startColor, t->endColor, ages[i + 1])});
+        }
+    }
+
+    float dt = world.time().deltaTime();
+    for (ParticleSystem* p : world.findObjectsOfType<ParticleSystem>()) {
+        p->simulate(dt);
+        if (!p->enabled())
+            continue;
+        for (const ParticleSystem::Particle& q : p->particles()) {
+            float life = q.lifetime > 0 ? q.age / q.lifetime : 1;
+            float size = p->startSize * (1 + (p->endSizeFactor - 1) * life);
+            f.particles.push_back({q.position, size, Rgba::lerp(p->startColor, p->endColor, life)});
+        }
+    }
+
+    for (UiSource* s : uiSources_)
+        s->buildUi(world, f);
+}
+
+void RenderSystem::onRender(World& world) {
+    gather(world);
+    renderer_->render(frame_);
+    if (captures_.empty())
+        return;
+    std::vector<std::filesystem::path> captures;
+    captures.swap(captures_);
+    Bitmap shot = renderer_->capture();
+    std::vector<uint8_t> png = shot.encodePng();
+    for (const auto& path : captures) {
+        if (auto error = writeFileAtomically(path, std::span<const uint8_t>(png)))
+            world.log().line("screenshot failed: " + error->message());
+    }
+}
+
+void registerRenderComponents(ComponentRegistry& registry) {
+    registry.add<Camera>();
+    registry.add<MeshRenderer>();
+    registry.add<Light>();
+    registry.add<LineRenderer>();
+    registry.add<TrailRenderer>();
+    registry.add<ParticleSystem>();
+}
+
+} // namespace eng

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/render/RenderFrame.h"
+#include "platform/render/Renderer.h"
+#include "platform/scene/Fields.h"
+#include "platform/scene/WorldSystem.h"
+
+namespace eng {
+
+class World;
+
+/// Adds screen-space rectangles after the cameras (the UI, the debug overlay). Called in the
+/// order the sources were added, at render time.
+class UiSource {
+public:
+    virtual ~UiSource() = default;
+    virtual void buildUi(World& world, RenderFrame& frame) = 0;
+};
+
+/// The world's rendering: every frame (step 9) it gathers the active cameras, mesh, line, trail
+/// and particle renderers and the light into a RenderFrame, adds the UI, draws it with the
+/// installed renderer, then writes the screen captures asked for this frame. Without a window it
+/// uses the null renderer, which keeps the same bookkeeping. Reach it with
+/// world.system<RenderSystem>().
+class RenderSystem final : public WorldSystem {
+public:
+    explicit RenderSystem(World& world);
+    ~RenderSystem() override;
+
+    /// Replaces the renderer (the program installs the GL one when it has a window).
+    void setRenderer(std::unique_ptr<Renderer> renderer);
+    Renderer& renderer() { return *renderer_; }
+    /// The screen size the cameras and the UI lay out for, in pixels.
+    int screenWidth() const { return renderer_->screenWidth(); }
+    int screenHeight() const { return renderer_->screenHeight(); }
+    void setScreenSize(int width, int height) { renderer_->setScreenSize(width, height); }
+
+    /// Not owned; must outlive this system or be removed first.
+    void addUiSource(UiSource* source);
+    void removeUiSource(UiSource* source);
+
+    /// Writes the finished frame as a PNG at the end of this frame's render (or the next frame's
+    /// when asked after it). The file is replaced atomically; a failure is logged.
+    void captureScreenshot(std::filesystem::path path);
+    /// Captures still waiting.
+    std::size_t pendingCaptures() const { return captures_.size(); }
+
+    /// Ambient light added to every lit surface.
+    Rgba ambient{0.35f, 0.37f, 0.42f, 1};
+
+    /// A texture file by asset path (relative to the asset folders), loaded once and kept.
+    /// Null (logged once) when the file is missing or unreadable.
+    std::shared_ptr<Texture> texture(const std::string& path);
+    /// Folders searched for asset files after the content library's asset folder.
+    void addAssetRoot(std::filesystem::path root);
+
+    /// The frame drawn last, as the scene described it (tests read it).
+    const RenderFrame& lastFrame() const { return frame_; }
+    const RenderStats& stats() const { return renderer_->stats(); }
+
+    void onRender(World& world) override;
+
+private:
+    void gather(World& world);
+    std::filesystem::path findAsset(const std::string& path) const;
+
+    World& world_;
+    std::unique_ptr<Renderer> renderer_;
+    std::vector<UiSource*> uiSources_;
+    std::vector<std::filesystem::path> captures_;
+    std::vector<std::filesystem::path> roots_;
+    std::map<std::string, std::shared_ptr<Texture>> textures_;
+    RenderFrame frame_;
+};
+
+class ComponentRegistry;
+/// Camera, MeshRenderer, Light, LineRenderer, TrailRenderer, ParticleSystem.
+void registerRenderComponents(ComponentRegistry& registry);
+
+} // namespace eng
