@@ -1,0 +1,8 @@
+#pragma once
+
+namespace eng {
+class ComponentRegistry;
+}
+
+/// Registers every component of the progress library by its type name.
+void registerProgressComponents(eng::ComponentRegistry& registry);
