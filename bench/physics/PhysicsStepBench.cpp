@@ -3,6 +3,7 @@
 // their ratios. Usage: physics_step_bench [steps]
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -58,6 +59,8 @@ struct RawBullet {
         ci.m_startWorldTransform.setOrigin(btVector3(p.x, p.y, p.z));
         auto b = std::make_unique<btRigidBody>(ci);
         b->setActivationState(DISABLE_DEACTIVATION); // the engine's bodies never sleep either
+        // The engine's default angular drag 0.05, as the per-step damping it hands to Bullet.
+        b->setDamping(0, mass > 0 ? 1.0f - std::pow(1.0f + 0.05f * 0.02f, -1.0f / 0.02f) : 0);
         world.addRigidBody(b.get());
         bodies.push_back(std::move(b));
         shapes.push_back(std::move(s));

@@ -127,6 +127,7 @@ void NavMesh::Impl::clear() {
 
 bool NavMesh::Impl::buildMesh() {
     clear();
+    attempted = true;
     Geometry g;
     for (GameObject* go : world.sceneObjects()) {
         if (!go->activeInHierarchy())
@@ -372,6 +373,8 @@ bool NavMesh::build() {
 bool NavMesh::built() const { return impl_->nav != nullptr; }
 
 std::optional<Vec3> NavMesh::samplePosition(Vec3 point, float maxDistance, int areaMask) const {
+    if (!impl_->attempted)
+        const_cast<NavMesh*>(this)->build(); // worlds built in code, without a scene load
     if (!impl_->query || !(maxDistance > 0) || areaMask == 0)
         return std::nullopt;
     float d = std::isfinite(maxDistance) ? maxDistance : 1e6f;
@@ -389,6 +392,10 @@ std::optional<Vec3> NavMesh::samplePosition(Vec3 point, float maxDistance, int a
 
 void NavMesh::onSceneLoaded(World&) { build(); }
 
-void NavMesh::onInput(World& world) { impl_->tick(world.time().deltaTime()); }
+void NavMesh::onInput(World& world) {
+    if (!impl_->attempted)
+        build();
+    impl_->tick(world.time().deltaTime());
+}
 
 } // namespace eng

@@ -12,6 +12,7 @@ public:
     ENG_COMPONENT(NavMeshSurface)
     bool includeChildren = true;
     void reflect(Fields& f) override;
+    void onEnable() override;
 };
 
 } // namespace eng

@@ -114,3 +114,18 @@ TEST_F(NavMeshTest, BodiesAndTriggersAreNotObstacles) {
 
 } // namespace
 } // namespace eng
+
+namespace eng {
+namespace {
+
+TEST(NavMeshLazyBuild, AWorldBuiltInCodeGetsItsMeshOnFirstUse) {
+    World world{WorldOptions{.logToStderr = false}};
+    GameObject& ground = world.createObject("Ground");
+    ground.addComponent<BoxCollider>().size = {10, 1, 10};
+    ground.addComponent<NavMeshSurface>();
+    ASSERT_NE(world.find<NavMesh>(), nullptr); // the surface installed it
+    EXPECT_TRUE(world.system<NavMesh>().samplePosition({1, 1, 1}, 1));
+}
+
+} // namespace
+} // namespace eng

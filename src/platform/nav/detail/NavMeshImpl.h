@@ -31,6 +31,7 @@ struct NavMesh::Impl {
     dtNavMesh* nav = nullptr;
     dtNavMeshQuery* query = nullptr;
     dtCrowd* crowd = nullptr;
+    bool attempted = false; // a build has run (scene load, or the first use without one)
     std::map<uint64_t, AgentRec> agents; // by component id: the same order in identical worlds
 
     void clear();
