@@ -1,5 +1,7 @@
 #include "platform/data/Inspector.h"
 
+#include <initializer_list>
+
 #include <cmath>
 #include <cstdio>
 
@@ -9,6 +11,15 @@
 namespace eng {
 
 namespace {
+
+// Appends in place: GCC 12 at -O3 reports a false -Wrestrict on chains of string operator+.
+std::string cat(std::initializer_list<std::string_view> parts) {
+    std::string out;
+    for (std::string_view p : parts)
+        out.append(p);
+    return out;
+}
+
 
 std::string num(float v) {
     // Euler angles and sums come back as 89.99998 or -0; show what a designer typed.
@@ -27,7 +38,7 @@ std::string targetName(Object* o) {
     if (auto* go = dynamic_cast<GameObject*>(o))
         return go->name();
     auto* c = static_cast<Component*>(o);
-    return c->gameObject().name() + "." + std::string(c->typeName());
+    return cat({c->gameObject().name(), ".", c->typeName()});
 }
 
 class Printer final : public Fields {
@@ -37,18 +48,18 @@ public:
     void value(std::string_view n, bool& v) override { put(n, v ? "true" : "false"); }
     void value(std::string_view n, int& v) override { put(n, std::to_string(v)); }
     void value(std::string_view n, float& v) override { put(n, num(v)); }
-    void value(std::string_view n, std::string& v) override { put(n, "\"" + v + "\""); }
-    void value(std::string_view n, Vec2& v) override { put(n, "(" + num(v.x) + ", " + num(v.y) + ")"); }
+    void value(std::string_view n, std::string& v) override { put(n, cat({"\"", v, "\""})); }
+    void value(std::string_view n, Vec2& v) override { put(n, cat({"(", num(v.x), ", ", num(v.y), ")"})); }
     void value(std::string_view n, Vec3& v) override { put(n, vec3(v)); }
     void value(std::string_view n, Rgba& v) override {
-        put(n, "(" + num(v.r) + ", " + num(v.g) + ", " + num(v.b) + ", " + num(v.a) + ")");
+        put(n, cat({"(", num(v.r), ", ", num(v.g), ", ", num(v.b), ", ", num(v.a), ")"}));
     }
     void value(std::string_view n, Rotation& v) override { put(n, vec3(v.eulerAngles())); }
     void value(std::string_view n, TemplateRef& v) override {
         if (v.path.empty())
             put(n, "none");
         else
-            put(n, v.path + (v.root ? "" : " (not loaded)"));
+            put(n, cat({v.path, v.root ? "" : " (not loaded)"}));
     }
     void value(std::string_view n, AssetRef& v) override { put(n, v.path.empty() ? "none" : v.path); }
     void enumeration(std::string_view n, int& v, std::span<const std::string_view> names) override {
@@ -59,7 +70,7 @@ public:
     }
     void reference(std::string_view n, RefAccess& r) override { put(n, targetName(r.get())); }
     void list(std::string_view n, ListAccess& l) override {
-        put(n, "[" + std::to_string(l.size()) + "]");
+        put(n, cat({"[", std::to_string(l.size()), "]"}));
         prefix_.push_back(std::string(n));
         for (size_t i = 0; i < l.size(); ++i)
             l.element(i, *this);
@@ -71,20 +82,20 @@ public:
         prefix_.pop_back();
     }
     void call(std::string_view n, OperationCall& c) override {
-        put(n, c.operation.empty() ? "none" : targetName(c.target.get()) + "." + c.operation + "()");
+        put(n, c.operation.empty() ? std::string("none") : cat({targetName(c.target.get()), ".", c.operation, "()"}));
     }
     void operation(std::string_view n, const std::function<void()>&) override {
         if (prefix_.empty())
-            lines.push_back(std::string(n) + "()");
+            lines.push_back(cat({n, "()"}));
     }
 
 private:
-    static std::string vec3(Vec3 v) { return "(" + num(v.x) + ", " + num(v.y) + ", " + num(v.z) + ")"; }
+    static std::string vec3(Vec3 v) { return cat({"(", num(v.x), ", ", num(v.y), ", ", num(v.z), ")"}); }
     void put(std::string_view n, const std::string& text) {
         std::string name;
         for (auto& p : prefix_)
-            name += p + ".";
-        lines.push_back(name + std::string(n) + ": " + text);
+            name.append(p).append(".");
+        lines.push_back(cat({name, n, ": ", text}));
     }
     std::vector<std::string> prefix_;
 };
