@@ -9,6 +9,8 @@
 #include "platform/store/KeyValueStore.h"
 #include "platform/store/PrefsCommand.h"
 #include "platform/app/ServicePump.h"
+#include "platform/nav/NavComponents.h"
+#include "platform/physics/PhysicsComponents.h"
 #include "platform/data/SceneFiles.h"
 #include "platform/nrbf/NrbfCommand.h"
 #include "platform/services/DesktopLeaderboard.h"
@@ -32,6 +34,8 @@ void onSignal(int) { gStop = 1; }
 Application::Application(std::string appName, std::string description, std::filesystem::path defaultAssets)
     : appName_(std::move(appName)), defaultAssets_(std::move(defaultAssets)),
       cli_(std::make_unique<CLI::App>(std::move(description), appName_)) {
+    registerPhysicsComponents(registry_);
+    registerNavComponents(registry_);
     CLI::App& c = *cli_;
     c.add_flag("--headless", options_.headless, "Run without window, renderer or audio (fixed frame delta)");
     c.add_flag("--offscreen", options_.offscreen, "Render with a real GL context but no window");
