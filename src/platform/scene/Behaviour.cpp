@@ -41,24 +41,10 @@ bool Behaviour::isInvoking() const { return world().isInvoking(*this, {}); }
 
 namespace {
 // Walks the declaration looking only for operations.
-class OperationFinder final : public Fields {
+class OperationFinder final : public IgnoringFields {
 public:
     explicit OperationFinder(std::string_view name) : name_(name) {}
     std::function<void()> found;
-    void value(std::string_view, bool&) override {}
-    void value(std::string_view, int&) override {}
-    void value(std::string_view, float&) override {}
-    void value(std::string_view, std::string&) override {}
-    void value(std::string_view, Vec2&) override {}
-    void value(std::string_view, Vec3&) override {}
-    void value(std::string_view, Rgba&) override {}
-    void value(std::string_view, Rotation&) override {}
-    void value(std::string_view, TemplateRef&) override {}
-    void value(std::string_view, AssetRef&) override {}
-    void enumeration(std::string_view, int&, std::span<const std::string_view>) override {}
-    void reference(std::string_view, RefAccess&) override {}
-    void list(std::string_view, ListAccess&) override {}
-    void record(std::string_view, const std::function<void(Fields&)>&) override {}
     void operation(std::string_view name, const std::function<void()>& call) override {
         if (!found && name == name_)
             found = call;

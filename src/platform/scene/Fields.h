@@ -135,6 +135,26 @@ public:
     template <class F> void op(std::string_view name, F&& call) { operation(name, std::function<void()>(call)); }
 };
 
+/// A visitor that passes over every field and operation; derive from it to look for one kind only.
+class IgnoringFields : public Fields {
+public:
+    void value(std::string_view, bool&) override {}
+    void value(std::string_view, int&) override {}
+    void value(std::string_view, float&) override {}
+    void value(std::string_view, std::string&) override {}
+    void value(std::string_view, Vec2&) override {}
+    void value(std::string_view, Vec3&) override {}
+    void value(std::string_view, Rgba&) override {}
+    void value(std::string_view, Rotation&) override {}
+    void value(std::string_view, TemplateRef&) override {}
+    void value(std::string_view, AssetRef&) override {}
+    void enumeration(std::string_view, int&, std::span<const std::string_view>) override {}
+    void reference(std::string_view, RefAccess&) override {}
+    void list(std::string_view, ListAccess&) override {}
+    void record(std::string_view, const std::function<void(Fields&)>&) override {}
+    void call(std::string_view, OperationCall&) override {}
+};
+
 namespace detail {
 template <class T> struct IsVector : std::false_type {};
 template <class T, class A> struct IsVector<std::vector<T, A>> : std::true_type {};

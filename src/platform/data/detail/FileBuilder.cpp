@@ -50,24 +50,9 @@ const char* kindName(const json& j) {
 }
 
 // Finds the operations a component declares, without running any.
-class OperationLister final : public Fields {
+class OperationLister final : public IgnoringFields {
 public:
     std::vector<std::string> names;
-    void value(std::string_view, bool&) override {}
-    void value(std::string_view, int&) override {}
-    void value(std::string_view, float&) override {}
-    void value(std::string_view, std::string&) override {}
-    void value(std::string_view, Vec2&) override {}
-    void value(std::string_view, Vec3&) override {}
-    void value(std::string_view, Rgba&) override {}
-    void value(std::string_view, Rotation&) override {}
-    void value(std::string_view, TemplateRef&) override {}
-    void value(std::string_view, AssetRef&) override {}
-    void enumeration(std::string_view, int&, std::span<const std::string_view>) override {}
-    void reference(std::string_view, RefAccess&) override {}
-    void list(std::string_view, ListAccess&) override {}
-    void record(std::string_view, const std::function<void(Fields&)>&) override {}
-    void call(std::string_view, OperationCall&) override {}
     void operation(std::string_view name, const std::function<void()>&) override { names.emplace_back(name); }
 };
 
