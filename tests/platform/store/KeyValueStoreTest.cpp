@@ -41,7 +41,7 @@ protected:
         log.setQuiet(true);
         return GetParam() ? KeyValueStore(folder.path(), log) : KeyValueStore::inMemory(log);
     }
-    TempFolder folder;
+    eng::test::TempFolder folder;
     eng::Log log;
 };
 
@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(FileAndMemory, StoreSemantics, testing::Bool(),
                          [](const auto& info) { return info.param ? "File" : "Memory"; });
 
 TEST(KeyValueStore, ValuesSurviveReopeningAndTheFolderIsCreated) {
-    TempFolder folder;
+    eng::test::TempFolder folder;
     const auto dataDir = folder.path() / "nested" / "data";
     eng::Log log;
     log.setQuiet(true);
@@ -122,7 +122,7 @@ TEST(KeyValueStore, ValuesSurviveReopeningAndTheFolderIsCreated) {
 }
 
 TEST(KeyValueStore, ValuesWrittenByAnotherToolAreNotOurs) {
-    TempFolder folder;
+    eng::test::TempFolder folder;
     eng::Log log;
     log.setQuiet(true);
     KeyValueStore store(folder.path(), log);
@@ -149,7 +149,7 @@ struct Damage {
 class DamagedDatabase : public testing::TestWithParam<Damage> {};
 
 TEST_P(DamagedDatabase, IsMovedAsideKeptAndReportedOnceAndTheStoreWorks) {
-    TempFolder folder;
+    eng::test::TempFolder folder;
     const auto file = folder.path() / "prefs.sqlite3";
     const std::string& content = GetParam().content;
     if (content == "foreign") {
@@ -202,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(KeyValueStore, UnwritableFolderFallsBackToMemoryAndSaysSo) {
-    TempFolder folder;
+    eng::test::TempFolder folder;
     std::ofstream(folder.path() / "blocker") << "a file where the folder should be";
     eng::Log log;
     log.setQuiet(true);
@@ -238,7 +238,7 @@ pid_t startWriter(const std::filesystem::path& folder, int writer, int ackFd) {
 }
 
 TEST(KeyValueStore, EveryAcknowledgedSetSurvivesSigkill) {
-    TempFolder folder;
+    eng::test::TempFolder folder;
     std::mt19937 random(std::random_device{}());
     for (int round = 0; round < 3; ++round) {
         int fds[2];

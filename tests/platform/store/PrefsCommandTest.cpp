@@ -23,7 +23,7 @@ Outcome prefs(const std::filesystem::path& dir, std::string action, std::string 
 }
 
 TEST(PrefsCommand, SetGetListDeleteReset) {
-    TempFolder folder;
+    eng::test::TempFolder folder;
     const auto& dir = folder.path();
     EXPECT_EQ(prefs(dir, "set", "CoinCount", "int", "-12").code, eng::prefsOk);
     EXPECT_EQ(prefs(dir, "set", "sound", "string", "On\tand on").code, eng::prefsOk);
@@ -42,7 +42,7 @@ TEST(PrefsCommand, SetGetListDeleteReset) {
 }
 
 TEST(PrefsCommand, BadUsageIsRefusedAndWritesNothing) {
-    TempFolder folder;
+    eng::test::TempFolder folder;
     const auto& dir = folder.path();
     struct Case {
         std::vector<std::string> args;

@@ -71,7 +71,7 @@ public:
 };
 
 TEST(SafeFile, ReplacesTheFileWholeAndKeepsItsPermissions) {
-    TempFolder folder;
+    eng::test::TempFolder folder;
     const auto file = folder.path() / "modelsInfo.dat";
     ASSERT_FALSE(eng::writeFileAtomically(file, std::string_view("old content")));
     chmod(file.c_str(), 0640);
@@ -95,7 +95,7 @@ struct Failure {
 class SafeFileFailure : public testing::TestWithParam<Failure> {};
 
 TEST_P(SafeFileFailure, IsReportedAndLeavesTheOldFileWhole) {
-    TempFolder folder;
+    eng::test::TempFolder folder;
     const auto file = folder.path() / "screenshot.png";
     const std::string old = "the previous screenshot";
     ASSERT_FALSE(eng::writeFileAtomically(file, old));
@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(Steps, SafeFileFailure,
                          });
 
 TEST(SafeFile, FailedFolderSyncIsReportedWithTheNewFileInPlace) {
-    TempFolder folder;
+    eng::test::TempFolder folder;
     const auto file = folder.path() / "a.bin";
     FailingOps ops;
     ops.failStep = "sync folder";
@@ -136,7 +136,7 @@ TEST(SafeFile, FailedFolderSyncIsReportedWithTheNewFileInPlace) {
 }
 
 TEST(SafeFile, ReadWholeFileRefusesMissingAndOversizedFiles) {
-    TempFolder folder;
+    eng::test::TempFolder folder;
     std::string out;
     auto missing = eng::readWholeFile(folder.path() / "none", out);
     ASSERT_TRUE(missing);
