@@ -1,0 +1,106 @@
+#include "progress/GameManager.h"
+
+#include <iostream>
+
+#include "platform/scene/ClassState.h"
+#include "platform/scene/World.h"
+#include "platform/store/KeyValueStore.h"
+#include "progress/StoredKeys.h"
+
+eng::Handle<GameManager> GameManager::instance;
+
+namespace {
+
+eng::KeyValueStore* gStore = nullptr;
+bool gWarnedUnbound = false;
+
+eng::ClassState reset([] {
+    GameManager::instance = nullptr;
+    gStore = nullptr;
+    gWarnedUnbound = false;
+});
+
+int readInt(std::string_view key) { return gStore ? gStore->getInt(key, 0) : 0; }
+
+void writeInt(std::string_view key, int value) {
+    if (gStore) {
+        gStore->setInt(key, value);
+        return;
+    }
+    // A wiring fault, not a player's: say so once rather than lose progress without a trace.
+    if (!gWarnedUnbound) {
+        gWarnedUnbound = true;
+        std::cerr << "GameManager: no key-value store bound; \"" << key << "\" and later writes are not kept\n";
+    }
+}
+
+} // namespace
+
+int GameManager::CoinCount() { return readInt(StoredKeys::CoinCount); }
+void GameManager::CoinCount(int value) { writeInt(StoredKeys::CoinCount, value); }
+
+int GameManager::CANNON_INDEX_CHECK() { return readInt(CANNON_INDEX); }
+void GameManager::CANNON_INDEX_CHECK(int value) { writeInt(CANNON_INDEX, value); }
+
+int GameManager::BuyableCheck(int index) {
+    std::string_view key = BuyableKey(index);
+    return key.empty() ? 0 : readInt(key);
+}
+
+void GameManager::BuyableCheck(int index, int value) {
+    std::string_view key = BuyableKey(index);
+    if (!key.empty())
+        writeInt(key, value);
+}
+
+std::string_view GameManager::BuyableKey(int index) {
+    if (index < 0 || index >= kCardCount)
+        return {};
+    return kCardKeys[static_cast<size_t>(index)];
+}
+
+void GameManager::UseStore(eng::KeyValueStore* store) {
+    gStore = store;
+    gWarnedUnbound = false;
+}
+
+eng::KeyValueStore* GameManager::Store() { return gStore; }
+
+void GameManager::awake() {
+    if (!gStore)
+        UseStore(world().find<eng::KeyValueStore>());
+    MakeSingleton();
+}
+
+void GameManager::start() { WriteFirstRunDefaults(); }
+
+void GameManager::MakeSingleton() {
+    GameManager* current = instance.get();
+    if (current && current != this && eng::World::live(current->gameObject())) {
+        world().destroy(&gameObject());
+        return;
+    }
+    instance = this;
+}
+
+void GameManager::WriteFirstRunDefaults() {
+    if (!gStore) {
+        writeInt(StoredKeys::HasPlayedBefore, 0); // reports the missing store
+        return;
+    }
+    if (gStore->hasKey(StoredKeys::HasPlayedBefore))
+        return;
+    gStore->setInt(StoredKeys::HasPlayedBefore, 0);
+    gStore->setInt(StoredKeys::CoinCount, 0);
+    gStore->setInt(Buyable_0, 1);
+    for (int i = 1; i < kCardCount; ++i)
+        gStore->setInt(BuyableKey(i), 0);
+    // "Cannon Index" stays absent: it reads 0, so cannon 0 is equipped.
+}
+
+void GameManager::ResetValues() {
+    if (gStore)
+        gStore->deleteAll();
+}
+
+void GameManager::reflect(eng::Fields& f) { f.op("ResetValues", [this] { ResetValues(); }); }

@@ -1,0 +1,176 @@
+#include "progress/MenuUSS.h"
+
+#include "platform/scene/World.h"
+#include "platform/services/RewardedVideo.h"
+#include "platform/store/KeyValueStore.h"
+#include "progress/ApplicationQuit.h"
+#include "progress/GameMaster.h"
+#include "progress/PlayerPos.h"
+#include "progress/StoredKeys.h"
+#include "run/GameSceneManager.h"
+#include "run/PlayerController.h"
+
+namespace {
+
+void show(const eng::Handle<eng::GameObject>& h, bool on) {
+    if (eng::GameObject* go = h.get())
+        go->setActive(on);
+}
+
+// The level label and the progress bar are reached as engine objects: the menu only flips their
+// switches and needs nothing else of the UI module.
+template <class T> eng::Object* target(const eng::Handle<T>& h) { return eng::resolveObject(h.worldPtr(), h.id()); }
+
+template <class T> void enable(const eng::Handle<T>& h, bool on) {
+    if (auto* b = dynamic_cast<eng::Behaviour*>(target(h)))
+        b->setEnabled(on);
+}
+
+template <class T> void showObjectOf(const eng::Handle<T>& h, bool on) {
+    if (auto* c = dynamic_cast<eng::Component*>(target(h)))
+        c->gameObject().setActive(on);
+}
+
+bool videoReady(eng::World& world) {
+    eng::RewardedVideo* video = world.find<eng::RewardedVideo>();
+    return video && video->isReady(MenuUSS::kVideoPlacement);
+}
+
+void showVideo(eng::World& world) {
+    // The reward is granted by the caller right away; the video's outcome is not waited for.
+    if (eng::RewardedVideo* video = world.find<eng::RewardedVideo>())
+        video->show(MenuUSS::kVideoPlacement, nullptr);
+}
+
+} // namespace
+
+void MenuUSS::awake() { GM = GameMaster::Find(world()); }
+
+void MenuUSS::start() {
+    eng::GameObject* gm = world().findWithTag("GM");
+    GSM = gm ? gm->getComponent<GameSceneManager>() : nullptr;
+    eng::GameObject* ball = world().findWithTag("Player");
+    player = ball ? ball->getComponent<PlayerController>() : nullptr;
+    show(PauseButton, true);
+    show(ADButton, false);
+    world().time().setTimeScale(1);
+    show(pauseMenuUI, false);
+}
+
+void MenuUSS::Pause() {
+    show(pauseMenuUI, true);
+    world().time().setTimeScale(0);
+    GameIsPaused = true;
+    show(PauseButton, false);
+    if (GameSceneManager* gsm = GSM.get()) {
+        enable(gsm->currentLevelText, false);
+        showObjectOf(gsm->slider, false);
+    }
+}
+
+void MenuUSS::UnPause() {
+    GameSceneManager* gsm = GSM.get();
+    if (gsm)
+        enable(gsm->currentLevelText, true);
+    show(PauseButton, true);
+    show(pauseMenuUI, false);
+    GameIsPaused = false;
+    if (gsm)
+        showObjectOf(gsm->slider, true);
+    world().time().setTimeScale(1);
+}
+
+void MenuUSS::MenuTo() {
+    world().time().setTimeScale(1);
+    world().loadScene(0);
+}
+
+void MenuUSS::LevelSelectionTo() {
+    world().time().setTimeScale(1);
+    world().loadScene(1);
+}
+
+void MenuUSS::Quit() {
+    if (ApplicationQuit* quit = world().find<ApplicationQuit>())
+        quit->requestQuit();
+    else
+        world().log().line("Quit: this build cannot end the application from the menu");
+}
+
+void MenuUSS::Restart() {
+    if (GameMaster* gm = GM.get())
+        gm->lastCheckpointPos3D = {};
+    world().time().setTimeScale(1);
+    world().loadScene(world().activeSceneIndex());
+    show(pauseMenuUI, false);
+}
+
+void MenuUSS::NextLevel() {
+    world().time().setTimeScale(1);
+    if (!videoReady(world()))
+        return;
+    showVideo(world());
+    GameSceneManager* gsm = GSM.get();
+    eng::KeyValueStore* store = world().find<eng::KeyValueStore>();
+    if (gsm && store)
+        store->setInt(StoredKeys::ItsLeveln, static_cast<int>(gsm->currentLevel) + 1);
+    world().loadScene(world().activeSceneIndex());
+}
+
+void MenuUSS::ReviveAD() {
+    eng::GameObject* ball = world().findWithTag("Player");
+    RespPos = ball ? ball->getComponent<PlayerPos>() : nullptr;
+    player = ball ? ball->getComponent<PlayerController>() : nullptr;
+    if (!videoReady(world()))
+        return;
+    showVideo(world());
+    world().time().setTimeScale(1);
+    show(pauseMenuUI, false);
+    show(PauseButton, true);
+    show(ResumeButton, true);
+    show(ADButton, false);
+    GameSceneManager* gsm = GSM.get();
+    if (gsm) {
+        gsm->ResetScore();
+        enable(gsm->currentLevelText, true);
+        showObjectOf(gsm->slider, true);
+    }
+    if (!GM)
+        GM = GameMaster::Find(world());
+    PlayerPos* resp = RespPos.get();
+    GameMaster* gm = GM.get();
+    if (resp && gm)
+        if (eng::GameObject* go = resp->playerGO.get())
+            go->transform().setPosition(gm->lastCheckpointPos3D);
+    if (PlayerController* p = player.get()) {
+        startRoutine(p->UrSuperStar());
+        enable(p->meshColor, true);
+    }
+    Pause();
+}
+
+void MenuUSS::reflect(eng::Fields& f) {
+    f.field("GameIsPaused", GameIsPaused);
+    f.field("GSM", GSM);
+    f.field("player", player);
+    f.field("RespPos", RespPos);
+    f.field("GM", GM);
+    f.field("pauseMenuUI", pauseMenuUI);
+    f.field("ResumeButton", ResumeButton);
+    f.field("PauseButton", PauseButton);
+    f.field("MainMenuButton", MainMenuButton);
+    f.field("NextLevelButton", NextLevelButton);
+    f.field("ToLevelSelectButton", ToLevelSelectButton);
+    f.field("RetryButton", RetryButton);
+    f.field("QuitButton", QuitButton);
+    f.field("ADButton", ADButton);
+    f.field("maxLevels", maxLevels);
+    f.op("Pause", [this] { Pause(); });
+    f.op("UnPause", [this] { UnPause(); });
+    f.op("MenuTo", [this] { MenuTo(); });
+    f.op("LevelSelectionTo", [this] { LevelSelectionTo(); });
+    f.op("Quit", [this] { Quit(); });
+    f.op("Restart", [this] { Restart(); });
+    f.op("NextLevel", [this] { NextLevel(); });
+    f.op("ReviveAD", [this] { ReviveAD(); });
+}
