@@ -26,12 +26,7 @@ void RenderSystem::setRenderer(std::unique_ptr<Renderer> renderer) {
         renderer_ = std::move(renderer);
 }
 
-void RenderSystem::addUiSource(UiSource* source) {
-    if (std::find(uiSources_.begin(), uiSources_.end(), source) == uiSources_.end())
-        uiSources_.push_back(source);
-}
-
-void RenderSystem::removeUiSource(UiSource* source) { std::erase(uiSources_, source); }
+void RenderSystem::addUiSource(std::weak_ptr<UiSource> source) { uiSources_.push_back(std::move(source)); }
 
 void RenderSystem::captureScreenshot(std::filesystem::path path) { captures_.push_back(std::move(path)); }
 
@@ -134,8 +129,11 @@ void RenderSystem::gather(World& world) {
         }
     }
 
-    for (UiSource* s : uiSources_)
-        s->buildUi(world, f);
+    std::erase_if(uiSources_, [](const std::weak_ptr<UiSource>& s) { return s.expired(); });
+    auto sources = uiSources_;
+    for (auto& weak : sources)
+        if (auto s = weak.lock())
+            s->buildUi(world, f);
 }
 
 void RenderSystem::onRender(World& world) {

@@ -41,9 +41,8 @@ public:
     int screenHeight() const { return renderer_->screenHeight(); }
     void setScreenSize(int width, int height) { renderer_->setScreenSize(width, height); }
 
-    /// Not owned; must outlive this system or be removed first.
-    void addUiSource(UiSource* source);
-    void removeUiSource(UiSource* source);
+    /// Held weakly: a source that is gone is skipped (modules go in no fixed order).
+    void addUiSource(std::weak_ptr<UiSource> source);
 
     /// Writes the finished frame as a PNG at the end of this frame's render (or the next frame's
     /// when asked after it). The file is replaced atomically; a failure is logged.
@@ -72,7 +71,7 @@ private:
 
     World& world_;
     std::unique_ptr<Renderer> renderer_;
-    std::vector<UiSource*> uiSources_;
+    std::vector<std::weak_ptr<UiSource>> uiSources_;
     std::vector<std::filesystem::path> captures_;
     std::vector<std::filesystem::path> roots_;
     std::map<std::string, std::shared_ptr<Texture>> textures_;

@@ -1,0 +1,261 @@
+#include "platform/ui/Font.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cmath>
+
+namespace eng {
+
+std::vector<uint32_t> decodeUtf8(std::string_view s) {
+    std::vector<uint32_t> out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        auto c = static_cast<unsigned char>(s[i]);
+        int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+        if (extra < 0 || i + static_cast<std::size_t>(extra) >= s.size() + (extra == 0 ? 1 : 0)) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        uint32_t cp = extra == 0 ? c : c & (0x3F >> extra);
+        bool ok = true;
+        for (int k = 1; k <= extra; ++k) {
+            auto cc = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
+            if ((cc & 0xC0) != 0x80) {
+                ok = false;
+                break;
+            }
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        if (!ok) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        out.push_back(cp);
+        i += static_cast<std::size_t>(extra) + 1;
+    }
+    return out;
+}
+
+struct Font::Impl {
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    int sizeSet = -1;
+    void setSize(int px) {
+        if (sizeSet != px) {
+            FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(px));
+            sizeSet = px;
+        }
+    }
+};
+
+std::unique_ptr<Font> Font::load(const std::filesystem::path& path, FontError& error) {
+    auto impl = std::make_unique<Impl>();
+    if (FT_Init_FreeType(&impl->library) != 0) {
+        error = {path.string(), "cannot start FreeType"};
+        return nullptr;
+    }
+    if (FT_New_Face(impl->library, path.c_str(), 0, &impl->face) != 0) {
+        error = {path.string(), "not a font FreeType can read"};
+        FT_Done_FreeType(impl->library);
+        return nullptr;
+    }
+    return std::unique_ptr<Font>(new Font(std::move(impl)));
+}
+
+Font::Font(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+Font::~Font() {
+    FT_Done_Face(impl_->face);
+    FT_Done_FreeType(impl_->library);
+}
+
+Font::Atlas& Font::atlas(int pixelSize) {
+    pixelSize = std::clamp(pixelSize, 1, 512);
+    auto it = atlases_.find(pixelSize);
+    if (it != atlases_.end())
+        return it->second;
+    Atlas a;
+    a.pixelSize = pixelSize;
+    int side = pixelSize <= 24 ? 256 : pixelSize <= 64 ? 512 : 1024;
+    a.pixels = Bitmap(side, side, Rgba(1, 1, 1, 0));
+    a.texture = std::make_shared<Texture>(a.pixels, "font atlas");
+    a.texture->wrapMode = WrapMode::Clamp;
+    impl_->setSize(pixelSize);
+    const FT_Size_Metrics& m = impl_->face->size->metrics;
+    a.ascender = static_cast<float>(m.ascender) / 64.0f;
+    a.lineHeight = static_cast<float>(m.height) / 64.0f;
+    return atlases_.emplace(pixelSize, std::move(a)).first->second;
+}
+
+const Font::Glyph& Font::glyph(Atlas& a, uint32_t cp) {
+    auto it = a.glyphs.find(cp);
+    if (it != a.glyphs.end())
+        return it->second;
+    impl_->setSize(a.pixelSize);
+    Glyph g;
+    FT_UInt index = FT_Get_Char_Index(impl_->face, cp);
+    if (FT_Load_Glyph(impl_->face, index, FT_LOAD_RENDER) == 0) {
+        FT_GlyphSlot slot = impl_->face->glyph;
+        g.advance = static_cast<float>(slot->advance.x) / 64.0f;
+        g.bearingX = static_cast<float>(slot->bitmap_left);
+        g.bearingY = static_cast<float>(slot->bitmap_top);
+        g.width = static_cast<int>(slot->bitmap.width);
+        g.height = static_cast<int>(slot->bitmap.rows);
+        int side = a.pixels.width();
+        if (g.width > 0 && g.height > 0) {
+            if (a.cursorX + g.width + 1 > side) {
+                a.cursorX = 1;
+                a.cursorY += a.rowHeight + 1;
+                a.rowHeight = 0;
+            }
+            if (a.cursorY + g.height + 1 > side) {
+                // Full: double the atlas and start over; the glyphs come back as they are asked for.
+                int bigger = side * 2;
+                a.pixels = Bitmap(bigger, bigger, Rgba(1, 1, 1, 0));
+                a.glyphs.clear();
+                a.cursorX = a.cursorY = 1;
+                a.rowHeight = 0;
+                a.dirty = true;
+                return glyph(a, cp);
+            }
+            for (int y = 0; y < g.height; ++y)
+                for (int x = 0; x < g.width; ++x) {
+                    uint8_t cov = slot->bitmap.buffer[y * slot->bitmap.pitch + x];
+                    std::size_t o = (static_cast<std::size_t>(a.cursorY + y) * static_cast<std::size_t>(side) +
+                                     static_cast<std::size_t>(a.cursorX + x)) * 4;
+                    a.pixels.pixels()[o + 3] = cov;
+                }
+            // UVs count from the bottom of the texture; the bitmap's rows are stored top first.
+            float s = static_cast<float>(side);
+            g.uv = {static_cast<float>(a.cursorX) / s, 1 - static_cast<float>(a.cursorY + g.height) / s,
+                    static_cast<float>(g.width) / s, static_cast<float>(g.height) / s};
+            a.cursorX += g.width + 1;
+            a.rowHeight = std::max(a.rowHeight, g.height);
+            a.dirty = true;
+        }
+    }
+    return a.glyphs.emplace(cp, g).first->second;
+}
+
+float Font::kerning(int pixelSize, uint32_t left, uint32_t right) {
+    if (!FT_HAS_KERNING(impl_->face))
+        return 0;
+    impl_->setSize(pixelSize);
+    FT_Vector k{};
+    FT_Get_Kerning(impl_->face, FT_Get_Char_Index(impl_->face, left), FT_Get_Char_Index(impl_->face, right),
+                   FT_KERNING_DEFAULT, &k);
+    return static_cast<float>(k.x) / 64.0f;
+}
+
+float Font::lineHeight(float pixelSize) { return atlas(static_cast<int>(std::lround(pixelSize))).lineHeight; }
+
+float Font::measure(std::string_view text, float pixelSize) {
+    Atlas& a = atlas(static_cast<int>(std::lround(pixelSize)));
+    float w = 0;
+    uint32_t prev = 0;
+    for (uint32_t cp : decodeUtf8(text)) {
+        if (prev)
+            w += kerning(a.pixelSize, prev, cp);
+        w += glyph(a, cp).advance;
+        prev = cp;
+    }
+    return w;
+}
+
+Vec2 Font::layout(const std::vector<TextRun>& runs, const ViewRect& rect, const TextLayoutOptions& o,
+                  std::vector<UiDraw>& out, Font* bold) {
+    int px = std::clamp(static_cast<int>(std::lround(o.pixelSize)), 1, 512);
+    struct Char {
+        uint32_t cp;
+        Font* font;
+        Rgba colour;
+    };
+    std::vector<Char> chars;
+    for (const TextRun& r : runs)
+        for (uint32_t cp : decodeUtf8(r.text))
+            chars.push_back({cp, r.bold && bold ? bold : this, r.colour});
+
+    // Break into lines: explicit newlines, and with wrapping the last space that still fits.
+    struct Line {
+        std::size_t begin, end;
+        float width;
+    };
+    std::vector<Line> lines;
+    auto advanceOf = [&](const Char& c) { return c.font->glyph(c.font->atlas(px), c.cp).advance; };
+    std::size_t start = 0;
+    while (start <= chars.size()) {
+        float w = 0;
+        std::size_t i = start, lastSpace = std::string::npos;
+        float widthAtSpace = 0;
+        bool broke = false;
+        for (; i < chars.size(); ++i) {
+            if (chars[i].cp == '\n')
+                break;
+            float adv = advanceOf(chars[i]);
+            if (o.wrap && w + adv > rect.width && i > start) {
+                if (lastSpace != std::string::npos) {
+                    lines.push_back({start, lastSpace, widthAtSpace});
+                    start = lastSpace + 1;
+                } else {
+                    lines.push_back({start, i, w});
+                    start = i;
+                }
+                broke = true;
+                break;
+            }
+            if (chars[i].cp == ' ') {
+                lastSpace = i;
+                widthAtSpace = w;
+            }
+            w += adv;
+        }
+        if (broke)
+            continue;
+        lines.push_back({start, i, w});
+        start = i + 1;
+        if (i >= chars.size())
+            break;
+    }
+
+    Atlas& base = atlas(px);
+    float lineH = base.lineHeight * o.lineSpacing;
+    float blockH = lineH * static_cast<float>(lines.size());
+    int col = static_cast<int>(o.alignment) % 3;
+    int row = static_cast<int>(o.alignment) / 3;
+    float top = row == 0 ? rect.y + rect.height : row == 1 ? rect.y + (rect.height + blockH) * 0.5f : rect.y + blockH;
+    float widest = 0;
+    for (std::size_t l = 0; l < lines.size(); ++l) {
+        const Line& line = lines[l];
+        widest = std::max(widest, line.width);
+        float x = col == 0 ? rect.x : col == 1 ? rect.x + (rect.width - line.width) * 0.5f : rect.x + rect.width - line.width;
+        float baseline = std::round(top - base.ascender - lineH * static_cast<float>(l));
+        x = std::round(x);
+        for (std::size_t i = line.begin; i < line.end && i < chars.size(); ++i) {
+            const Char& c = chars[i];
+            Atlas& a = c.font->atlas(px);
+            const Glyph& g = c.font->glyph(a, c.cp);
+            if (g.width > 0 && g.height > 0)
+                out.push_back({{x + g.bearingX, baseline + g.bearingY - static_cast<float>(g.height),
+                                static_cast<float>(g.width), static_cast<float>(g.height)},
+                               g.uv, c.colour, a.texture, std::nullopt});
+            x += g.advance;
+        }
+    }
+    // Upload every atlas that gained glyphs; drawing starts after this.
+    for (Font* f : {this, bold}) {
+        if (!f)
+            continue;
+        for (auto& [size, a] : f->atlases_)
+            if (a.dirty) {
+                a.texture->setImage(a.pixels);
+                a.dirty = false;
+            }
+    }
+    return {widest, blockH};
+}
+
+} // namespace eng

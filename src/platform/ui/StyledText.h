@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/ui/TextBase.h"
+
+namespace eng {
+
+/// The styled text label. With richText on, `<color=#RRGGBB>` or `<color=#RRGGBBAA>` … `</color>`
+/// recolour a stretch and `<b>` … `</b>` makes it bold; unknown tags show as written. Colours in
+/// tags multiply the label's colour.
+class StyledText final : public TextBase {
+public:
+    ENG_COMPONENT(StyledText)
+    StyledText() { fontSize = 36; }
+
+    bool richText = true;
+
+    std::vector<TextRun> runs() const override;
+    void reflect(Fields& f) override {
+        reflectText(f);
+        f.field("richText", richText);
+    }
+};
+
+} // namespace eng

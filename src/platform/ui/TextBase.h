@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+
+#include "platform/ui/Font.h"
+#include "platform/ui/Graphic.h"
+
+namespace eng {
+
+template <> struct EnumNames<TextAnchor> {
+    static constexpr std::string_view names[] = {"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
+                                                 "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight"};
+};
+
+enum class FontStyle { Normal, Bold };
+template <> struct EnumNames<FontStyle> {
+    static constexpr std::string_view names[] = {"Normal", "Bold"};
+};
+
+/// What the plain and the styled text labels share: the string, the font file (DejaVu Sans when
+/// empty), the size in canvas units, alignment, wrapping.
+class TextBase : public Graphic {
+public:
+    std::string text;
+    /// A TrueType file under the asset folders or an absolute path; empty: the system's DejaVu Sans.
+    AssetRef font{AssetKind::Font, ""};
+    float fontSize = 14;
+    FontStyle fontStyle = FontStyle::Normal;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    bool wrap = true;
+    float lineSpacing = 1;
+
+    /// The runs to draw; the styled label splits its colour tags here.
+    virtual std::vector<TextRun> runs() const = 0;
+    /// Width and height of the laid-out text in canvas units (as last drawn).
+    Vec2 preferredSize() const { return preferred_; }
+
+    void draw(UiSystem& ui, const ViewRect& screen, float scale, std::vector<UiDraw>& out) override;
+
+protected:
+    TextBase() { raycastTarget = false; }
+    void reflectText(Fields& f);
+
+private:
+    Vec2 preferred_;
+};
+
+} // namespace eng

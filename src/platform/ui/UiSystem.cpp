@@ -1,0 +1,296 @@
+#include "platform/ui/UiSystem.h"
+
+#include <algorithm>
+
+#include "platform/data/ComponentRegistry.h"
+#include "platform/data/ContentLibrary.h"
+#include "platform/input/InputSystem.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/World.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/LocalPositionTween.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/StyledText.h"
+#include "platform/ui/Text.h"
+
+namespace eng {
+
+namespace {
+
+const char* kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const char* kDefaultBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+std::optional<ViewRect> intersect(const std::optional<ViewRect>& a, const ViewRect& b) {
+    if (!a)
+        return b;
+    float x0 = std::max(a->x, b.x), y0 = std::max(a->y, b.y);
+    float x1 = std::min(a->x + a->width, b.x + b.width), y1 = std::min(a->y + a->height, b.y + b.height);
+    return ViewRect{x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+bool inside(const ViewRect& r, Vec2 p) { return p.x >= r.x && p.x < r.x + r.width && p.y >= r.y && p.y < r.y + r.height; }
+
+} // namespace
+
+// The render system holds UI sources weakly; this small object is what it holds.
+struct UiSystem::Bridge final : UiSource {
+    UiSystem* ui;
+    explicit Bridge(UiSystem* u) : ui(u) {}
+    void buildUi(World&, RenderFrame& frame) override { ui->build(frame); }
+};
+
+UiSystem::UiSystem(World& world) : world_(world), bridge_(std::make_shared<Bridge>(this)) {
+    // Input first, so pointers are current when this system's input step runs.
+    world.system<InputSystem>();
+    world.system<RenderSystem>().addUiSource(bridge_);
+}
+
+UiSystem::~UiSystem() = default;
+
+void UiSystem::layout() {
+    elements_.clear();
+    viewports_.clear();
+    for (ScrollView* s : world_.findObjectsOfType<ScrollView>())
+        if (s->enabled())
+            if (RectTransform* v = s->viewRect())
+                viewports_.push_back(v);
+    auto& rs = world_.system<RenderSystem>();
+    int sw = rs.screenWidth(), sh = rs.screenHeight();
+    std::vector<Canvas*> canvases;
+    for (Canvas* c : world_.findObjectsOfType<Canvas>())
+        if (c->enabled())
+            canvases.push_back(c);
+    std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    for (Canvas* c : canvases) {
+        float sf = c->scaleFactor(sw, sh);
+        Vec2 size{static_cast<float>(sw) / sf, static_cast<float>(sh) / sf};
+        Vec2 origin{static_cast<float>(sw) * 0.5f, static_cast<float>(sh) * 0.5f};
+        GameObject& go = c->gameObject();
+        if (RectTransform* rt = go.getComponent<RectTransform>()) {
+            // The canvas's own rectangle is the whole screen.
+            rt->anchorMin = {0, 0};
+            rt->anchorMax = {1, 1};
+            rt->pivot = {0.5f, 0.5f};
+            rt->sizeDelta = {0, 0};
+            rt->anchoredPosition = {0, 0};
+            Vec2 o, s;
+            rt->layout(size, {0.5f, 0.5f}, origin, {sf, sf}, o, s);
+        }
+        for (Graphic* g : go.getComponents<Graphic>())
+            if (g->enabled())
+                elements_.push_back({g, {0, 0, static_cast<float>(sw), static_cast<float>(sh)}, std::nullopt, sf});
+        for (Transform* ch : go.transform().children())
+            visit(ch->gameObject(), size, {0.5f, 0.5f}, origin, {sf, sf}, std::nullopt);
+    }
+}
+
+void UiSystem::visit(GameObject& go, Vec2 parentSize, Vec2 parentPivot, Vec2 origin, Vec2 scale,
+                     std::optional<ViewRect> clip) {
+    if (!go.activeSelf())
+        return;
+    Vec2 myOrigin, myScale, mySize = parentSize, myPivot = parentPivot;
+    ViewRect screen;
+    RectTransform* rt = go.getComponent<RectTransform>();
+    if (rt) {
+        rt->layout(parentSize, parentPivot, origin, scale, myOrigin, myScale);
+        mySize = {rt->rect().width, rt->rect().height};
+        myPivot = rt->pivot;
+        screen = rt->screenRect();
+    } else {
+        // A plain object passes its parent's rectangle on, moved and scaled by its Transform.
+        Vec3 lp = go.transform().localPosition(), ls = go.transform().localScale();
+        myOrigin = {origin.x + scale.x * lp.x, origin.y + scale.y * lp.y};
+        myScale = {scale.x * ls.x, scale.y * ls.y};
+        screen = {myOrigin.x - myPivot.x * mySize.x * myScale.x, myOrigin.y - myPivot.y * mySize.y * myScale.y,
+                  mySize.x * myScale.x, mySize.y * myScale.y};
+    }
+    for (Graphic* g : go.getComponents<Graphic>())
+        if (g->enabled())
+            elements_.push_back({g, screen, clip, std::abs(myScale.y)});
+    if (rt && std::find(viewports_.begin(), viewports_.end(), rt) != viewports_.end())
+        clip = intersect(clip, screen);
+    for (Transform* ch : go.transform().children())
+        visit(ch->gameObject(), mySize, myPivot, myOrigin, myScale, clip);
+}
+
+Graphic* UiSystem::hitTest(Vec2 p) const {
+    for (auto it = elements_.rbegin(); it != elements_.rend(); ++it) {
+        if (!it->graphic->raycastTarget || !it->graphic->isActiveAndEnabled())
+            continue;
+        if (it->clip && !inside(*it->clip, p))
+            continue;
+        if (inside(it->screen, p))
+            return it->graphic;
+    }
+    return nullptr;
+}
+
+Selectable* UiSystem::selectableAbove(Graphic* g) const {
+    for (Transform* t = g ? &g->transform() : nullptr; t; t = t->parent())
+        if (Selectable* s = t->gameObject().getComponent<Selectable>())
+            if (s->enabled())
+                return s;
+    return nullptr;
+}
+
+ScrollView* UiSystem::scrollAbove(Graphic* g) const {
+    for (Transform* t = g ? &g->transform() : nullptr; t; t = t->parent())
+        if (ScrollView* s = t->gameObject().getComponent<ScrollView>())
+            if (s->enabled())
+                return s;
+    return nullptr;
+}
+
+bool UiSystem::chainContains(Graphic* g, Selectable* s) const {
+    for (Transform* t = g ? &g->transform() : nullptr; t; t = t->parent())
+        if (&t->gameObject() == &s->gameObject())
+            return true;
+    return false;
+}
+
+Selectable* UiSystem::focused() const { return focus_.get(); }
+GameObject* UiSystem::focusedObject() const { return focus_ ? &focus_->gameObject() : nullptr; }
+void UiSystem::setFocused(Selectable* s) { focus_ = s; }
+
+void UiSystem::onInput(World& world) {
+    layout();
+    Input& in = world.system<InputSystem>().input();
+    Selectable* hovered = nullptr;
+    if (auto p = in.pointerPosition())
+        hovered = selectableAbove(hitTest(*p));
+
+    const Touch* touch = nullptr;
+    for (const Touch& t : in.touches())
+        if (finger_ < 0 ? t.phase == TouchPhase::Began : t.fingerId == finger_) {
+            touch = &t;
+            break;
+        }
+    if (touch) {
+        Vec2 p = touch->position;
+        Graphic* hit = hitTest(p);
+        switch (touch->phase) {
+        case TouchPhase::Began: {
+            finger_ = touch->fingerId;
+            pressAt_ = p;
+            Selectable* s = selectableAbove(hit);
+            if (s && !s->isInteractable())
+                s = nullptr;
+            focus_ = s;
+            pressed_ = s;
+            eligibleForClick_ = s != nullptr;
+            dragging_ = false;
+            dragTarget_ = dynamic_cast<Slider*>(s) ? nullptr : scrollAbove(hit);
+            if (s) {
+                s->pressed_ = true;
+                s->pointerDown(p);
+            }
+            break;
+        }
+        case TouchPhase::Moved:
+        case TouchPhase::Stationary:
+            if (Selectable* s = pressed_.get()) {
+                if (touch->phase == TouchPhase::Moved)
+                    s->pointerDrag(p);
+            }
+            if (ScrollView* sv = dragTarget_.get()) {
+                if (!dragging_ && Vec2::distance(p, pressAt_) >= dragThreshold) {
+                    dragging_ = true;
+                    eligibleForClick_ = false;
+                    sv->beginDrag(p);
+                }
+                if (dragging_)
+                    sv->drag(p);
+            }
+            break;
+        case TouchPhase::Ended:
+        case TouchPhase::Canceled: {
+            finger_ = -1;
+            if (ScrollView* sv = dragTarget_.get(); sv && dragging_)
+                sv->endDrag();
+            if (Selectable* s = pressed_.get()) {
+                s->pressed_ = false;
+                bool over = touch->phase == TouchPhase::Ended && eligibleForClick_ && chainContains(hit, s);
+                s->pointerUp(p, over);
+            }
+            pressed_ = nullptr;
+            dragTarget_ = nullptr;
+            dragging_ = false;
+            break;
+        }
+        }
+    }
+    // A click may have destroyed or moved things: states from the current layout.
+    for (Selectable* s : world.findObjectsOfType<Selectable>()) {
+        s->hovered_ = s == hovered || (s == pressed_.get() && touch && chainContains(hitTest(touch->position), s));
+        s->applyState();
+    }
+}
+
+void UiSystem::build(RenderFrame& frame) {
+    layout();
+    for (const Element& e : elements_) {
+        std::size_t first = frame.ui.size();
+        e.graphic->draw(*this, e.screen, e.scale, frame.ui);
+        if (e.clip)
+            for (std::size_t i = first; i < frame.ui.size(); ++i)
+                frame.ui[i].clip = e.clip;
+    }
+}
+
+Font* UiSystem::font(const std::string& path, bool bold) {
+    std::string file;
+    if (path.empty()) {
+        file = bold ? kDefaultBold : kDefaultFont;
+    } else {
+        if (bold)
+            return nullptr;
+        std::filesystem::path p = path;
+        if (p.is_relative()) {
+            if (auto* content = world_.find<ContentLibrary>())
+                p = content->assets() / p;
+        }
+        file = p.string();
+    }
+    auto it = fonts_.find(file);
+    if (it != fonts_.end())
+        return it->second.get();
+    FontError error;
+    std::unique_ptr<Font> f = Font::load(file, error);
+    if (!f)
+        world_.log().line("cannot read font " + error.file + ": " + error.reason);
+    Font* raw = f.get();
+    fonts_[file] = std::move(f); // failures too, so each is logged once
+    return raw;
+}
+
+std::shared_ptr<const Sprite> UiSystem::sprite(const std::string& path) {
+    auto it = sprites_.find(path);
+    if (it != sprites_.end())
+        return it->second;
+    std::shared_ptr<Texture> tex = world_.system<RenderSystem>().texture(path);
+    if (tex)
+        tex->wrapMode = WrapMode::Clamp;
+    auto s = Sprite::whole(tex, std::filesystem::path(path).stem().string());
+    sprites_[path] = s;
+    return s;
+}
+
+void registerUiComponents(ComponentRegistry& registry) {
+    registry.add<Canvas>();
+    registry.add<RectTransform>();
+    registry.add<Image>();
+    registry.add<Text>();
+    registry.add<StyledText>();
+    registry.add<Button>();
+    registry.add<Slider>();
+    registry.add<ScrollView>();
+    registry.add<LocalPositionTween>();
+}
+
+} // namespace eng

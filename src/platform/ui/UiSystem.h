@@ -1,0 +1,90 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/render/RenderFrame.h"
+#include "platform/scene/Handle.h"
+#include "platform/scene/WorldSystem.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Sprite.h"
+
+namespace eng {
+
+class Graphic;
+class GameObject;
+class ScrollView;
+class Selectable;
+class World;
+
+/// The world's UI: lays out every active canvas, sends the first pointer (finger or mouse) to
+/// the control under it, top-down, keeps the control with the input focus, and adds the UI's
+/// rectangles to each rendered frame. Fonts and pictures are loaded here. Reach it with
+/// world.system<UiSystem>().
+class UiSystem final : public WorldSystem {
+public:
+    explicit UiSystem(World& world);
+    ~UiSystem() override;
+
+    /// Lays out every active canvas now (the frame does it before input and before drawing).
+    void layout();
+    /// The topmost raycast-target graphic under a screen point in pixels, or null.
+    Graphic* hitTest(Vec2 screen) const;
+    /// The control with the input focus, or null.
+    Selectable* focused() const;
+    /// Its object (the "control just touched"); null when none.
+    GameObject* focusedObject() const;
+    void setFocused(Selectable* s);
+
+    /// A font by asset path (empty: DejaVu Sans from the system), its bold face when asked and
+    /// known. Null (logged once) when the file cannot be read.
+    Font* font(const std::string& path, bool bold);
+    /// A picture by asset path, the whole texture; null (logged) when missing.
+    std::shared_ptr<const Sprite> sprite(const std::string& path);
+
+    /// Pointer travel in pixels before a press becomes a drag.
+    float dragThreshold = 10;
+
+    void onInput(World& world) override;
+    /// Appends the UI's rectangles in draw order.
+    void build(RenderFrame& frame);
+
+    struct Element {
+        Graphic* graphic;
+        ViewRect screen;
+        std::optional<ViewRect> clip;
+        float scale;
+    };
+    /// The graphics of the last layout in draw order (bottom first).
+    const std::vector<Element>& elements() const { return elements_; }
+
+private:
+    struct Bridge;
+    void visit(GameObject& go, Vec2 parentSize, Vec2 parentPivot, Vec2 origin, Vec2 scale, std::optional<ViewRect> clip);
+    Selectable* selectableAbove(Graphic* g) const;
+    ScrollView* scrollAbove(Graphic* g) const;
+    bool chainContains(Graphic* g, Selectable* s) const;
+
+    World& world_;
+    std::shared_ptr<Bridge> bridge_;
+    std::vector<Element> elements_;
+    std::vector<const void*> viewports_;
+    Handle<Selectable> focus_;
+    Handle<Selectable> pressed_;
+    Handle<ScrollView> dragTarget_;
+    bool dragging_ = false;
+    bool eligibleForClick_ = false;
+    int finger_ = -1;
+    Vec2 pressAt_;
+    std::map<std::string, std::unique_ptr<Font>> fonts_;
+    std::map<std::string, std::shared_ptr<const Sprite>> sprites_;
+};
+
+class ComponentRegistry;
+/// Canvas, RectTransform, Image, Text, StyledText, Button, Slider, ScrollView, LocalPositionTween.
+void registerUiComponents(ComponentRegistry& registry);
+
+} // namespace eng

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include "UiFixture.h"
+
+namespace eng {
+namespace {
+
+using test::UiFixture;
+
+struct LayoutCase {
+    const char* what;
+    Vec2 anchorMin, anchorMax, pivot, pos, size;
+    ViewRect expected; // relative to the canvas's lower-left corner, canvas units
+};
+
+void checkLayouts(int w, int h, const std::vector<LayoutCase>& cases) {
+    for (const LayoutCase& c : cases) {
+        UiFixture f(w, h, {static_cast<float>(w), static_cast<float>(h)});
+        RectTransform& rt = f.rect(c.what, c.anchorMin, c.anchorMax, c.pivot, c.pos, c.size);
+        f.ui().layout();
+        ViewRect r = rt.rectInParent();
+        EXPECT_NEAR(r.x, c.expected.x, 1e-3f) << c.what << " " << w << "x" << h;
+        EXPECT_NEAR(r.y, c.expected.y, 1e-3f) << c.what << " " << w << "x" << h;
+        EXPECT_NEAR(r.width, c.expected.width, 1e-3f) << c.what << " " << w << "x" << h;
+        EXPECT_NEAR(r.height, c.expected.height, 1e-3f) << c.what << " " << w << "x" << h;
+        // At scale 1 the screen rectangle is the same numbers in pixels.
+        EXPECT_NEAR(rt.screenRect().x, c.expected.x, 1e-3f) << c.what;
+        EXPECT_NEAR(rt.screenRect().y, c.expected.y, 1e-3f) << c.what;
+    }
+}
+
+TEST(RectTransform, AnchorsAndPivotsAt16By9) {
+    checkLayouts(1920, 1080, {
+        {"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}, {860, 490, 200, 100}},
+        {"stretched", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {0, 0, 1920, 1080}},
+        {"stretched with margins", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -20}, {20, 10, 1880, 1060}},
+        {"top-left corner", {0, 1}, {0, 1}, {0, 1}, {10, -10}, {300, 80}, {10, 990, 300, 80}},
+        {"bottom bar", {0, 0}, {1, 0}, {0.5f, 0}, {0, 20}, {-100, 120}, {50, 20, 1820, 120}},
+        {"right edge, pivot right", {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-30, 50}, {100, 100}, {1790, 540, 100, 100}},
+        {"left half", {0, 0}, {0.5f, 1}, {0, 0}, {0, 0}, {0, 0}, {0, 0, 960, 1080}},
+    });
+}
+
+TEST(RectTransform, AnchorsAndPivotsAt9By16) {
+    checkLayouts(1080, 1920, {
+        {"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}, {440, 910, 200, 100}},
+        {"top-left corner", {0, 1}, {0, 1}, {0, 1}, {10, -10}, {300, 80}, {10, 1830, 300, 80}},
+        {"bottom bar", {0, 0}, {1, 0}, {0.5f, 0}, {0, 20}, {-100, 120}, {50, 20, 980, 120}},
+        {"top third", {0, 0.6667f}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 0}, {0, 1280.064f, 1080, 639.936f}},
+    });
+}
+
+TEST(Canvas, ScalesTheReferenceResolutionToTheScreen) {
+    struct Case {
+        int w, h;
+        float match, scale;
+    };
+    const Case cases[] = {{1600, 1200, 0, 2}, {1600, 600, 0, 2}, {1600, 600, 1, 1}, {1600, 600, 0.5f, std::sqrt(2.0f)}};
+    for (const Case& c : cases) {
+        UiFixture f(c.w, c.h, {800, 600});
+        f.canvas->matchWidthOrHeight = c.match;
+        EXPECT_NEAR(f.canvas->scaleFactor(c.w, c.h), c.scale, 1e-5f);
+        RectTransform& rt = f.rect("box", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {10, 0}, {100, 50});
+        f.ui().layout();
+        EXPECT_NEAR(rt.screenRect().width, 100 * c.scale, 1e-3f);
+        EXPECT_NEAR(rt.screenRect().x, c.w / 2.0f + (10 - 50) * c.scale, 1e-3f);
+    }
+}
+
+TEST(RectTransform, NestedRectsAndTheTransformStayInStep) {
+    UiFixture f(800, 600, {800, 600});
+    RectTransform& panel = f.rect("panel", {0, 0}, {0, 0}, {0, 0}, {100, 100}, {400, 300});
+    RectTransform& child = f.rect("child", {1, 1}, {1, 1}, {1, 1}, {-10, -10}, {50, 50}, &panel.gameObject());
+    f.ui().layout();
+    EXPECT_NEAR(child.screenRect().x, 100 + 400 - 10 - 50, 1e-3f);
+    EXPECT_NEAR(child.screenRect().y, 100 + 300 - 10 - 50, 1e-3f);
+    // Moving the Transform (as a tween or game code would) moves the anchored position.
+    Vec3 lp = panel.transform().localPosition();
+    panel.transform().setLocalPosition(lp + Vec3{25, 0, 0});
+    f.ui().layout();
+    EXPECT_NEAR(panel.anchoredPosition.x, 125, 1e-3f);
+    EXPECT_NEAR(child.screenRect().x, 125 + 400 - 10 - 50, 1e-3f);
+    // Scale on a parent scales the child's rectangle around the parent's pivot.
+    panel.transform().setLocalScale({2, 2, 1});
+    f.ui().layout();
+    EXPECT_NEAR(child.screenRect().width, 100, 1e-3f);
+    // setAnchoredPosition moves the Transform at once.
+    child.setAnchoredPosition({-20, -20});
+    EXPECT_NEAR(child.transform().localPosition().x, 400 - 20 - 0, 1e-3f);
+}
+
+} // namespace
+} // namespace eng
