@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -188,15 +189,18 @@ public:
 
 private:
     void LBlocksFunction();
-    /// Lays pieces from `pool` until the look-ahead is covered; false (after one log line) when the
-    /// pool cannot advance the row.
+    /// Lays pieces from `pool` until the look-ahead is covered; false when the pool cannot advance
+    /// the row (reported once).
     bool FillBand(const std::vector<eng::TemplateRef>& pool, const char* logText);
-    /// Lays one piece of the main row; false when the drawn piece cannot advance the row.
-    bool LayPiece(const std::vector<eng::TemplateRef>& pool, bool atSpawnLocation);
+    /// Draws a piece that can advance the row, or reports why the row stops and gives nullptr.
+    const eng::TemplateRef* DrawPiece(const std::vector<eng::TemplateRef>& pool, const char* row, float pointer);
+    void LayPiece(const eng::TemplateRef& piece, bool atSpawnLocation);
+    void ReportFillFault(const std::string& message);
     std::vector<eng::GameObject*> CollectSpikes() const;
     void RemovalPass(const std::vector<eng::GameObject*>& spikes);
+    void StoreHighScore();
     float PlayerX() const;
 
     bool subscribedToSpike_ = false;
-    bool fillFaultLogged_ = false;
+    std::set<std::string> reportedFaults_;
 };

@@ -1,0 +1,22 @@
+#include "run/CameraMovement.h"
+
+#include "platform/core/MathUtil.h"
+#include "platform/render/Camera.h"
+#include "platform/scene/World.h"
+#include "run/PlayerController.h"
+
+void CameraMovement::update() {
+    eng::GameObject* camObject = world().findWithTag("MainCamera");
+    mainCamera = camObject ? camObject->getComponent<eng::Camera>() : nullptr;
+    eng::GameObject* ball = world().findWithTag("Player");
+    player = ball ? ball->getComponent<PlayerController>() : nullptr;
+    if (eng::Camera* cam = mainCamera.get())
+        cam->transform().setRotation(eng::Rotation::euler(0, 0, eng::math::pingPong(world().time().time() * speed2, speed)));
+}
+
+void CameraMovement::reflect(eng::Fields& f) {
+    f.field("mainCamera", mainCamera);
+    f.field("player", player);
+    f.field("speed", speed);
+    f.field("speed2", speed2);
+}

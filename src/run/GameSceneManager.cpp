@@ -1,0 +1,699 @@
+#include "run/GameSceneManager.h"
+
+#include <cmath>
+#include <string>
+
+#include "platform/core/MathUtil.h"
+#include "platform/data/Resources.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/scene/ClassState.h"
+#include "platform/scene/World.h"
+#include "platform/store/KeyValueStore.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "progress/GameManager.h"
+#include "progress/MenuUSS.h"
+#include "progress/StoredKeys.h"
+#include "run/BlockController.h"
+#include "run/PlayerController.h"
+#include "run/SpikeController.h"
+
+bool GameSceneManager::gameStarted = false;
+int GameSceneManager::keyCount = 0;
+
+static eng::ClassState resetDirector([] {
+    GameSceneManager::gameStarted = false;
+    GameSceneManager::keyCount = 0;
+});
+
+namespace {
+
+void setText(const eng::Handle<eng::Text>& t, const std::string& s) {
+    if (eng::Text* text = t.get())
+        text->text = s;
+}
+
+void enableText(const eng::Handle<eng::Text>& t, bool on) {
+    if (eng::Text* text = t.get())
+        text->setEnabled(on);
+}
+
+void showObject(const eng::Handle<eng::GameObject>& o, bool on) {
+    if (eng::GameObject* go = o.get())
+        go->setActive(on);
+}
+
+template <class C> void showObjectOf(const eng::Handle<C>& c, bool on) {
+    if (C* comp = c.get())
+        comp->gameObject().setActive(on);
+}
+
+} // namespace
+
+// ---- director and main loop ----
+
+void GameSceneManager::awake() {
+    if (eng::GameObject* bar = world().findWithTag("Slider"))
+        slider = bar->getComponent<eng::Slider>();
+}
+
+void GameSceneManager::start() {
+    enableText(bonusScoreText, false);
+    if (eng::GameObject* anchor = spawnLocation.get())
+        anchor->transform().setPosition({WinFloat, 0, 0});
+    if (MenuUSS* m = menu.get()) {
+        showObject(m->pauseMenuUI, false);
+        showObject(m->ADButton, false);
+    }
+    world().time().setTimeScale(1);
+
+    eng::KeyValueStore* store = world().find<eng::KeyValueStore>();
+    setText(highScore, std::to_string(store ? store->getInt(StoredKeys::HighScore, 0) : 0));
+    currentLevel = store ? store->getInt(StoredKeys::ItsLeveln, StoredKeys::kFirstLevel) : StoredKeys::kFirstLevel;
+    nextLevel = currentLevel + 1;
+
+    blocks.clear();
+    blocks.reserve(20);
+
+    VeryEasyscenarioBlockPrefabs = eng::loadFolder(world(), "Prefabs/Blocks/Scenario/VeryEasy");
+    EasyscenarioBlockPrefabs = eng::loadFolder(world(), "Prefabs/Blocks/Scenario/Easy");
+    NormalscenarioBlockPrefabs = eng::loadFolder(world(), "Prefabs/Blocks/Scenario/Normal");
+    HardscenarioBlockPrefabs = eng::loadFolder(world(), "Prefabs/Blocks/Scenario/Hard");
+    VeryHardscenarioBlockPrefabs = eng::loadFolder(world(), "Prefabs/Blocks/Scenario/VeryHard");
+    hazardBlockPrefabs = eng::loadFolder(world(), "Prefabs/Blocks/Hazards");
+
+    if (eng::GameObject* ball = world().findWithTag("Player"))
+        player = ball->getComponent<PlayerController>();
+
+    gameStarted = false;
+}
+
+void GameSceneManager::StartGame() { gameStarted = true; }
+
+void GameSceneManager::update() {
+    PlayerController* ball = player.get();
+    if (!gameStarted) {
+        if (eng::Camera* cam = mainCamera.get())
+            cam->transform().setPosition({OffSetX, OffSetY, OffSetZ});
+        if (ball)
+            ball->setEnabled(false);
+        enableText(currentLevelText, false);
+        enableText(NextLevelText, false);
+        enableText(scoreText, false);
+        showObjectOf(slider, false);
+        enableText(gameOverText, true);
+        setText(gameOverText, "BLITZORB");
+        return;
+    }
+
+    if (ball)
+        ball->setEnabled(true);
+    MenuUSS* m = menu.get();
+    bool paused = m && m->GameIsPaused;
+    if (gameOver && !paused) {
+        enableText(currentLevelText, false);
+        enableText(NextLevelText, false);
+        enableText(scoreText, false);
+        showObjectOf(slider, false);
+    } else {
+        showObject(Skins, false);
+        showObject(highScoreImage, false);
+        showObjectOf(gameOverText, false);
+        enableText(currentLevelText, true);
+        enableText(NextLevelText, true);
+        enableText(scoreText, true);
+        showObjectOf(slider, true);
+    }
+    showObjectOf(gameOverText, gameOver);
+    AllFunctions();
+}
+
+void GameSceneManager::AllFunctions() {
+    CameraFunction();
+    PlayerFunction();
+    GameDifficultyFunction();
+    SpawnCoins();
+    PercentageCal();
+}
+
+// ---- level table and course streaming ----
+
+float GameSceneManager::PlayerX() const {
+    PlayerController* ball = player.get();
+    return ball ? ball->transform().position().x : 0.0f;
+}
+
+void GameSceneManager::GameDifficultyFunction() {
+    PlayerController* ball = player.get();
+    auto setSpeeds = [ball](float s) {
+        if (ball)
+            ball->minSpeed = ball->currentSpeed = ball->maxSpeed = s;
+    };
+
+    if (currentLevel <= 0) {
+        setText(currentLevelText, "OO");
+        if (ball) {
+            ball->minSpeed = 20;
+            ball->currentSpeed = 20;
+            ball->accelerationTime = 1;
+            ball->maxSpeed = 20;
+        }
+        if (eng::GameObject* anchor = spawnLocation.get())
+            anchor->transform().setPosition({-100, -100, 0});
+        veryEasyDistance = 0;
+        easyDistance = 256;
+        normalDistance = 1536;
+        hardDistance = 2048;
+        eBlocksFunction();
+        return;
+    }
+
+    setText(currentLevelText, std::to_string(currentLevel));
+    setText(NextLevelText, std::to_string(nextLevel));
+    // The anchor follows the finish distance one frame late: it takes last frame's WinFloat.
+    if (eng::GameObject* anchor = spawnLocation.get())
+        anchor->transform().setPosition({WinFloat, 0, 0});
+
+    const int L = currentLevel;
+    if (L >= 1 && L <= 5) {
+        veryEasyDistance = 0;
+        easyDistance = static_cast<float>(32 * L);
+        WinFloat = winVariation + static_cast<float>(32 * L);
+    } else if (L >= 6 && L <= 10) {
+        setSpeeds(12);
+        veryEasyDistance = 0;
+        easyDistance = static_cast<float>(32 * L);
+        normalDistance = static_cast<float>(64 * L);
+        WinFloat = winVariation + static_cast<float>(64 * L);
+    } else if (L >= 11 && L <= 20) {
+        setSpeeds(12);
+        veryEasyDistance = 0;
+        easyDistance = 192;
+        normalDistance = 768;
+        WinFloat = winVariation + 768;
+    } else if (L >= 21 && L <= 30) {
+        setSpeeds(12);
+        veryEasyDistance = 0;
+        easyDistance = 128;
+        normalDistance = 512;
+        hardDistance = 768;
+        WinFloat = winVariation + 768;
+    } else if (L >= 31 && L <= 40) {
+        setSpeeds(12);
+        veryEasyDistance = 0;
+        easyDistance = 128;
+        normalDistance = 512;
+        hardDistance = 960;
+        WinFloat = winVariation + 960;
+    } else if (L >= 41 && L <= 49) {
+        setSpeeds(12);
+        veryEasyDistance = 0;
+        easyDistance = 64;
+        normalDistance = 640;
+        hardDistance = 1344;
+        WinFloat = winVariation + 1344;
+    } else {
+        setSpeeds(12);
+        veryEasyDistance = 0;
+        easyDistance = 64;
+        normalDistance = 256;
+        hardDistance = 1152;
+        veryHardDistance = 1536;
+        WinFloat = winVariation + 1536;
+    }
+    LBlocksFunction();
+}
+
+// Band limits are inclusive on both sides: at a limit both neighbouring bands run, and the first
+// one has already covered the look-ahead.
+void GameSceneManager::LBlocksFunction() {
+    if (std::floor(PlayerX()) <= veryEasyDistance)
+        FillBand(VeryEasyscenarioBlockPrefabs, "very easy scenario");
+    float fx = std::floor(PlayerX());
+    if (fx >= veryEasyDistance && fx <= easyDistance)
+        FillBand(EasyscenarioBlockPrefabs, "easy scenario");
+    fx = std::floor(PlayerX());
+    if (fx >= easyDistance && fx <= normalDistance)
+        FillBand(NormalscenarioBlockPrefabs, "normal scenario");
+    fx = std::floor(PlayerX());
+    if (fx >= normalDistance && fx <= hardDistance)
+        FillBand(HardscenarioBlockPrefabs, "hard scenario");
+    fx = std::floor(PlayerX());
+    if (fx >= hardDistance && fx <= veryHardDistance)
+        FillBand(VeryHardscenarioBlockPrefabs, "very hard scenario");
+    fx = std::floor(PlayerX());
+    if (fx >= veryHardDistance) {
+        while (pointerScenarioBlocks < PlayerX() + FARTHEST_BLOCK_DISTANCE) {
+            const eng::TemplateRef* piece = DrawPiece(winPieces, "the main row", pointerScenarioBlocks);
+            if (!piece)
+                break;
+            world().log().line("win scenario");
+            LayPiece(*piece, true);
+            // The clearing test runs once per win piece laid, so each such piece starts its own
+            // level-win routine.
+            float now = std::floor(PlayerX());
+            PlayerController* ball = player.get();
+            if (now >= veryHardDistance && now >= WinFloat && ball && ball->inWinBlock)
+                startRoutine(GameWin());
+        }
+    }
+    DestroyLBlocks();
+}
+
+void GameSceneManager::eBlocksFunction() {
+    std::vector<eng::GameObject*> spikes = CollectSpikes();
+    if (std::floor(PlayerX()) <= veryEasyDistance)
+        FillBand(VeryEasyscenarioBlockPrefabs, "very easy scenario");
+    float fx = std::floor(PlayerX());
+    if (fx >= veryEasyDistance && fx <= easyDistance)
+        FillBand(EasyscenarioBlockPrefabs, "easy scenario");
+    fx = std::floor(PlayerX());
+    if (fx >= easyDistance && fx <= normalDistance)
+        FillBand(NormalscenarioBlockPrefabs, "normal scenario");
+    // The endless course: the hard band has no upper limit.
+    if (std::floor(PlayerX()) >= normalDistance)
+        FillBand(HardscenarioBlockPrefabs, "hard scenario");
+    RemovalPass(spikes);
+}
+
+void GameSceneManager::SpawnCoins() {
+    while (pointerHazardBlocks < PlayerX() + FARTHEST_BLOCK_DISTANCE) {
+        const eng::TemplateRef* piece = DrawPiece(hazardBlockPrefabs, "the hazard row", pointerHazardBlocks);
+        if (!piece)
+            return;
+        eng::GameObject& go = world().instantiate(*piece->root.get());
+        if (eng::GameObject* container = blockContainer.get())
+            go.transform().setParent(&container->transform(), true);
+        go.transform().setLocalPosition({pointerHazardBlocks, 0, 0});
+        BlockController* block = go.getComponent<BlockController>();
+        pointerHazardBlocks += block->size;
+        blocks.emplace_back(block);
+    }
+}
+
+void GameSceneManager::DestroyLBlocks() { RemovalPass(CollectSpikes()); }
+
+void GameSceneManager::TestMode() {
+    setText(currentLevelText, "OO");
+    std::vector<eng::GameObject*> spikes = CollectSpikes();
+    if (std::floor(PlayerX()) >= veryEasyDistance)
+        FillBand(TestBlockPrefabs, "hard scenario");
+    RemovalPass(spikes);
+}
+
+void GameSceneManager::DestroyBlocks() {
+    std::vector<eng::GameObject*> spikes = CollectSpikes();
+    std::string names;
+    for (eng::GameObject* s : spikes)
+        names += (names.empty() ? "" : ", ") + s->name();
+    world().log().line("[" + names + "]");
+    for (eng::GameObject* s : spikes)
+        world().destroy(s);
+}
+
+std::vector<eng::GameObject*> GameSceneManager::CollectSpikes() const {
+    std::vector<eng::GameObject*> out;
+    for (SpikeController* s : world().findObjectsOfType<SpikeController>())
+        out.push_back(&s->gameObject());
+    return out;
+}
+
+void GameSceneManager::RemovalPass(const std::vector<eng::GameObject*>& spikes) {
+    const float limit = PlayerX() - FARTHEST_BLOCK_DISTANCE;
+    std::vector<eng::Handle<BlockController>> kept;
+    std::vector<BlockController*> gone;
+    kept.reserve(blocks.size());
+    for (const auto& h : blocks) {
+        BlockController* b = h.get();
+        if (!b)
+            continue; // destroyed by other means: nothing left to remove
+        // Strictly behind: a piece exactly FARTHEST_BLOCK_DISTANCE behind the ball stays.
+        if (b->transform().position().x < limit)
+            gone.push_back(b);
+        else
+            kept.push_back(h);
+    }
+    blocks = std::move(kept);
+    for (BlockController* b : gone)
+        world().destroy(&b->gameObject());
+    for (eng::GameObject* s : spikes)
+        if (eng::World::live(*s) && s->transform().position().x < limit)
+            world().destroy(s);
+}
+
+bool GameSceneManager::FillBand(const std::vector<eng::TemplateRef>& pool, const char* logText) {
+    while (pointerScenarioBlocks < PlayerX() + FARTHEST_BLOCK_DISTANCE) {
+        const eng::TemplateRef* piece = DrawPiece(pool, "the main row", pointerScenarioBlocks);
+        if (!piece)
+            return false;
+        world().log().line(logText);
+        LayPiece(*piece, false);
+    }
+    return true;
+}
+
+void GameSceneManager::LayPiece(const eng::TemplateRef& piece, bool atSpawnLocation) {
+    const eng::GameObject& original = *piece.root.get();
+    eng::GameObject* anchor = spawnLocation.get();
+    eng::GameObject& go = atSpawnLocation && anchor
+                              ? world().instantiate(original, anchor->transform().position(), anchor->transform().rotation())
+                              : world().instantiate(original);
+    if (eng::GameObject* container = blockContainer.get())
+        go.transform().setParent(&container->transform(), true);
+    go.transform().setLocalPosition({pointerScenarioBlocks, 0, 0});
+    BlockController* block = go.getComponent<BlockController>();
+    pointerScenarioBlocks += block->size;
+    blocks.emplace_back(block);
+}
+
+// A pool that cannot move its row's pointer forward (no piece, or a piece without a positive size)
+// would make the fill loop for ever; the row stops for this frame instead, and says so once.
+const eng::TemplateRef* GameSceneManager::DrawPiece(const std::vector<eng::TemplateRef>& pool, const char* row,
+                                                    float pointer) {
+    if (pool.empty()) {
+        ReportFillFault(std::string("course pool of ") + row + " is empty; the row stops at x = " +
+                        std::to_string(pointer));
+        return nullptr;
+    }
+    const eng::TemplateRef& piece = pool[world().random().range(0, static_cast<int>(pool.size()))];
+    const eng::GameObject* root = piece.root.get();
+    const BlockController* block = root ? root->getComponent<BlockController>() : nullptr;
+    std::string fault;
+    if (!root)
+        fault = "did not load";
+    else if (!block)
+        fault = "has no BlockController";
+    else if (!(block->size > 0))
+        fault = "has size " + std::to_string(block->size) + ", not positive";
+    if (!fault.empty()) {
+        ReportFillFault("course piece \"" + piece.path + "\" " + fault + "; " + row + " stops at x = " +
+                        std::to_string(pointer));
+        return nullptr;
+    }
+    return &piece;
+}
+
+void GameSceneManager::ReportFillFault(const std::string& message) {
+    if (reportedFaults_.insert(message).second)
+        world().log().line(message);
+}
+
+// ---- camera ----
+
+void GameSceneManager::CameraFunction() {
+    eng::Camera* cam = mainCamera.get();
+    PlayerController* ball = player.get();
+    if (!cam || !ball)
+        return;
+    const float d = world().time().deltaTime();
+    eng::Vec3 c = cam->transform().position();
+    eng::Vec3 p = ball->transform().position();
+    cam->transform().setPosition({eng::math::lerp(c.x + xCamOffset, p.x + xPlayerCamOffset, d * xSpeed),
+                                  eng::math::lerp(c.y + yCamOffset, p.y + yPlayerCamOffset, d * ySpeed),
+                                  eng::math::lerp(c.z + zCamOffset, p.z + zPlayerCamOffset, d * zSpeed)});
+}
+
+void GameSceneManager::CameraMove() {
+    eng::Camera* cam = mainCamera.get();
+    PlayerController* ball = player.get();
+    if (!cam || !ball)
+        return;
+    const float d = world().time().deltaTime();
+    eng::Transform& ct = cam->transform();
+    eng::Vec3 p = ball->transform().position();
+    if (p.y < -12 || p.y > 15)
+        OnGameOver();
+    if (p.x < ct.position().x + DeathOffset)
+        OnGameOver();
+    if (p.x > ct.position().x + SpeedOffset)
+        ct.translate({CamSpeed * d * CamSpeedMultiplier, 0, 0});
+    else
+        ct.translate({CamSpeed * d, 0, 0});
+    eng::Vec3 c = ct.position();
+    p = ball->transform().position();
+    eng::Vec3 self = transform().position();
+    ct.setPosition({eng::math::clamp(self.x, c.x, p.x), eng::math::lerp(c.y + yCamOffset, p.y + yPlayerCamOffset, d * CamSpeed),
+                    eng::math::lerp(c.z + zCamOffset, p.z + zPlayerCamOffset, d * CamSpeed)});
+}
+
+void GameSceneManager::CameraLerp() {
+    eng::Camera* cam = mainCamera.get();
+    PlayerController* ball = player.get();
+    if (!cam || !ball)
+        return;
+    eng::Vec3 p = ball->transform().position();
+    if (p.y < -12 || p.y > 30)
+        OnGameOver();
+    const float d = world().time().deltaTime();
+    eng::Vec3 c = cam->transform().position();
+    p = ball->transform().position();
+    cam->transform().setPosition({eng::math::lerp(c.x + xCamOffset, p.x + xPlayerCamOffset, d * CamSpeed),
+                                  eng::math::lerp(c.y + yCamOffset, p.y + yPlayerCamOffset, d * CamSpeed),
+                                  eng::math::lerp(c.z + zCamOffset, p.z + zPlayerCamOffset, d * CamSpeed)});
+}
+
+void GameSceneManager::CameraBounds() {
+    eng::Camera* cam = mainCamera.get();
+    PlayerController* ball = player.get();
+    if (!cam || !ball)
+        return;
+    eng::Vec3 c = cam->transform().position();
+    eng::Vec3 p = ball->transform().position();
+    eng::Vec3 self = transform().position();
+    cam->transform().setPosition(
+        {eng::math::clamp(self.x, c.x, c.x), eng::math::clamp(self.y, c.y, c.y), eng::math::clamp(self.z, c.z, p.z)});
+}
+
+// ---- score, progress, game over ----
+
+void GameSceneManager::PlayerFunction() {
+    PlayerController* ball = player.get();
+    if (!ball)
+        return;
+    if (!subscribedToSpike_) {
+        subscribedToSpike_ = true;
+        eng::Handle<GameSceneManager> self(this);
+        ball->OnHitSpike.push_back([self] {
+            if (GameSceneManager* director = self.get())
+                director->OnGameOver();
+        });
+    }
+    eng::Vec3 p = ball->transform().position();
+    score = static_cast<int>(scoreMultiplier) + static_cast<int>(std::floor(p.x));
+    setText(scoreText, std::to_string(score));
+    if (p.y < OutOfBounds_min || p.y > OutOfBounds_max)
+        OnGameOver();
+}
+
+void GameSceneManager::PercentageCal() {
+    PlayerController* ball = player.get();
+    eng::GameObject* goal = finalGoal.get();
+    if (!ball || !goal)
+        return;
+    const float p = ball->transform().position().x;
+    const float g = goal->transform().position().x;
+    finalGoal_dist = p + (g - p) * 0.1f;
+    // A finish marker at x = 0 gives no share to show.
+    if (g == 0)
+        return;
+    if (eng::Slider* bar = slider.get())
+        bar->setValue(finalGoal_dist / g);
+}
+
+void GameSceneManager::OnGameOver() {
+    gameOver = true;
+    enableText(scoreText, false);
+    enableText(currentLevelText, false);
+    showObject(Skins, false);
+    showObject(highScoreImage, true);
+    showObjectOf(slider, false);
+    enableText(highScore, true);
+    showObjectOf(gameOverText, true);
+    if (MenuUSS* m = menu.get()) {
+        showObject(m->pauseMenuUI, true);
+        showObject(m->ADButton, true);
+        showObject(m->ResumeButton, false);
+    }
+    setText(gameOverText, std::to_string(score));
+    world().time().setTimeScale(0);
+    StoreHighScore();
+}
+
+void GameSceneManager::StoreHighScore() {
+    eng::KeyValueStore* store = world().find<eng::KeyValueStore>();
+    if (!store)
+        return;
+    if (score > store->getInt(StoredKeys::HighScore, 0)) {
+        store->setInt(StoredKeys::HighScore, score);
+        setText(highScore, std::to_string(score));
+    }
+}
+
+void GameSceneManager::ResetScore() {
+    gameOver = false;
+    enableText(scoreText, true);
+    enableText(highScore, false);
+    enableText(gameOverText, false);
+    if (PlayerController* ball = player.get()) {
+        if (eng::Collider* col = ball->playerCollider.get())
+            col->setEnabled(true);
+        if (eng::Rigidbody* body = ball->rb.get())
+            body->isKinematic = false;
+        showObject(ball->renderTrail, true);
+        showObject(ball->playerBallColor, true);
+        showObject(ball->playerBallShadow, true);
+    }
+}
+
+// The level ranges overlap at their ends and every matching line pays.
+void GameSceneManager::coinsBonus() {
+    const int L = currentLevel;
+    int coins = 0;
+    if (L >= 1 && L <= 15)
+        coins += 5;
+    if (L >= 15 && L <= 35)
+        coins += 10;
+    if (L >= 35 && L <= 50)
+        coins += 15;
+    if (L >= 50 && L <= 100)
+        coins += 20;
+    if (L >= 100)
+        coins += 25;
+    if (coins > 0)
+        GameManager::CoinCount(GameManager::CoinCount() + coins);
+}
+
+// ---- level win ----
+
+eng::Routine GameSceneManager::GameWin() {
+    if (PlayerController* ball = player.get()) {
+        ball->currentSpeed = 0;
+        ball->minSpeed = 0;
+    }
+    OnGameWin();
+    co_await eng::WaitForSeconds{5};
+    gameStarted = false;
+    world().log().line("Load Nxt Level 1");
+    eng::KeyValueStore* store = world().find<eng::KeyValueStore>();
+    if (currentLevel >= 500) {
+        world().log().line("Load Nxt Level 2");
+        if (store)
+            store->setInt(StoredKeys::ItsLeveln, 0);
+    } else if (store) {
+        store->setInt(StoredKeys::ItsLeveln, currentLevel + 1);
+    }
+    const int scene = world().activeSceneIndex();
+    world().loadScene(scene);
+    MenuUSS* m = menu.get();
+    const float maxLevels = m ? m->maxLevels : 0.0f;
+    // The last request wins, so this one sends the run to the main menu.
+    if (!(maxLevels > static_cast<float>(scene)))
+        world().loadScene(0);
+}
+
+void GameSceneManager::OnGameWin() {
+    showObjectOf(slider, false);
+    gameOver = true;
+    enableText(scoreText, true);
+    enableText(gameOverText, true);
+    setText(gameOverText, "LEVEL " + std::to_string(currentLevel) + "! CLEARED");
+    world().time().setTimeScale(1);
+    if (PlayerController* ball = player.get())
+        ball->setEnabled(false);
+    if (MenuUSS* m = menu.get()) {
+        showObject(m->pauseMenuUI, false);
+        showObject(m->ADButton, false);
+        showObject(m->ResumeButton, false);
+    }
+    StoreHighScore();
+}
+
+void GameSceneManager::reflect(eng::Fields& f) {
+    f.field("FARTHEST_BLOCK_DISTANCE", FARTHEST_BLOCK_DISTANCE);
+    f.field("score", score);
+    f.field("gameTimer", gameTimer);
+    f.field("gameOver", gameOver);
+    f.field("pointerScenarioBlocks", pointerScenarioBlocks);
+    f.field("TestBlockPrefabs", TestBlockPrefabs);
+    f.field("mainCamera", mainCamera);
+    f.field("scoreText", scoreText);
+    f.field("highScore", highScore);
+    f.field("gameOverText", gameOverText);
+    f.field("player", player);
+    f.field("blockContainer", blockContainer);
+    f.field("menu", menu);
+    f.field("OutOfBounds_min", OutOfBounds_min);
+    f.field("OutOfBounds_max", OutOfBounds_max);
+    f.field("finalGoal_dist", finalGoal_dist);
+    f.field("initial_dist", initial_dist);
+    f.field("finalGoal", finalGoal);
+    f.field("slider", slider);
+    f.field("FillSpeed", FillSpeed);
+    f.field("xCamOffset", xCamOffset);
+    f.field("yCamOffset", yCamOffset);
+    f.field("zCamOffset", zCamOffset);
+    f.field("xSpeed", xSpeed);
+    f.field("ySpeed", ySpeed);
+    f.field("zSpeed", zSpeed);
+    f.field("xPlayerCamOffset", xPlayerCamOffset);
+    f.field("yPlayerCamOffset", yPlayerCamOffset);
+    f.field("zPlayerCamOffset", zPlayerCamOffset);
+    f.field("Skins", Skins);
+    f.field("highScoreImage", highScoreImage);
+    f.field("bonusScoreText", bonusScoreText);
+    f.field("coinsBonusLevelCompletion", coinsBonusLevelCompletion);
+    f.field("scoreMultiplier", scoreMultiplier);
+    f.field("currentLevel", currentLevel);
+    f.field("nextLevel", nextLevel);
+    f.field("currentLevelText", currentLevelText);
+    f.field("NextLevelText", NextLevelText);
+    f.field("maxDiff", maxDiff);
+    f.field("framespersecond", framespersecond);
+    f.field("framespersecond_again", framespersecond_again);
+    f.field("frequency", frequency);
+    f.field("nbDecimal", nbDecimal);
+    f.field("OffSetX", OffSetX);
+    f.field("OffSetY", OffSetY);
+    f.field("OffSetZ", OffSetZ);
+    f.field("Speed", Speed);
+    f.field("winPieces", winPieces);
+    f.field("spawnLocation", spawnLocation);
+    f.field("veryEasyDistance", veryEasyDistance);
+    f.field("easyDistance", easyDistance);
+    f.field("normalDistance", normalDistance);
+    f.field("hardDistance", hardDistance);
+    f.field("veryHardDistance", veryHardDistance);
+    f.field("WinFloat", WinFloat);
+    f.field("winVariation", winVariation);
+    f.field("speed", speed);
+    f.field("speed2", speed2);
+    f.field("yRot", yRot);
+    f.field("zRot", zRot);
+    f.field("CamSpeed", CamSpeed);
+    f.field("DeathOffset", DeathOffset);
+    f.field("SpeedOffset", SpeedOffset);
+    f.field("CamSpeedMultiplier", CamSpeedMultiplier);
+
+    f.op("StartGame", [this] { StartGame(); });
+    f.op("AllFunctions", [this] { AllFunctions(); });
+    f.op("GameDifficultyFunction", [this] { GameDifficultyFunction(); });
+    f.op("eBlocksFunction", [this] { eBlocksFunction(); });
+    f.op("SpawnCoins", [this] { SpawnCoins(); });
+    f.op("DestroyLBlocks", [this] { DestroyLBlocks(); });
+    f.op("TestMode", [this] { TestMode(); });
+    f.op("DestroyBlocks", [this] { DestroyBlocks(); });
+    f.op("CameraFunction", [this] { CameraFunction(); });
+    f.op("CameraMove", [this] { CameraMove(); });
+    f.op("CameraLerp", [this] { CameraLerp(); });
+    f.op("CameraBounds", [this] { CameraBounds(); });
+    f.op("PlayerFunction", [this] { PlayerFunction(); });
+    f.op("PercentageCal", [this] { PercentageCal(); });
+    f.op("OnGameOver", [this] { OnGameOver(); });
+    f.op("ResetScore", [this] { ResetScore(); });
+    f.op("coinsBonus", [this] { coinsBonus(); });
+    f.op("GameWin", [this] { startRoutine(GameWin()); });
+    f.op("OnGameWin", [this] { OnGameWin(); });
+}

@@ -1,0 +1,367 @@
+#include "run/PlayerController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/MathUtil.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/scene/World.h"
+#include "platform/ui/Text.h"
+#include "progress/AudioManager.h"
+#include "run/DestroyableBlock.h"
+#include "run/GameSceneManager.h"
+#include "run/SpikeController.h"
+
+namespace {
+
+// An object matches a word when its name or its tag is that word.
+bool matches(const eng::GameObject& o, std::string_view word) { return o.name() == word || o.tag() == word; }
+
+void showObject(const eng::Handle<eng::GameObject>& o, bool on) {
+    if (eng::GameObject* go = o.get())
+        go->setActive(on);
+}
+
+} // namespace
+
+// ---- motion and gravity ----
+
+void PlayerController::awake() {
+    minSpeed = 20;
+    maxSpeed = 20;
+    currentSpeed = 20;
+    world().system<eng::Physics>().setGravity({0, minGravity, 0});
+}
+
+void PlayerController::start() {
+    time = 0;
+    minSpeed = currentSpeed;
+    if (eng::GameObject* gm = world().findWithTag("GM"))
+        GSM = gm->getComponent<GameSceneManager>();
+    rb = getComponent<eng::Rigidbody>();
+}
+
+void PlayerController::fixedUpdate() {
+    const float step = world().time().deltaTime();
+    if (eng::Rigidbody* body = rb.get())
+        body->addForce({0, JUMP_SPEED * step * -55, 0}, eng::ForceMode::Acceleration);
+    eng::Transform& t = transform();
+    t.setLocalPosition(t.localPosition() + t.right() * (currentSpeed * step));
+    // A ramp of no length is already at its end (and 0/0 would make the speed NaN).
+    const float ramp = accelerationTime > 0 ? time / accelerationTime : 1.0f;
+    currentSpeed = eng::math::smoothStep(minSpeed, maxSpeed, ramp);
+    time += step;
+}
+
+void PlayerController::startGame() {
+    if (GameSceneManager::gameStarted)
+        world().system<eng::Physics>().setGravity({0, minGravity, 0});
+}
+
+// ---- contacts, score bonuses, death ----
+
+void PlayerController::onCollisionEnter(const eng::Collision& collision) {
+    eng::GameObject* other = collision.gameObject;
+    if (!other)
+        return;
+
+    if (other->getComponent<SpikeController>()) {
+        if (isPlumber) {
+            world().destroy(other);
+        } else if (!OnHitSpike.empty()) {
+            startRoutine(GameOver());
+            if (eng::GameObject* effect = deathParticle.root.get())
+                world().instantiate(*effect, transform().position(), eng::Rotation::identity());
+            if (eng::MeshRenderer* mesh = meshColor.get())
+                mesh->setEnabled(false);
+            if (eng::Collider* col = playerCollider.get())
+                col->setEnabled(false);
+            if (eng::Rigidbody* body = rb.get())
+                body->isKinematic = true;
+            showObject(renderTrail, false);
+            showObject(playerBallColor, false);
+            showObject(playerBallShadow, false);
+        }
+    }
+    if (matches(*other, "NoPointsBound")) {
+        Landing();
+        collided = true;
+    }
+    if (matches(*other, "SaveBlock")) {
+        Landing();
+        collided = true;
+    }
+    if (matches(*other, "Bound")) {
+        world().log().line("Bounds");
+        Landing();
+    }
+    if (other->getComponent<DestroyableBlock>()) {
+        if (eng::Rigidbody* body = other->getComponent<eng::Rigidbody>()) {
+            body->isKinematic = false;
+            body->useGravity = true;
+        }
+        world().destroy(other, 3);
+    }
+}
+
+void PlayerController::Landing() {
+    canJump = true;
+    currentFuel = 100;
+    if (eng::GameObject* dust = landParticle.root.get())
+        world().instantiate(*dust, transform().position() + eng::Vec3{0, -0.65f, 0}, eng::Rotation::euler(-90, 0, 0));
+}
+
+void PlayerController::onCollisionStay(const eng::Collision& collision) {
+    if (collision.gameObject && matches(*collision.gameObject, "SaveBlock")) {
+        canJump = true;
+        doubleJump = true;
+    }
+}
+
+void PlayerController::onTriggerEnter(eng::Collider& other) {
+    const eng::GameObject& o = other.gameObject();
+    if (matches(o, "NoPointsBound"))
+        inWinBlock = true;
+    if (matches(o, "SaveBlock"))
+        inWinBlock = true;
+    if (matches(o, "Bound")) {
+        inWinBlock = true;
+        ProcessInputJumpOnce();
+        // The bounce keeps the jump available.
+        canJump = true;
+    }
+}
+
+eng::Routine PlayerController::GameOver() {
+    co_await eng::WaitForSeconds{1};
+    // A subscriber may change the list; call the ones subscribed now.
+    std::vector<OnHitSpikeAction> subscribers = OnHitSpike;
+    for (auto& call : subscribers)
+        if (call)
+            call();
+}
+
+void PlayerController::AddScore(float newScoreValue) {
+    (void)newScoreValue;
+    scoreBonusx3 = 15;
+    score = 0;
+    scoreBonusx0 = 5;
+    scoreBonusx1 = 10;
+    scoreBonusx2 = 15;
+    GameSceneManager* director = GSM.get();
+    auto label = [director](const char* text) {
+        if (director)
+            if (eng::Text* t = director->bonusScoreText.get())
+                t->text = text;
+    };
+    if (megaScore == 0) {
+        megaScore = 1;
+        score = 5;
+        label("");
+        startRoutine(MultiScoreThing());
+    } else if (megaScore == 1) {
+        megaScore = 2;
+        score = 10;
+        label("+5");
+    } else if (megaScore == 2) {
+        megaScore = 3;
+        score = 15;
+        label("+10");
+    } else if (megaScore == 3) {
+        score = 15;
+        label("+15");
+    }
+}
+
+eng::Routine PlayerController::MultiScoreThing() {
+    eng::Handle<GameSceneManager> director = GSM;
+    if (GameSceneManager* d = director.get())
+        if (eng::Text* t = d->bonusScoreText.get())
+            t->setEnabled(true);
+    co_await eng::WaitForSeconds{5};
+    if (GameSceneManager* d = director.get())
+        if (eng::Text* t = d->bonusScoreText.get())
+            t->setEnabled(false);
+    megaScore = 0;
+    score = 0;
+}
+
+eng::Routine PlayerController::UrSuperStar() {
+    // Runs on the component that started it (the revive menu): reach the ball through a handle.
+    eng::Handle<PlayerController> self(this);
+    isPlumber = true;
+    maxSpeed = 12;
+    currentSpeed = 12;
+    minSpeed = 12;
+    world().log().line("Super is True!");
+    showObject(Shield, true);
+    co_await eng::WaitForSeconds{7};
+    for (int i = 0; i < 6; ++i) {
+        if (!self)
+            co_return;
+        showObject(Shield, true);
+        co_await eng::WaitForSeconds{0.25f};
+        if (!self)
+            co_return;
+        showObject(Shield, false);
+        co_await eng::WaitForSeconds{0.25f};
+    }
+    if (!self)
+        co_return;
+    showObject(Shield, false);
+    isPlumber = false;
+}
+
+// ---- jump styles ----
+
+void PlayerController::PlaySound(const char* name) { AudioManager::PlayIn(world(), name); }
+
+void PlayerController::ProcessInputJumpOnce() {
+    GameSceneManager* director = GSM.get();
+    if (!canJump || (director && director->gameOver))
+        return;
+    world().log().line("DIS 0N3");
+    canJump = false;
+    const float g = world().system<eng::Physics>().gravity().length();
+    if (eng::Rigidbody* body = rb.get()) {
+        // Without gravity there is no height to aim for: stand still rather than take NaN.
+        float up = 0;
+        if (g > 0) {
+            const float T = std::sqrt(jumpHeight * 8 / g);
+            up = g * T * 0.5f;
+        }
+        body->setVelocity({0, up, 0});
+    }
+    PlaySound("Jump");
+}
+
+void PlayerController::ProcessInputDoubleJump() {
+    if (canJump) {
+        PlaySound("Jump");
+        canJump = false;
+        doubleJump = true;
+    } else if (doubleJump) {
+        PlaySound("Jump");
+        doubleJump = false;
+    }
+}
+
+void PlayerController::ProcessInputJump4ever() {
+    if (eng::Rigidbody* body = rb.get())
+        body->addForce({0, JUMP_SPEED, 0}, eng::ForceMode::Impulse);
+    PlaySound("Jump");
+}
+
+void PlayerController::ProcessInputJetPack() {
+    if (!(currentFuel > 0))
+        return;
+    const float d = world().time().deltaTime();
+    if (eng::Rigidbody* body = rb.get()) {
+        const float v = body->velocity().y;
+        body->addForce({0, std::min(v + FLY_ACCELERATION * d, FLY_SPEED * d), 0}, eng::ForceMode::Impulse);
+    }
+    currentFuel = eng::math::clamp(currentFuel - dFuel * d, 0.0f, maxFuel);
+    PlaySound("Walking");
+}
+
+void PlayerController::ProcessInputReverseJetPack() {
+    const float d = world().time().deltaTime();
+    if (eng::Rigidbody* body = rb.get())
+        body->addForce({0, -FLY_SPEED * d, 0}, eng::ForceMode::Impulse);
+    PlaySound("Walking");
+}
+
+void PlayerController::ProcessInputInvertGravity() {
+    eng::Physics& physics = world().system<eng::Physics>();
+    physics.setGravity(physics.gravity() * -1.0f);
+}
+
+void PlayerController::ProcessVoidLand() {
+    if (eng::Rigidbody* body = rb.get())
+        body->setVelocity({0, -2 * JUMP_SPEED, 0});
+}
+
+void PlayerController::TeleportForward() {
+    const float d = world().time().deltaTime();
+    eng::Transform& t = transform();
+    t.setPosition(t.position() + t.transformDirection({JUMP_SPEED * d, 0, 0}));
+    PlaySound("Jump");
+}
+
+void PlayerController::TeleportUpward() {
+    auto hop = [this] {
+        const float d = world().time().deltaTime();
+        eng::Transform& t = transform();
+        t.setPosition(t.position() + t.transformDirection({0, JUMP_SPEED * d, 0}));
+        PlaySound("Jump");
+    };
+    if (canJump) {
+        hop();
+        canJump = false;
+        doubleJump = true;
+    } else if (doubleJump) {
+        hop();
+        doubleJump = false;
+    }
+}
+
+void PlayerController::reflect(eng::Fields& f) {
+    f.field("deathParticle", deathParticle);
+    f.field("renderTrail", renderTrail);
+    f.field("meshColor", meshColor);
+    f.field("playerCollider", playerCollider);
+    f.field("JUMP_SPEED", JUMP_SPEED);
+    f.field("FLY_SPEED", FLY_SPEED);
+    f.field("FLY_ACCELERATION", FLY_ACCELERATION);
+    f.field("bulletPrefab", bulletPrefab);
+    f.field("bulletTransform", bulletTransform);
+    f.field("lookingRight", lookingRight);
+    f.field("FireRate", FireRate);
+    f.field("minFireRate", minFireRate);
+    f.field("maxFireRate", maxFireRate);
+    f.field("NextFire", NextFire);
+    f.field("GSM", GSM);
+    f.field("canJump", canJump);
+    f.field("doubleJump", doubleJump);
+    f.field("time", time);
+    f.field("minSpeed", minSpeed);
+    f.field("accelerationTime", accelerationTime);
+    f.field("movementSpeed", movementSpeed);
+    f.field("maxSpeed", maxSpeed);
+    f.field("currentSpeed", currentSpeed);
+    f.field("currentFuel", currentFuel);
+    f.field("dFuel", dFuel);
+    f.field("maxFuel", maxFuel);
+    f.field("rb", rb);
+    f.field("inWinBlock", inWinBlock);
+    f.field("Shield", Shield);
+    f.field("jumpDistance", jumpDistance);
+    f.field("jumpHeight", jumpHeight);
+    f.field("minGravity", minGravity);
+    f.field("maxGravity", maxGravity);
+    f.field("megaScore", megaScore);
+    f.field("score", score);
+    f.field("scoreBonusx0", scoreBonusx0);
+    f.field("scoreBonusx1", scoreBonusx1);
+    f.field("scoreBonusx2", scoreBonusx2);
+    f.field("scoreBonusx3", scoreBonusx3);
+    f.field("playerBallColor", playerBallColor);
+    f.field("playerBallShadow", playerBallShadow);
+    f.field("landParticle", landParticle);
+    f.field("collided", collided);
+
+    f.op("startGame", [this] { startGame(); });
+    f.op("ProcessInputJumpOnce", [this] { ProcessInputJumpOnce(); });
+    f.op("ProcessInputDoubleJump", [this] { ProcessInputDoubleJump(); });
+    f.op("ProcessInputJump4ever", [this] { ProcessInputJump4ever(); });
+    f.op("ProcessInputJetPack", [this] { ProcessInputJetPack(); });
+    f.op("ProcessInputReverseJetPack", [this] { ProcessInputReverseJetPack(); });
+    f.op("ProcessInputInvertGravity", [this] { ProcessInputInvertGravity(); });
+    f.op("ProcessVoidLand", [this] { ProcessVoidLand(); });
+    f.op("TeleportForward", [this] { TeleportForward(); });
+    f.op("TeleportUpward", [this] { TeleportUpward(); });
+}

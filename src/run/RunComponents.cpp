@@ -1,0 +1,122 @@
+#include "run/RunComponents.h"
+
+#include <string>
+#include <string_view>
+
+#include "platform/data/ComponentRegistry.h"
+#include "platform/scene/GameObject.h"
+#include "run/BlockController.h"
+#include "run/CameraMovement.h"
+#include "run/CoinCollectable.h"
+#include "run/DestroyableBlock.h"
+#include "run/GameSceneManager.h"
+#include "run/Game_Init.h"
+#include "run/PlayerController.h"
+#include "run/SpikeController.h"
+
+void registerRunComponents(eng::ComponentRegistry& registry) {
+    registry.add<BlockController>();
+    registry.add<SpikeController>();
+    registry.add<DestroyableBlock>();
+    registry.add<CameraMovement>();
+    registry.add<CoinCollectable>();
+    registry.add<GameSceneManager>();
+    registry.add<Game_Init>();
+    registry.add<PlayerController>();
+}
+
+namespace {
+
+constexpr std::string_view kCourseFolders[] = {
+    "Prefabs/Blocks/Scenario/VeryEasy", "Prefabs/Blocks/Scenario/Easy",     "Prefabs/Blocks/Scenario/Normal",
+    "Prefabs/Blocks/Scenario/Hard",     "Prefabs/Blocks/Scenario/VeryHard", "Prefabs/Blocks/Hazards",
+};
+
+std::string templateFile(std::string_view path) { return "Resources/" + std::string(path) + ".json"; }
+
+bool inFolder(std::string_view path, std::string_view folder) {
+    return path.size() > folder.size() && path.substr(0, folder.size()) == folder && path[folder.size()] == '/';
+}
+
+// Empty when the piece can advance its row, else why not.
+std::string pieceFault(const eng::GameObject* root) {
+    if (!root)
+        return "course piece did not load";
+    const BlockController* block = root->getComponent<BlockController>();
+    if (!block)
+        return "course piece has no BlockController on its root";
+    if (!(block->size > 0))
+        return "course piece size " + std::to_string(block->size) + " is not positive";
+    return {};
+}
+
+const eng::LoadedContent::Template* findTemplate(const eng::LoadedContent& content, std::string_view path) {
+    for (const auto& t : content.templates)
+        if (t.path == path)
+            return &t;
+    return nullptr;
+}
+
+void checkPool(const eng::LoadedContent& content, const std::vector<eng::TemplateRef>& pool, const std::string& file,
+               const std::string& jsonPath, eng::Problems& out) {
+    for (size_t i = 0; i < pool.size(); ++i) {
+        const eng::TemplateRef& ref = pool[i];
+        const eng::GameObject* root = ref.root.get();
+        if (!root)
+            if (const auto* t = findTemplate(content, ref.path))
+                root = t->root;
+        std::string fault = pieceFault(root);
+        if (!fault.empty())
+            out.push_back({file, jsonPath + "/" + std::to_string(i), fault + " (\"" + ref.path + "\")"});
+    }
+}
+
+} // namespace
+
+eng::ContentCheck runContentCheck() {
+    return [](const eng::LoadedContent& content, eng::Problems& out) {
+        for (std::string_view folder : kCourseFolders) {
+            int count = 0;
+            for (const auto& t : content.templates) {
+                if (!inFolder(t.path, folder))
+                    continue;
+                ++count;
+                std::string fault = pieceFault(t.root);
+                if (!fault.empty())
+                    out.push_back({templateFile(t.path), "", fault});
+            }
+            if (count == 0)
+                out.push_back({"Resources/" + std::string(folder), "", "course pool is empty"});
+        }
+        for (const auto& scene : content.scenes) {
+            for (size_t i = 0; i < scene.objects.size(); ++i) {
+                const eng::GameObject* o = scene.objects[i];
+                for (size_t c = 0; c < o->components().size(); ++c) {
+                    auto* director = dynamic_cast<GameSceneManager*>(o->components()[c].get());
+                    if (!director)
+                        continue;
+                    const std::string at = "/objects/" + std::to_string(i) + "/components/" + std::to_string(c) + "/fields/";
+                    if (director->winPieces.empty())
+                        out.push_back({scene.file, at + "winPieces", "the win pool is empty"});
+                    checkPool(content, director->winPieces, scene.file, at + "winPieces", out);
+                    checkPool(content, director->TestBlockPrefabs, scene.file, at + "TestBlockPrefabs", out);
+                    const eng::GameObject* container = director->blockContainer.get();
+                    if (!container) {
+                        out.push_back({scene.file, at + "blockContainer", "no blockContainer"});
+                        continue;
+                    }
+                    const eng::Transform& t = container->transform();
+                    const eng::Vec3 p = t.position();
+                    const eng::Vec3 s = t.lossyScale();
+                    const bool atOrigin = p.x == 0 && p.y == 0 && p.z == 0;
+                    const bool unrotated = eng::Rotation::angle(t.rotation(), eng::Rotation::identity()) < 1e-3f;
+                    const bool unscaled = s.x == 1 && s.y == 1 && s.z == 1;
+                    if (!atOrigin || !unrotated || !unscaled)
+                        out.push_back({scene.file, at + "blockContainer",
+                                       "blockContainer must sit at the world origin without rotation or scale, so that "
+                                       "piece positions along the container are world x"});
+                }
+            }
+        }
+    };
+}
