@@ -635,6 +635,8 @@ void GlRenderer::blit(RenderTexture& source, RenderTexture* destination) {
     glEnable(GL_DEPTH_TEST);
 }
 
+void GlRenderer::finish() { glFinish(); }
+
 Bitmap GlRenderer::capture() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     Bitmap img(width_, height_);

@@ -24,6 +24,7 @@ public:
     Bitmap readPixels(const RenderTexture& target) override;
     void blit(RenderTexture& source, RenderTexture* destination) override;
     bool draws() const override { return true; }
+    void finish() override;
 
 private:
     struct Impl;

@@ -38,6 +38,8 @@ public:
     const RenderStats& stats() const { return stats_; }
     /// Whether frames really reach pixels (false for the null renderer).
     virtual bool draws() const = 0;
+    /// Waits until everything drawn so far is finished (frame timing in benchmarks).
+    virtual void finish() {}
 
 protected:
     RenderStats stats_;

@@ -25,6 +25,8 @@ Key keyFromScancode(SDL_Scancode code) {
     case SDL_SCANCODE_RSHIFT: return Key::RightShift;
     case SDL_SCANCODE_LCTRL: return Key::LeftCtrl;
     case SDL_SCANCODE_RCTRL: return Key::RightCtrl;
+    case SDL_SCANCODE_PAGEUP: return Key::PageUp;
+    case SDL_SCANCODE_PAGEDOWN: return Key::PageDown;
     default: return Key::Unknown;
     }
 }
