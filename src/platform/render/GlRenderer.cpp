@@ -585,13 +585,30 @@ void GlRenderer::render(const RenderFrame& frame) {
     for (std::size_t i = 0; i < frame.ui.size();) {
         const UiDraw& first = frame.ui[i];
         verts.clear();
+        // The batch's texture: the first textured rectangle's. Untextured ones join any texture
+        // that has a white texel (font atlases do), so panels and labels share calls.
+        std::shared_ptr<const Texture> tex = first.texture;
         std::size_t j = i;
-        while (j < frame.ui.size() && frame.ui[j].texture == first.texture && frame.ui[j].clip == first.clip) {
+        while (j < frame.ui.size() && frame.ui[j].clip == first.clip) {
             const UiDraw& d = frame.ui[j];
+            if (d.texture && d.texture != tex) {
+                bool onlyPlainSoFar = !tex;
+                if (!(onlyPlainSoFar && d.texture->whiteTexel))
+                    break;
+                tex = d.texture;
+            } else if (!d.texture && tex && !tex->whiteTexel) {
+                break;
+            }
+            ++j;
+        }
+        for (std::size_t k = i; k < j; ++k) {
+            const UiDraw& d = frame.ui[k];
+            ViewRect uv = d.uv;
+            if (!d.texture && tex)
+                uv = {tex->whiteTexel->x, tex->whiteTexel->y, 0, 0};
             Vec3 a{d.rect.x, d.rect.y, 0}, b{d.rect.x + d.rect.width, d.rect.y, 0};
             Vec3 c{d.rect.x + d.rect.width, d.rect.y + d.rect.height, 0}, e{d.rect.x, d.rect.y + d.rect.height, 0};
-            Impl::quad(verts, a, b, c, e, d.colour, d.colour, d.colour, d.colour, d.uv);
-            ++j;
+            Impl::quad(verts, a, b, c, e, d.colour, d.colour, d.colour, d.colour, uv);
         }
         if (first.clip) {
             glEnable(GL_SCISSOR_TEST);
@@ -601,8 +618,7 @@ void GlRenderer::render(const RenderFrame& frame) {
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
-        GLuint tex = impl_->texture(first.texture);
-        impl_->drawSprites(verts, pixels, tex, stats_);
+        impl_->drawSprites(verts, pixels, impl_->texture(tex), stats_);
         i = j;
     }
     glDisable(GL_SCISSOR_TEST);

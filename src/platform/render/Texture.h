@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "platform/core/Vec2.h"
 #include "platform/render/Bitmap.h"
 
 namespace eng {
@@ -29,6 +31,9 @@ public:
 
     FilterMode filterMode = FilterMode::Bilinear;
     WrapMode wrapMode = WrapMode::Repeat;
+    /// Where the texture holds opaque white (texture coordinates), if it does: untextured UI
+    /// rectangles can then share its draw call.
+    std::optional<Vec2> whiteTexel;
 
     uint64_t id() const { return id_; }
     uint64_t version() const { return version_; }

@@ -73,6 +73,20 @@ Font::~Font() {
     FT_Done_FreeType(impl_->library);
 }
 
+// A 2x2 white block in the corner: untextured UI rectangles sample its middle and so batch with
+// the text. Glyphs start past it.
+void Font::markWhite(Atlas& a) {
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x)
+            a.pixels.set(x, y, Rgba::white());
+    float side = static_cast<float>(a.pixels.width());
+    a.texture->whiteTexel = Vec2{1 / side, 1 - 1 / side};
+    a.cursorX = 3;
+    a.cursorY = 0;
+    a.rowHeight = 2;
+    a.dirty = true;
+}
+
 Font::Atlas& Font::atlas(int pixelSize) {
     pixelSize = std::clamp(pixelSize, 1, 512);
     auto it = atlases_.find(pixelSize);
@@ -84,6 +98,7 @@ Font::Atlas& Font::atlas(int pixelSize) {
     a.pixels = Bitmap(side, side, Rgba(1, 1, 1, 0));
     a.texture = std::make_shared<Texture>(a.pixels, "font atlas");
     a.texture->wrapMode = WrapMode::Clamp;
+    markWhite(a);
     impl_->setSize(pixelSize);
     const FT_Size_Metrics& m = impl_->face->size->metrics;
     a.ascender = static_cast<float>(m.ascender) / 64.0f;
@@ -108,7 +123,7 @@ const Font::Glyph& Font::glyph(Atlas& a, uint32_t cp) {
         int side = a.pixels.width();
         if (g.width > 0 && g.height > 0) {
             if (a.cursorX + g.width + 1 > side) {
-                a.cursorX = 1;
+                a.cursorX = 0;
                 a.cursorY += a.rowHeight + 1;
                 a.rowHeight = 0;
             }
@@ -117,7 +132,7 @@ const Font::Glyph& Font::glyph(Atlas& a, uint32_t cp) {
                 int bigger = side * 2;
                 a.pixels = Bitmap(bigger, bigger, Rgba(1, 1, 1, 0));
                 a.glyphs.clear();
-                a.cursorX = a.cursorY = 1;
+                markWhite(a);
                 a.rowHeight = 0;
                 a.dirty = true;
                 return glyph(a, cp);

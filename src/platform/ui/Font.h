@@ -70,7 +70,7 @@ private:
         int pixelSize = 0;
         std::shared_ptr<Texture> texture;
         Bitmap pixels;
-        int cursorX = 1, cursorY = 1, rowHeight = 0;
+        int cursorX = 3, cursorY = 0, rowHeight = 2;
         std::map<uint32_t, Glyph> glyphs;
         bool dirty = false;
         float ascender = 0, lineHeight = 0;
@@ -78,6 +78,7 @@ private:
     struct Impl;
     explicit Font(std::unique_ptr<Impl> impl);
     Atlas& atlas(int pixelSize);
+    static void markWhite(Atlas& a);
     const Glyph& glyph(Atlas& atlas, uint32_t codepoint);
     float kerning(int pixelSize, uint32_t left, uint32_t right);
 

@@ -165,6 +165,30 @@ TEST_F(GlRenderer, UiDrawsOnTopWithTexturesAndClip) {
     EXPECT_EQ(near255(img.at(150, 175).g), 0);
 }
 
+TEST_F(GlRenderer, PlainUiRectanglesShareTheCallOfATextureWithAWhiteTexel) {
+    Bitmap atlasPixels(4, 4, Rgba(1, 1, 1, 0));
+    atlasPixels.set(0, 0, Rgba::white());
+    atlasPixels.set(1, 0, Rgba::white());
+    atlasPixels.set(0, 1, Rgba::white());
+    atlasPixels.set(1, 1, Rgba::white());
+    auto atlas = std::make_shared<Texture>(atlasPixels);
+    atlas->whiteTexel = Vec2{0.25f, 0.75f};
+    auto other = std::make_shared<Texture>(Bitmap(2, 2, Rgba::white()));
+    RenderFrame f;
+    f.ui.push_back({{0, 0, 50, 50}, {0, 0, 1, 1}, Rgba(1, 0, 0, 1), nullptr, std::nullopt});
+    f.ui.push_back({{60, 0, 50, 50}, {0, 0, 1, 1}, Rgba::white(), atlas, std::nullopt});
+    f.ui.push_back({{120, 0, 50, 50}, {0, 0, 1, 1}, Rgba(0, 0, 1, 1), nullptr, std::nullopt});
+    renderer().render(f);
+    EXPECT_EQ(renderer().stats().drawCalls, 1);
+    Bitmap img = renderer().capture();
+    EXPECT_EQ(near255(img.at(25, 179 - 25).r), 255); // plain red, drawn from the white texel
+    EXPECT_EQ(near255(img.at(145, 179 - 25).b), 255);
+    f.ui.push_back({{180, 0, 50, 50}, {0, 0, 1, 1}, Rgba::white(), other, std::nullopt});
+    f.ui.push_back({{240, 0, 50, 50}, {0, 0, 1, 1}, Rgba::white(), nullptr, std::nullopt});
+    renderer().render(f);
+    EXPECT_EQ(renderer().stats().drawCalls, 3);
+}
+
 TEST_F(GlRenderer, LinesAndParticlesShow) {
     RenderFrame f;
     f.cameras.push_back(cameraAt({0, 0, -5}));
