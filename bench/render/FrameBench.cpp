@@ -196,7 +196,6 @@ int main(int argc, char** argv) {
     RenderSystem& rs = world.system<RenderSystem>();
     rs.setRenderer(std::move(renderer));
     rs.setScreenSize(window->width(), window->height());
-    Input& input = world.system<InputSystem>().input();
     world.system<UiSystem>();
     auto& dbg = world.system<DebugOverlay>();
     dbg.setVisible(overlay);
@@ -206,9 +205,9 @@ int main(int argc, char** argv) {
     auto last = std::chrono::steady_clock::now();
     const int warmup = 30;
     for (int f = 0; f < warmup + frames; ++f) {
-        if (!window->pumpEvents(input))
+        // Events first: the frame then reads this frame's input and screen size.
+        if (!window->pumpEvents(world))
             break;
-        rs.setScreenSize(window->width(), window->height());
         auto now = std::chrono::steady_clock::now();
         double elapsed = std::chrono::duration<double>(now - last).count();
         last = now;

@@ -7,6 +7,9 @@
 
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
+#include "platform/input/InputSystem.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/scene/World.h"
 #include "platform/input/detail/SdlEvents.h"
 
 namespace eng {
@@ -139,6 +142,12 @@ bool Window::pumpEvents(Input& input) {
             input.push(out);
     }
     return !quit_;
+}
+
+bool Window::pumpEvents(World& world) {
+    bool running = pumpEvents(world.system<InputSystem>().input());
+    world.system<RenderSystem>().setScreenSize(width(), height());
+    return running;
 }
 
 void Window::swap() { SDL_GL_SwapWindow(impl_->window); }

@@ -10,6 +10,7 @@ namespace eng {
 
 class Input;
 class Log;
+class World;
 
 struct WindowOptions {
     std::string title = "Game";
@@ -37,6 +38,10 @@ public:
     /// Handles every pending SDL event: window events here (resize, F11 fullscreen, focus loss,
     /// close), input events forwarded to `input`. Returns false once the user asked to quit.
     bool pumpEvents(Input& input);
+    /// The same for a world: input into its InputSystem, and the drawable size into its
+    /// RenderSystem (so cameras and the UI follow a resize in this frame). Call before
+    /// World::frame, so input is read at the start of the frame.
+    bool pumpEvents(World& world);
     /// Presents the finished frame (waits for vsync when on).
     void swap();
 

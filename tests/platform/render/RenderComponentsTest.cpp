@@ -8,7 +8,9 @@
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/input/InputSystem.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/ScreenshotKey.h"
 #include "platform/render/TrailRenderer.h"
 #include "platform/scene/GameObject.h"
 
@@ -206,6 +208,20 @@ TEST(RenderSystem, ScreenCaptureWritesAPngOfTheScreenSize) {
     for (const auto& l : tw->log().lines())
         logged |= l.rfind("screenshot failed: ", 0) == 0;
     EXPECT_TRUE(logged);
+}
+
+TEST(ScreenshotKey, F12WritesTimestampedFilesThatNeverClash) {
+    TestWorld tw;
+    tw.clock().set(1700000000); // 2023-11-14 22:13:20 UTC
+    tw.clock().setUtcOffsetMinutes(60);
+    tw->provide(std::make_unique<ScreenshotKey>(tw.world(), tw.dataFolder()));
+    Input& in = tw->system<InputSystem>().input();
+    for (int i = 0; i < 2; ++i)
+        in.script({ScriptedFrame{{InputEvent::keyDown(Key::F12)}, {}}, ScriptedFrame{{InputEvent::keyUp(Key::F12)}, {}}});
+    tw.frames(4);
+    EXPECT_TRUE(std::filesystem::exists(tw.dataFolder() / "screenshot-20231114-231320.png"));
+    EXPECT_TRUE(std::filesystem::exists(tw.dataFolder() / "screenshot-20231114-231320-2.png"));
+    EXPECT_FALSE(std::filesystem::exists(tw.dataFolder() / "screenshot.png"));
 }
 
 TEST(RenderSystem, MissingTextureIsReportedOnceAndDrawsWithout) {
