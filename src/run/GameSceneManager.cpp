@@ -1,6 +1,7 @@
 #include "run/GameSceneManager.h"
 
 #include <cmath>
+#include <sstream>
 #include <string>
 
 #include "platform/core/MathUtil.h"
@@ -49,6 +50,12 @@ void showObject(const eng::Handle<eng::GameObject>& o, bool on) {
 template <class C> void showObjectOf(const eng::Handle<C>& c, bool on) {
     if (C* comp = c.get())
         comp->gameObject().setActive(on);
+}
+
+std::string Number(float v) {
+    std::ostringstream out;
+    out << v;
+    return out.str();
 }
 
 } // namespace
@@ -247,7 +254,7 @@ void GameSceneManager::LBlocksFunction() {
     fx = std::floor(PlayerX());
     if (fx >= veryHardDistance) {
         while (pointerScenarioBlocks < PlayerX() + FARTHEST_BLOCK_DISTANCE) {
-            const eng::TemplateRef* piece = DrawPiece(winPieces, "the main row", pointerScenarioBlocks);
+            const eng::TemplateRef* piece = DrawPiece(winPieces, "\"win scenario\"", pointerScenarioBlocks);
             if (!piece)
                 break;
             world().log().line("win scenario");
@@ -346,7 +353,7 @@ void GameSceneManager::RemovalPass(const std::vector<eng::GameObject*>& spikes) 
 
 bool GameSceneManager::FillBand(const std::vector<eng::TemplateRef>& pool, const char* logText) {
     while (pointerScenarioBlocks < PlayerX() + FARTHEST_BLOCK_DISTANCE) {
-        const eng::TemplateRef* piece = DrawPiece(pool, "the main row", pointerScenarioBlocks);
+        const eng::TemplateRef* piece = DrawPiece(pool, (std::string("\"") + logText + "\"").c_str(), pointerScenarioBlocks);
         if (!piece)
             return false;
         world().log().line(logText);
@@ -374,8 +381,7 @@ void GameSceneManager::LayPiece(const eng::TemplateRef& piece, bool atSpawnLocat
 const eng::TemplateRef* GameSceneManager::DrawPiece(const std::vector<eng::TemplateRef>& pool, const char* row,
                                                     float pointer) {
     if (pool.empty()) {
-        ReportFillFault(std::string("course pool of ") + row + " is empty; the row stops at x = " +
-                        std::to_string(pointer));
+        ReportFillFault(std::string("course pool of ") + row + " is empty", pointer);
         return nullptr;
     }
     const eng::TemplateRef& piece = pool[world().random().range(0, static_cast<int>(pool.size()))];
@@ -387,18 +393,18 @@ const eng::TemplateRef* GameSceneManager::DrawPiece(const std::vector<eng::Templ
     else if (!block)
         fault = "has no BlockController";
     else if (!(block->size > 0))
-        fault = "has size " + std::to_string(block->size) + ", not positive";
+        fault = "has size " + Number(block->size) + ", not positive";
     if (!fault.empty()) {
-        ReportFillFault("course piece \"" + piece.path + "\" " + fault + "; " + row + " stops at x = " +
-                        std::to_string(pointer));
+        ReportFillFault("course piece \"" + piece.path + "\" of " + row + " " + fault, pointer);
         return nullptr;
     }
     return &piece;
 }
 
-void GameSceneManager::ReportFillFault(const std::string& message) {
-    if (reportedFaults_.insert(message).second)
-        world().log().line(message);
+// Once per fault for the director's life: the fill retries every frame and must not flood the log.
+void GameSceneManager::ReportFillFault(const std::string& fault, float pointer) {
+    if (reportedFaults_.insert(fault).second)
+        world().log().line(fault + "; the row stops at x = " + Number(pointer));
 }
 
 // ---- camera ----

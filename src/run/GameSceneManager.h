@@ -195,7 +195,7 @@ private:
     /// Draws a piece that can advance the row, or reports why the row stops and gives nullptr.
     const eng::TemplateRef* DrawPiece(const std::vector<eng::TemplateRef>& pool, const char* row, float pointer);
     void LayPiece(const eng::TemplateRef& piece, bool atSpawnLocation);
-    void ReportFillFault(const std::string& message);
+    void ReportFillFault(const std::string& fault, float pointer);
     std::vector<eng::GameObject*> CollectSpikes() const;
     void RemovalPass(const std::vector<eng::GameObject*>& spikes);
     void StoreHighScore();

@@ -91,10 +91,16 @@ eng::ContentCheck runContentCheck() {
         for (const auto& scene : content.scenes) {
             for (size_t i = 0; i < scene.objects.size(); ++i) {
                 const eng::GameObject* o = scene.objects[i];
-                for (size_t c = 0; c < o->components().size(); ++c) {
-                    auto* director = dynamic_cast<GameSceneManager*>(o->components()[c].get());
-                    if (!director)
+                // Scene files list components without the transform.
+                size_t c = 0;
+                for (const auto& component : o->components()) {
+                    if (dynamic_cast<const eng::Transform*>(component.get()))
                         continue;
+                    auto* director = dynamic_cast<GameSceneManager*>(component.get());
+                    if (!director) {
+                        ++c;
+                        continue;
+                    }
                     const std::string at = "/objects/" + std::to_string(i) + "/components/" + std::to_string(c) + "/fields/";
                     if (director->winPieces.empty())
                         out.push_back({scene.file, at + "winPieces", "the win pool is empty"});
@@ -103,6 +109,7 @@ eng::ContentCheck runContentCheck() {
                     const eng::GameObject* container = director->blockContainer.get();
                     if (!container) {
                         out.push_back({scene.file, at + "blockContainer", "no blockContainer"});
+                        ++c;
                         continue;
                     }
                     const eng::Transform& t = container->transform();
@@ -115,6 +122,7 @@ eng::ContentCheck runContentCheck() {
                         out.push_back({scene.file, at + "blockContainer",
                                        "blockContainer must sit at the world origin without rotation or scale, so that "
                                        "piece positions along the container are world x"});
+                    ++c;
                 }
             }
         }

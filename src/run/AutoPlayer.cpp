@@ -1,0 +1,363 @@
+#include "run/AutoPlayer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "platform/input/InputSystem.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/scene/World.h"
+#include "platform/store/KeyValueStore.h"
+#include "platform/ui/Button.h"
+#include "progress/MenuUSS.h"
+#include "progress/StoredKeys.h"
+#include "run/DestroyableBlock.h"
+#include "run/GameSceneManager.h"
+#include "run/PlayerController.h"
+#include "run/SceneLink.h"
+#include "run/SpikeController.h"
+
+namespace {
+
+// A sphere resting on a box sinks into it by the contact margin; less than this below the
+// surface still counts as on top of it.
+constexpr float kSurfaceSlack = 0.08f;
+
+bool onScreen(const eng::GameObject* o) { return o && o->activeInHierarchy(); }
+
+bool overlapsBox(float x, float y, float r, const AutoPlayer::Box& b) {
+    float cx = std::clamp(x, b.x0, b.x1), cy = std::clamp(y, b.y0, b.y1);
+    return (x - cx) * (x - cx) + (y - cy) * (y - cy) < r * r;
+}
+
+bool hitsSolid(float x, float y, float r, const AutoPlayer::Solid& s) {
+    eng::Vec3 d = s.inverse * (eng::Vec3{x, y, 0} - s.centre);
+    eng::Vec3 c{std::clamp(d.x, -s.half.x, s.half.x), std::clamp(d.y, -s.half.y, s.half.y),
+                std::clamp(d.z, -s.half.z, s.half.z)};
+    eng::Vec3 e = d - c;
+    return e.x * e.x + e.y * e.y + e.z * e.z < r * r;
+}
+
+} // namespace
+
+AutoPlayer::Flight AutoPlayer::simulate(const Model& m, Ball b, int jumpAt, int maxSteps, bool stopOnLanding) {
+    const float dt = m.step;
+    std::vector<bool> padUsed(m.pads.size(), false);
+    // Pads already under the ball have fired their jump.
+    for (size_t i = 0; i < m.pads.size(); ++i)
+        padUsed[i] = overlapsBox(b.x, b.y, m.radius, m.pads[i]);
+    for (int k = 0; k < maxSteps; ++k) {
+        if (k == jumpAt && b.canJump) {
+            b.vy = m.takeoff;
+            b.canJump = false;
+            b.onGround = false;
+        }
+        float prevBottom = b.y - m.radius;
+        b.x += m.speed * dt;
+        if (!b.onGround) {
+            b.y += b.vy * dt - 0.5f * m.fall * dt * dt;
+            b.vy -= m.fall * dt;
+        }
+        float bottom = b.y - m.radius;
+        // Support: a ground box under the centre whose top the bottom of the ball is at.
+        const Box* under = nullptr;
+        for (const Box& g : m.ground)
+            if (b.x >= g.x0 && b.x <= g.x1 && bottom <= g.y1 + 1e-3f && bottom > g.y1 - kSurfaceSlack &&
+                prevBottom >= g.y1 - kSurfaceSlack)
+                under = &g;
+        if (b.onGround && !under) {
+            b.onGround = false;
+            b.vy = 0;
+        } else if (!b.onGround && under && b.vy <= 0) {
+            b.y = under->y1 + m.radius;
+            b.vy = 0;
+            b.onGround = true;
+            b.canJump = true;
+            if (stopOnLanding)
+                return {Fate::Landed, k + 1, b};
+        }
+        if (b.y < m.lowest)
+            return {Fate::Dead, k + 1, b};
+        float r = m.radius + m.margin;
+        for (const Solid& s : m.spikes)
+            if (b.x + r >= s.xMin && b.x - r <= s.xMax && hitsSolid(b.x, b.y, r, s))
+                return {Fate::Dead, k + 1, b};
+        // Running into the side of a ground box leaves the ball stuck against it.
+        for (const Box& g : m.ground)
+            if (b.y - m.radius < g.y1 - kSurfaceSlack && overlapsBox(b.x, b.y, m.radius + m.margin, g) &&
+                b.x < g.x0 + m.radius)
+                return {Fate::Dead, k + 1, b};
+        for (size_t i = 0; i < m.pads.size(); ++i) {
+            if (padUsed[i] || !overlapsBox(b.x, b.y, m.radius, m.pads[i]))
+                continue;
+            padUsed[i] = true;
+            if (b.canJump) {
+                b.vy = m.takeoff;
+                b.onGround = false;
+            }
+            b.canJump = true;
+        }
+    }
+    return {Fate::Alive, maxSteps, b};
+}
+
+int AutoPlayer::plan(const Model& m, const Ball& start, int horizonSteps, int earliest) {
+    const int flight = static_cast<int>(2.0f * m.takeoff / m.fall / m.step) + 2;
+    // Whether the ball can get through the horizon from a state, choosing its jumps freely;
+    // states are keyed by the step they are reached at (the forward speed is constant).
+    std::map<std::pair<int, int>, bool> memo;
+    auto survives = [&](auto& self, const Ball& b, int used, int first) -> int {
+        int left = horizonSteps - used;
+        if (left <= 0)
+            return -1;
+        Flight roll = simulate(m, b, -1, left, false);
+        if (roll.fate == Fate::Alive)
+            return -1;
+        if (!b.canJump)
+            return -2;
+        std::vector<char> good;
+        int from = std::max(0, roll.steps - flight);
+        for (int j = from; j < roll.steps; ++j) {
+            Flight f = simulate(m, b, j, left, true);
+            bool ok = f.fate == Fate::Alive;
+            if (f.fate == Fate::Landed) {
+                auto key = std::make_pair(used + f.steps, static_cast<int>(std::lround(f.end.y * 100)));
+                auto it = memo.find(key);
+                if (it == memo.end())
+                    it = memo.emplace(key, self(self, f.end, used + f.steps, 0) != -2).first;
+                ok = it->second;
+            }
+            good.push_back(ok ? 1 : 0);
+        }
+        // The middle of the first window of good takeoffs that can still be reached: as far from
+        // either edge as timing allows. Steps before `first` count for the middle (the window
+        // stays where it is as the ball nears it) but cannot be chosen.
+        for (size_t i = 0; i < good.size(); ++i) {
+            if (!good[i])
+                continue;
+            size_t e = i;
+            while (e + 1 < good.size() && good[e + 1])
+                ++e;
+            if (from + static_cast<int>(e) >= first)
+                return std::max(first, from + static_cast<int>((i + e) / 2));
+            i = e;
+        }
+        return -2;
+    };
+    return survives(survives, start, 0, std::max(0, earliest));
+}
+
+AutoPlayer::Run AutoPlayer::currentRun() const { return runs_.empty() ? Run{} : runs_.back(); }
+
+int AutoPlayer::storedCoins() const {
+    const eng::KeyValueStore* store = world().find<eng::KeyValueStore>();
+    return store ? store->getInt(StoredKeys::CoinCount, 0) : 0;
+}
+
+bool AutoPlayer::press(const std::string& operation) {
+    for (eng::Button* b : world().findObjectsOfType<eng::Button>())
+        for (const eng::OperationCall& call : b->onClick)
+            if (call.operation == operation && b->isInteractable())
+                return b->click();
+    return false;
+}
+
+bool AutoPlayer::buildModel(PlayerController& ball, Model& m, Ball& b) {
+    eng::Rigidbody* rb = ball.rb.get();
+    eng::Collider* own = ball.playerCollider.get();
+    if (!rb || !own)
+        return false;
+    eng::World& w = world();
+    const double now = w.time().realTimeAsDouble();
+    eng::Vec3 p = ball.transform().position();
+    float g = w.system<eng::Physics>().gravity().length();
+    m.step = w.time().fixedDeltaTime();
+    m.radius = own->bounds().extents.y;
+    m.fall = g + ball.JUMP_SPEED * m.step * 55.0f;
+    m.takeoff = std::sqrt(2.0f * ball.jumpHeight * g);
+    m.speed = ball.currentSpeed;
+    m.margin = margin;
+    m.ground.clear();
+    m.spikes.clear();
+    m.pads.clear();
+    const float x0 = p.x - 3, x1 = p.x + m.speed * horizon + 6;
+    for (eng::BoxCollider* c : w.findObjectsOfType<eng::BoxCollider>()) {
+        if (!c->enabled())
+            continue;
+        eng::GameObject& o = c->gameObject();
+        eng::Bounds bb = c->bounds();
+        eng::Vec3 lo = bb.min(), hi = bb.max();
+        if (hi.x < x0 || lo.x > x1 || lo.z > 0.4f || hi.z < -0.4f)
+            continue;
+        // A person reacts to what has been in view for a moment, never to what just appeared.
+        auto seen = firstSeen_.try_emplace(o.id(), now).first->second;
+        if (now - seen < reactionTime)
+            continue;
+        Box box{lo.x, hi.x, lo.y, hi.y};
+        if (o.getComponent<SpikeController>()) {
+            eng::Vec3 scale = o.transform().lossyScale();
+            eng::Vec3 half = eng::Vec3::scale(c->size, {std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)}) * 0.5f;
+            m.spikes.push_back({o.transform().transformPoint(c->center), o.transform().rotation().inverse(), half,
+                                lo.x, hi.x});
+        } else if (c->isTrigger) {
+            if (o.name() == "Bound")
+                m.pads.push_back(box);
+        } else if (!o.getComponent<DestroyableBlock>() && !c->attachedRigidbody()) {
+            m.ground.push_back(box);
+        }
+    }
+    if (GameSceneManager* gsm = ball.GSM.get())
+        m.lowest = gsm->OutOfBounds_min;
+    b.x = p.x;
+    b.y = p.y;
+    b.vy = rb->velocity().y;
+    b.canJump = ball.canJump;
+    b.onGround = false;
+    for (const Box& gb : m.ground)
+        if (p.x >= gb.x0 && p.x <= gb.x1 && std::fabs(p.y - m.radius - gb.y1) < kSurfaceSlack &&
+            std::fabs(b.vy) < 1.0f) {
+            b.onGround = true;
+            b.y = gb.y1 + m.radius;
+            b.vy = 0;
+        }
+    return true;
+}
+
+void AutoPlayer::finishRun(const std::string& outcome, const GameSceneManager& gsm) {
+    if (runs_.empty() || runs_.back().outcome != "running")
+        return;
+    Run& r = runs_.back();
+    r.outcome = outcome;
+    r.score = gsm.score;
+    r.coins = storedCoins() - coinsAtStart_;
+    inRun_ = false;
+}
+
+void AutoPlayer::update() {
+    eng::World& w = world();
+    const double now = w.time().realTimeAsDouble();
+    eng::Input& input = w.system<eng::InputSystem>().input();
+    if (keyUpIn_ > 0 && --keyUpIn_ == 0)
+        input.push(eng::InputEvent::keyUp(eng::Key::Space));
+    if (w.activeSceneIndex() != sceneIndex_) {
+        sceneIndex_ = w.activeSceneIndex();
+        sceneSince_ = now;
+        firstSeen_.clear();
+    }
+    bool played = static_cast<int>(runs_.size()) >= runs && !inRun_;
+
+    eng::GameObject* director = w.findWithTag("GM");
+    GameSceneManager* gsm = director ? director->getComponent<GameSceneManager>() : nullptr;
+    eng::GameObject* ballObject = w.findWithTag("Player");
+    PlayerController* ball = ballObject ? ballObject->getComponent<PlayerController>() : nullptr;
+    if (!gsm || !ball) {
+        // A menu: go to the first run scene it leads to (build indexes from 2 on).
+        if (played || now - sceneSince_ < startDelay)
+            return;
+        for (eng::Button* b : w.findObjectsOfType<eng::Button>())
+            for (const eng::OperationCall& call : b->onClick)
+                if (auto* link = dynamic_cast<SceneLink*>(call.target.get()))
+                    if (call.operation == "Load" && link->buildIndex >= 2 && b->isInteractable()) {
+                        b->click();
+                        sceneSince_ = now + 1e9; // pressed once; the load resets the clock
+                        return;
+                    }
+        return;
+    }
+    if (inRun_) {
+        playRun(*gsm, *ball);
+        return;
+    }
+    if (!runs_.empty() && runs_.back().outcome == "cleared" && director->id() == director_) {
+        // The ball rolls on over the finish until the reload; so does the score.
+        runs_.back().score = gsm->score;
+        runs_.back().coins = storedCoins() - coinsAtStart_;
+    }
+    if (played || GameSceneManager::gameStarted || now - sceneSince_ < startDelay)
+        return;
+    if (press("StartGame")) {
+        Run r;
+        r.level = gsm->currentLevel;
+        runs_.push_back(r);
+        director_ = director->id();
+        coinsAtStart_ = storedCoins();
+        inRun_ = true;
+        reviveTries_ = 0;
+        pausedSince_ = -1;
+        settleFrames_ = 0;
+    }
+}
+
+void AutoPlayer::playRun(GameSceneManager& gsm, PlayerController& ball) {
+    eng::World& w = world();
+    const double now = w.time().realTimeAsDouble();
+    MenuUSS* menu = gsm.menu.get();
+    Run& run = runs_.back();
+    run.score = gsm.score;
+    run.coins = storedCoins() - coinsAtStart_;
+    const float scale = w.time().timeScale();
+    if (gsm.gameOver) {
+        if (scale > 0) {
+            // The level win keeps the game running; a game over stops it.
+            finishRun("cleared", gsm);
+            return;
+        }
+        if (reviveTries_ > 0) {
+            // Revive was pressed and nothing changed: no video to watch.
+            finishRun("game over", gsm);
+            return;
+        }
+        if (menu && onScreen(menu->ADButton.get()) && press("ReviveAD")) {
+            ++reviveTries_;
+            return;
+        }
+        finishRun("game over", gsm);
+        return;
+    }
+    if (reviveTries_ > 0) {
+        ++run.revives;
+        reviveTries_ = 0;
+    }
+    if (menu && menu->GameIsPaused) {
+        // Revived behind the pause panel: look at the course a moment, then resume.
+        if (pausedSince_ < 0)
+            pausedSince_ = now;
+        if (now - pausedSince_ >= startDelay && press("UnPause"))
+            pausedSince_ = -1;
+        return;
+    }
+    pausedSince_ = -1;
+    eng::Collider* own = ball.playerCollider.get();
+    if (scale <= 0 || !own || !own->enabled() || !ball.enabled())
+        return;
+    if (settleFrames_ > 0) {
+        --settleFrames_;
+        return;
+    }
+    Model m;
+    Ball b;
+    if (!buildModel(ball, m, b) || !b.canJump || m.speed <= 0)
+        return;
+    // A press now is read at the next frame, whose physics steps run before it: the earliest
+    // step a jump can start at is one frame ahead.
+    float frame = static_cast<float>(w.options().fixedFrameDelta) * scale;
+    int earliest = static_cast<int>(std::ceil(frame / m.step - 1e-4f));
+    int horizonSteps = static_cast<int>(horizon / m.step);
+    int at = plan(m, b, horizonSteps, earliest);
+    if (at >= 0 && at <= earliest) {
+        w.system<eng::InputSystem>().input().push(eng::InputEvent::keyDown(eng::Key::Space));
+        keyUpIn_ = 1;
+        settleFrames_ = 3;
+        ++run.jumps;
+    }
+}
+
+void AutoPlayer::reflect(eng::Fields& f) {
+    f.field("reactionTime", reactionTime);
+    f.field("startDelay", startDelay);
+    f.field("runs", runs);
+    f.field("horizon", horizon);
+    f.field("margin", margin);
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Rotation.h"
+#include "platform/core/Vec3.h"
+#include "platform/scene/Behaviour.h"
+#include "platform/scene/Fields.h"
+#include "platform/scene/ObjectId.h"
+
+class GameSceneManager;
+class PlayerController;
+
+/// Plays the ball-run mode as a person would: presses a menu's way into the run and the start
+/// control, watches the course ahead of the ball and presses the scene's jump control (Space) when
+/// a jump is needed, and after a game over presses revive and then resume. It sees only what is
+/// laid out and in view for at least `reactionTime`, and acts through the same controls a player
+/// has. Lives on its own object that survives scene loads.
+class AutoPlayer final : public eng::Behaviour {
+public:
+    ENG_COMPONENT(AutoPlayer)
+    /// Seconds something must have been in view before the player acts on it.
+    float reactionTime = 0.1f;
+    /// Real seconds on a screen before its start control is pressed.
+    float startDelay = 0.5f;
+    /// Runs to play (a clear or a final game over ends one); then nothing more is pressed.
+    int runs = 1;
+    /// How far ahead the jump planner looks, in seconds of travel.
+    float horizon = 2.5f;
+    /// Extra room kept around spikes and ground edges, world units.
+    float margin = 0.06f;
+
+    /// What became of the runs played so far; the last one is the current run.
+    struct Run {
+        int level = 0;
+        std::string outcome = "running";
+        int score = 0;
+        int coins = 0;
+        int revives = 0;
+        int jumps = 0;
+    };
+    const std::vector<Run>& playedRuns() const { return runs_; }
+    /// Level, outcome and score of the current (or last) run; a run not yet started reads as
+    /// level 0, "running".
+    Run currentRun() const;
+
+    void update() override;
+    void reflect(eng::Fields& f) override;
+
+    // ---- the planner's model of the course, public for its tests ----
+    struct Box {
+        float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    };
+    /// A box collider turned about z (spikes): the ball is tested against its true shape.
+    struct Solid {
+        eng::Vec3 centre;
+        eng::Rotation inverse;
+        eng::Vec3 half;
+        float xMin = 0, xMax = 0;
+    };
+    struct Model {
+        std::vector<Box> ground;
+        std::vector<Solid> spikes;
+        std::vector<Box> pads;
+        float radius = 0.5f;
+        float fall = 36.1f;
+        float takeoff = 11.83f;
+        float speed = 20;
+        float step = 0.02f;
+        float lowest = -2;
+        float margin = 0.06f;
+    };
+    struct Ball {
+        float x = 0, y = 0, vy = 0;
+        bool canJump = true;
+        bool onGround = true;
+    };
+    enum class Fate { Alive, Dead, Landed };
+    struct Flight {
+        Fate fate = Fate::Alive;
+        int steps = 0;
+        Ball end;
+    };
+    /// Steps the ball `maxSteps` physics steps ahead, jumping at step `jumpAt` (-1: never).
+    static Flight simulate(const Model& m, Ball b, int jumpAt, int maxSteps, bool stopOnLanding);
+    /// The step (from now) at which to jump, -1 when no jump is needed within the horizon, or -2
+    /// when nothing saves the ball. `earliest` is the first step a press can still reach.
+    static int plan(const Model& m, const Ball& b, int horizonSteps, int earliest);
+
+private:
+    enum class Phase { Menu, StartScreen, Running, GameOver, Paused, Done };
+    void playRun(GameSceneManager& gsm, PlayerController& ball);
+    bool press(const std::string& operation);
+    bool buildModel(PlayerController& ball, Model& m, Ball& b);
+    void finishRun(const std::string& outcome, const GameSceneManager& gsm);
+    int storedCoins() const;
+
+    std::vector<Run> runs_;
+    /// The director of the current run, and of the last cleared one until the scene reloads.
+    eng::ObjectId director_;
+    int sceneIndex_ = -2;
+    double sceneSince_ = 0;
+    bool inRun_ = false;
+    int coinsAtStart_ = 0;
+    int keyUpIn_ = 0;
+    int settleFrames_ = 0;
+    int reviveTries_ = 0;
+    double pausedSince_ = -1;
+    std::unordered_map<eng::ObjectId, double> firstSeen_;
+};

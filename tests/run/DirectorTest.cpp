@@ -1,0 +1,230 @@
+#include "RunFixture.h"
+
+#include "progress/StoredKeys.h"
+
+using namespace run_test;
+
+namespace {
+
+struct DirectorTest : RunTest {
+    DirectorTest() {
+        files.piece("Prefabs/Blocks/Scenario/VeryEasy/Flat", 8);
+        files.piece("Prefabs/Blocks/Scenario/Easy/Easy", 8);
+        files.piece("Prefabs/Blocks/Hazards/Row", 10);
+        useCourse();
+    }
+};
+
+TEST_F(DirectorTest, StartScreenHoldsEverythingUntilStartGame) {
+    build([&] {
+        gsm->OffSetX = 1;
+        gsm->OffSetY = 2;
+        gsm->OffSetZ = -10;
+    });
+    world.runFrames(30);
+
+    EXPECT_FALSE(GameSceneManager::gameStarted);
+    EXPECT_EQ(gsm->currentLevel, 1); // nothing stored: level 1
+    EXPECT_EQ(gsm->nextLevel, 2);
+    EXPECT_TRUE(gsm->laidBlocks().empty());
+    EXPECT_FALSE(ball->enabled());
+    EXPECT_FLOAT_EQ(ball->transform().position().x, 0); // does not advance
+    EXPECT_EQ(camera->transform().position(), (eng::Vec3{1, 2, -10}));
+    EXPECT_FALSE(levelText->enabled());
+    EXPECT_FALSE(nextLevelText->enabled());
+    EXPECT_FALSE(scoreText->enabled());
+    EXPECT_FALSE(slider->gameObject().activeSelf());
+    EXPECT_TRUE(gameOverText->enabled());
+    EXPECT_EQ(gameOverText->text, "BLITZORB");
+    EXPECT_FALSE(bonusText->enabled());
+    EXPECT_FALSE(menu->pauseMenuUI->activeSelf());
+    EXPECT_FALSE(menu->ADButton->activeSelf());
+    EXPECT_FALSE(world.log().contains("very easy scenario"));
+}
+
+TEST_F(DirectorTest, FirstFrameAfterStartGameShowsTheRunAndLaysTheCourse) {
+    build();
+    world.frame();
+    startRun();
+
+    EXPECT_TRUE(ball->enabled());
+    EXPECT_FALSE(skins->activeSelf());
+    EXPECT_FALSE(highScoreImage->activeSelf());
+    EXPECT_FALSE(gameOverText->gameObject().activeSelf());
+    EXPECT_TRUE(levelText->enabled());
+    EXPECT_TRUE(nextLevelText->enabled());
+    EXPECT_TRUE(scoreText->enabled());
+    EXPECT_TRUE(slider->gameObject().activeSelf());
+    EXPECT_EQ(levelText->text, "1");
+    EXPECT_EQ(nextLevelText->text, "2");
+    // Both rows cover the look-ahead in that first frame: main row from 16, hazard row from 30.
+    const float x = ball->transform().position().x;
+    EXPECT_GE(gsm->pointerScenarioBlocks, x + 96);
+    EXPECT_GE(gsm->hazardPointer(), x + 96);
+    EXPECT_TRUE(world.log().contains("very easy scenario"));
+    EXPECT_FLOAT_EQ(slider->value(), (x + (100 - x) * 0.1f) / 100);
+}
+
+TEST_F(DirectorTest, StoredLevelIsPlayedAndTheLabelsFollowGameOverAndRevive) {
+    tw.store().setInt(StoredKeys::ItsLeveln, 4);
+    tw.store().setInt(StoredKeys::HighScore, 77);
+    build();
+    world.frame();
+    EXPECT_EQ(gsm->currentLevel, 4);
+    EXPECT_EQ(highScore->text, "77");
+    startRun();
+    EXPECT_EQ(nextLevelText->text, "5");
+
+    gsm->OnGameOver();
+    world.frame();
+    EXPECT_FALSE(levelText->enabled());
+    EXPECT_FALSE(scoreText->enabled());
+    EXPECT_FALSE(slider->gameObject().activeSelf());
+    EXPECT_TRUE(gameOverText->gameObject().activeSelf());
+
+    gsm->ResetScore();
+    world.frame();
+    EXPECT_TRUE(levelText->enabled());
+    EXPECT_TRUE(scoreText->enabled());
+    EXPECT_TRUE(slider->gameObject().activeSelf());
+    EXPECT_FALSE(gameOverText->gameObject().activeSelf());
+}
+
+TEST_F(DirectorTest, WorkListKeepsRunningWhilePaused) {
+    build();
+    world.frame();
+    startRun();
+    menu->Pause();
+    world.frame();
+    const float before = camera->transform().position().x;
+    gsm->xCamOffset = 1; // at time scale 0 the camera moves by its own offsets only
+    world.frame();
+    world.frame();
+    EXPECT_FLOAT_EQ(world.time().deltaTime(), 0);
+    EXPECT_FLOAT_EQ(camera->transform().position().x, before + 2);
+    EXPECT_TRUE(levelText->enabled()); // paused, not ended: labels stay
+}
+
+TEST_F(DirectorTest, ReloadedDirectorBeginsOnTheStartScreen) {
+    build();
+    world.frame();
+    startRun();
+    EXPECT_TRUE(GameSceneManager::gameStarted);
+    // A new director (a reloaded scene) clears the class-level flag on its first frame.
+    auto& gm2 = world.createObject("Director2");
+    auto& second = gm2.addComponent<GameSceneManager>();
+    second.menu = menu;
+    world.frame();
+    EXPECT_FALSE(GameSceneManager::gameStarted);
+}
+
+// ---- game over ----
+
+struct GameOverCase {
+    int stored;
+    float x;
+    bool replaced;
+};
+
+class GameOverHighScore : public DirectorTest, public ::testing::WithParamInterface<GameOverCase> {};
+
+TEST_P(GameOverHighScore, StoresOnlyAGreaterScore) {
+    const GameOverCase c = GetParam();
+    tw.store().setInt(StoredKeys::HighScore, c.stored);
+    build();
+    world.frame();
+    startRun();
+    putBall(c.x, 20); // above OutOfBounds_max: the run ends in this frame
+    world.frame();
+
+    EXPECT_TRUE(gsm->gameOver);
+    EXPECT_EQ(gameOverText->text, std::to_string(gsm->score));
+    EXPECT_FLOAT_EQ(world.time().timeScale(), 0);
+    EXPECT_TRUE(menu->pauseMenuUI->activeSelf());
+    EXPECT_TRUE(menu->ADButton->activeSelf());
+    EXPECT_FALSE(menu->ResumeButton->activeSelf());
+    EXPECT_TRUE(highScoreImage->activeSelf());
+    EXPECT_TRUE(highScore->enabled());
+    const int expected = c.replaced ? gsm->score : c.stored;
+    EXPECT_EQ(tw.store().getInt(StoredKeys::HighScore), expected);
+    if (c.replaced) {
+        EXPECT_EQ(highScore->text, std::to_string(gsm->score));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GameOverHighScore,
+                         ::testing::Values(GameOverCase{40, 40.5f, false}, GameOverCase{39, 40.5f, true},
+                                           GameOverCase{0, 3.2f, true}));
+
+TEST_F(DirectorTest, BelowTheHeightBandEndsTheRun) {
+    build();
+    world.frame();
+    startRun();
+    putBall(5, -2.5f);
+    world.frame();
+    EXPECT_TRUE(gsm->gameOver);
+}
+
+// ---- level win ----
+
+struct WinCase {
+    int level;
+    int sceneIndex;
+    float maxLevels;
+    int storedNext;
+    int endsIn;
+};
+
+class LevelWin : public DirectorTest, public ::testing::WithParamInterface<WinCase> {};
+
+TEST_P(LevelWin, StoresTheNextLevelAndReloads) {
+    const WinCase c = GetParam();
+    tw.store().setInt(StoredKeys::ItsLeveln, c.level);
+    world.loadScene(c.sceneIndex);
+    ASSERT_TRUE(world.applySceneLoad());
+    build([&] { menu->maxLevels = c.maxLevels; });
+    world.frame();
+    startRun();
+
+    ASSERT_TRUE(gsm->callOperation("GameWin"));
+    EXPECT_TRUE(gsm->gameOver);
+    EXPECT_FALSE(ball->enabled());
+    EXPECT_FLOAT_EQ(ball->currentSpeed, 0);
+    EXPECT_EQ(gameOverText->text, "LEVEL " + std::to_string(c.level) + "! CLEARED");
+    EXPECT_FALSE(slider->gameObject().activeSelf());
+    EXPECT_FALSE(menu->pauseMenuUI->activeSelf());
+
+    tw.simulate(4.9);
+    EXPECT_EQ(tw.store().getInt(StoredKeys::ItsLeveln), c.level);
+    EXPECT_FALSE(world.log().contains("Load Nxt Level 1"));
+    tw.simulate(0.2);
+    EXPECT_TRUE(world.log().contains("Load Nxt Level 1"));
+    EXPECT_EQ(world.log().contains("Load Nxt Level 2"), c.level >= 500);
+    EXPECT_EQ(tw.store().getInt(StoredKeys::ItsLeveln, -1), c.storedNext);
+    EXPECT_FALSE(GameSceneManager::gameStarted);
+    world.frame(); // the load applies at the start of the next frame
+    ASSERT_FALSE(scenes.built.empty());
+    EXPECT_EQ(scenes.built.back(), c.endsIn);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LevelWin,
+                         ::testing::Values(WinCase{7, 2, 10, 8, 2}, WinCase{12, 2, 10, 13, 2}, WinCase{500, 2, 10, 0, 2},
+                                           WinCase{499, 2, 10, 500, 2}, WinCase{4, 3, 3, 5, 0},
+                                           WinCase{4, 3, 3.5f, 5, 3}));
+
+TEST_F(DirectorTest, LevelWinStoresOnlyAGreaterScore) {
+    tw.store().setInt(StoredKeys::HighScore, 1000);
+    build();
+    world.frame();
+    startRun();
+    gsm->score = 1000;
+    gsm->OnGameWin();
+    EXPECT_EQ(tw.store().getInt(StoredKeys::HighScore), 1000);
+    gsm->score = 1001;
+    gsm->OnGameWin();
+    EXPECT_EQ(tw.store().getInt(StoredKeys::HighScore), 1001);
+    EXPECT_EQ(highScore->text, "1001");
+    EXPECT_FLOAT_EQ(world.time().timeScale(), 1);
+}
+
+} // namespace
