@@ -1,0 +1,444 @@
+"""Writes the ball-run content under assets/: course-piece templates, effect templates and the
+scenes MainMenu, LevelSelection and Run. Run from anywhere: python3 tools/content/make_content.py
+(add --check to prove every piece and pair clearable first)."""
+
+import json
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(__file__))
+
+import course as C  # noqa: E402
+from pieces import POOLS, win  # noqa: E402
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
+ASSETS = os.path.join(ROOT, "assets")
+
+COLOURS = {
+    "SaveBlock": [0.32, 0.40, 0.55],
+    "NoPointsBound": [0.50, 0.36, 0.66],
+    "Bound": [0.25, 0.78, 0.42],
+    "crumble": [0.72, 0.48, 0.26],
+    "spike": [0.86, 0.16, 0.16],
+    "coin": [1.0, 0.82, 0.15],
+    "gold": [1.0, 0.75, 0.1],
+    "stone": [0.45, 0.47, 0.55],
+    "cloud": [0.93, 0.95, 1.0],
+}
+
+# Ground boxes are 1 unit deep below the surface and 3 wide across the track.
+GROUND_DEPTH = 1.0
+TRACK_WIDTH = 3.0
+
+
+class File:
+    """One scene or template file: objects with ids unique within the file."""
+
+    def __init__(self):
+        self.objects = []
+        self.next_id = 1
+
+    def new_id(self):
+        i = self.next_id
+        self.next_id += 1
+        return i
+
+    def obj(self, name, parent=None, tag=None, pos=None, rot=None, scale=None, components=(), active=True,
+            template=None, overrides=None):
+        o = {"id": self.new_id(), "name": name}
+        if template:
+            o["template"] = template
+        if tag:
+            o["tag"] = tag
+        if not active:
+            o["active"] = False
+        if parent is not None:
+            o["parent"] = parent["id"]
+        t = {}
+        if pos is not None:
+            t["position"] = [round(v, 4) for v in pos]
+        if rot is not None:
+            t["rotation"] = rot
+        if scale is not None:
+            t["scale"] = [round(v, 4) for v in scale]
+        if t:
+            o["transform"] = t
+        comps = []
+        for c in components:
+            c = dict(c)
+            if "id" not in c:
+                c["id"] = self.new_id()
+            comps.append(c)
+        if comps:
+            o["components"] = comps
+        if overrides:
+            o["overrides"] = overrides
+        self.objects.append(o)
+        return o
+
+    def write(self, path):
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w") as f:
+            json.dump({"objects": self.objects}, f, indent=1)
+            f.write("\n")
+
+
+def comp(type_, **fields):
+    c = {"type": type_}
+    if fields:
+        c["fields"] = fields
+    return c
+
+
+def cid(o, type_):
+    """The id of an object's first component of a type."""
+    for c in o.get("components", []):
+        if c["type"] == type_:
+            return c["id"]
+    raise KeyError(type_)
+
+
+def mesh(kind="Cube", colour=(1, 1, 1), lit=True):
+    return comp("MeshRenderer", mesh=kind, color=list(colour), lit=lit)
+
+
+# ---- course pieces ----
+
+def ground_block(f, root, x0, x1, kind, name=None):
+    length = x1 - x0
+    block = f.obj(name or kind, parent=root, pos=[(x0 + x1) / 2, C.GROUND_TOP - GROUND_DEPTH / 2, 0],
+                  scale=[length, GROUND_DEPTH, TRACK_WIDTH],
+                  components=[comp("BoxCollider"), mesh("Cube", COLOURS[kind])])
+    # The volume the ball rolls through just above the surface, so the ball's trigger test sees
+    # the same name as its contact test.
+    f.obj(name or kind, parent=block, pos=[0, 1.0, 0], scale=[1, 1, 1],
+          components=[comp("BoxCollider", isTrigger=True)])
+    return block
+
+
+def crumble_blocks(f, root, x0, x1, n):
+    step = (x1 - x0) / n
+    for i in range(n):
+        a = x0 + i * step
+        f.obj("NoPointsBound", parent=root, pos=[a + step / 2, C.GROUND_TOP - GROUND_DEPTH / 2, 0],
+              scale=[step * 0.96, GROUND_DEPTH, TRACK_WIDTH],
+              components=[comp("Rigidbody", isKinematic=True, useGravity=False, constraints=112),
+                          comp("BoxCollider"), comp("DestroyableBlock"), mesh("Cube", COLOURS["crumble"])])
+
+
+def spike(f, root, x, z=0.0, name="Spike"):
+    s = C.SPIKE_SIDE
+    f.obj(name, parent=root, pos=[x, C.SPIKE_CENTRE_Y, z], rot=[0, 0, 45], scale=[s, s, s],
+          components=[comp("BoxCollider"), comp("SpikeController"), mesh("Cube", COLOURS["spike"])])
+
+
+def coin(f, root, x, y):
+    f.obj("Coin", parent=root, pos=[x, y, 0], scale=[0.55, 0.55, 0.55],
+          components=[comp("SphereCollider", isTrigger=True, radius=0.9),
+                      comp("CoinCollectable", dustCloud="Prefabs/Effects/CoinDust"),
+                      mesh("Sphere", COLOURS["coin"])])
+
+
+def checkpoint(f, root, x):
+    f.obj("Checkpoint", parent=root, pos=[x, 0, 0], scale=[1, 2, TRACK_WIDTH],
+          components=[comp("BoxCollider", isTrigger=True), comp("Checkpoints")])
+    # A small flag beside the track so a player sees where a revive brings them back.
+    f.obj("Flag", parent=root, pos=[x, 0.6, TRACK_WIDTH / 2 + 0.2], scale=[0.08, 2.2, 0.08],
+          components=[mesh("Cylinder", COLOURS["stone"])])
+
+
+def piece_file(p):
+    f = File()
+    root = f.obj(p.name, components=[comp("BlockController", size=p.size)])
+    for (a, b, kind) in p.ground:
+        ground_block(f, root, a, b, kind)
+    for (a, b, n) in p.crumble:
+        crumble_blocks(f, root, a, b, n)
+    for x in p.spikes:
+        spike(f, root, x)
+    for (x, y) in p.coins:
+        coin(f, root, x, y)
+    for x in p.checkpoints:
+        checkpoint(f, root, x)
+    for (kind, x, y, z, sx, sy, sz, colour) in p.props:
+        f.obj("Prop", parent=root, pos=[x, y, z], scale=[sx, sy, sz], components=[mesh(kind, COLOURS[colour])])
+    return f
+
+
+def hazard_pieces():
+    """The hazard row: scenery beside and above the track (z away from the ball's lane), so it never
+    blocks the main row; its spikes stand on a ledge behind the track."""
+    out = []
+    f = File()
+    root = f.obj("Pillars", components=[comp("BlockController", size=24)])
+    for x in (4, 12, 20):
+        f.obj("Pillar", parent=root, pos=[x, 1.5, 6], scale=[1.2, 5, 1.2], components=[mesh("Cylinder", COLOURS["stone"])])
+    out.append(("Pillars", f))
+
+    f = File()
+    root = f.obj("SpikeLedge", components=[comp("BlockController", size=32)])
+    f.obj("Ledge", parent=root, pos=[16, -1.2, 6], scale=[30, 1, 2], components=[mesh("Cube", COLOURS["stone"])])
+    for x in C.spike_run(8, 4) + C.spike_run(22, 3):
+        spike(f, root, x, z=6, name="LedgeSpike")
+    out.append(("SpikeLedge", f))
+
+    f = File()
+    root = f.obj("Clouds", components=[comp("BlockController", size=40)])
+    for (x, y, z, s) in ((6, 9, 14, 3), (18, 11, 18, 4), (31, 8.5, 12, 2.5)):
+        f.obj("Cloud", parent=root, pos=[x, y, z], scale=[s * 2, s, s], components=[mesh("Sphere", COLOURS["cloud"])])
+    out.append(("Clouds", f))
+    return out
+
+
+def effect_templates():
+    out = []
+    f = File()
+    f.obj("CoinDust", components=[comp("ParticleSystem", burstCount=14, startLifetime=0.45, startSpeed=3.0,
+                                       startSize=0.18, startColor=[1, 0.9, 0.3, 1], endColor=[1, 0.9, 0.3, 0],
+                                       gravityModifier=0.3, spreadAngle=180, playOnAwake=True,
+                                       destroyWhenDone=True, maxParticles=32)])
+    out.append(("Prefabs/Effects/CoinDust", f))
+    f = File()
+    f.obj("LandDust", components=[comp("ParticleSystem", burstCount=6, startLifetime=0.3, startSpeed=1.5,
+                                       startSize=0.15, startColor=[0.85, 0.85, 0.9, 0.8],
+                                       endColor=[0.85, 0.85, 0.9, 0], spreadAngle=60, playOnAwake=True,
+                                       destroyWhenDone=True, maxParticles=16)])
+    out.append(("Prefabs/Effects/LandDust", f))
+    f = File()
+    f.obj("DeathBurst", components=[comp("ParticleSystem", burstCount=40, startLifetime=0.8, startSpeed=6.0,
+                                         startSize=0.25, startColor=[0.95, 0.3, 0.2, 1],
+                                         endColor=[0.4, 0.1, 0.1, 0], gravityModifier=1.0, spreadAngle=180,
+                                         playOnAwake=True, destroyWhenDone=True, maxParticles=64)])
+    out.append(("Prefabs/Effects/DeathBurst", f))
+    return out
+
+
+# ---- scenes ----
+
+def rect(anchor_min, anchor_max, pos=(0, 0), size=(100, 100), pivot=(0.5, 0.5)):
+    return comp("RectTransform", anchorMin=list(anchor_min), anchorMax=list(anchor_max), pivot=list(pivot),
+                anchoredPosition=list(pos), sizeDelta=list(size))
+
+
+def text(s, size=32, colour=(1, 1, 1), align="MiddleCenter", bold=False):
+    c = comp("Text", text=s, fontSize=size, color=list(colour) + [1], alignment=align)
+    if bold:
+        c["fields"]["fontStyle"] = "Bold"
+    return c
+
+
+def label(f, parent, name, s, anchor, pos, size, font=32, colour=(1, 1, 1), align="MiddleCenter", bold=False,
+          active=True):
+    return f.obj(name, parent=parent, active=active,
+                 components=[rect(anchor, anchor, pos, size), text(s, font, colour, align, bold)])
+
+
+def button(f, parent, name, caption, anchor, pos, size, calls, colour=(0.16, 0.20, 0.30, 0.92), active=True,
+           font=28):
+    b = f.obj(name, parent=parent, active=active,
+              components=[rect(anchor, anchor, pos, size), comp("Image", color=list(colour)),
+                          comp("Button", onClick=[{"target": t, "operation": op} for (t, op) in calls])])
+    if caption:
+        f.obj(name + "Label", parent=b, components=[rect((0, 0), (1, 1), (0, 0), (0, 0)),
+                                                    text(caption, font, (1, 1, 1), "MiddleCenter", True)])
+    return b
+
+
+def camera(f, pos, rot, background=(0.52, 0.72, 0.92)):
+    return f.obj("Main Camera", tag="MainCamera", pos=pos, rot=rot,
+                 components=[comp("Camera", fieldOfView=55, backgroundColor=list(background) + [1])])
+
+
+def light(f):
+    f.obj("Sun", rot=[50, -30, 0], components=[comp("Light", intensity=1.0)])
+
+
+def canvas(f):
+    return f.obj("Canvas", components=[comp("Canvas", referenceResolution=[1280, 720], matchWidthOrHeight=0.5)])
+
+
+def menu_scene(title, entries):
+    """A simple screen: a title and a column of buttons, each loading a scene by build index."""
+    f = File()
+    camera(f, [0, 1.5, -8], [8, 0, 0])
+    light(f)
+    f.obj("Progress Store", components=[comp("GameManager")])
+    ball = f.obj("Ball", pos=[0, 0.5, 0], components=[mesh("Sphere", (0.95, 0.35, 0.2))])
+    f.obj("Floor", pos=[0, -0.5, 0], scale=[20, 1, 6], components=[mesh("Cube", COLOURS["SaveBlock"])])
+    del ball
+    ui = canvas(f)
+    label(f, ui, "Title", title, (0.5, 1), (0, -120), (900, 120), font=84, bold=True)
+    for i, (caption, index) in enumerate(entries):
+        link = f.obj(caption.title() + "Link", components=[comp("SceneLink", buildIndex=index)])
+        button(f, ui, caption.title() + "Button", caption, (0.5, 0.5), (0, 20 - i * 110), (420, 90),
+               [(cid(link, "SceneLink"), "Load")])
+    return f
+
+
+def run_scene():
+    f = File()
+    ui_ids = {}
+
+    director = f.obj("Director", tag="GM")
+    container = f.obj("Course", pos=[0, 0, 0])
+    spawn = f.obj("Finish Anchor")
+    memory = f.obj("Checkpoint Memory", tag="Danger", components=[comp("GameMaster")])
+    f.obj("Progress Store", components=[comp("GameManager")])
+    cam = camera(f, [4, 2.5, -12], [6, 0, 0])
+    light(f)
+
+    # The start platform the ball waits on; the streamed course begins where it ends (x = 16).
+    start = f.obj("Start")
+    ground_block(f, start, -12, 16, "SaveBlock")
+
+    # The ball.
+    ball = f.obj("Ball", tag="Player", pos=[0, 0, 0],
+                 components=[comp("Rigidbody", mass=1, constraints=8 | 16 | 32 | 64),
+                             comp("SphereCollider", radius=C.BALL_RADIUS)])
+    body = f.obj("Body", parent=ball, components=[mesh("Sphere", (0.95, 0.35, 0.2))])
+    colour = f.obj("Stripe", parent=ball, scale=[1.02, 0.25, 1.02], components=[mesh("Sphere", (1, 0.85, 0.3))])
+    shadow = f.obj("Shadow", parent=ball, pos=[0, -0.49, 0], scale=[0.9, 0.02, 0.9],
+                   components=[mesh("Cylinder", (0.08, 0.08, 0.12), lit=False)])
+    trail = f.obj("Trail", parent=ball, components=[
+        comp("TrailRenderer", time=0.35, startWidth=0.8, endWidth=0.0, startColor=[1, 0.6, 0.3, 0.8],
+             endColor=[1, 0.6, 0.3, 0])])
+    shield = f.obj("Shield", parent=ball, active=False, scale=[1.7, 1.7, 1.7],
+                   components=[mesh("Sphere", (0.4, 0.85, 1.0), lit=False)])
+    ball["components"].append({
+        "type": "PlayerController", "id": f.new_id(), "fields": {
+            "deathParticle": "Prefabs/Effects/DeathBurst",
+            "renderTrail": trail["id"],
+            "meshColor": cid(body, "MeshRenderer"),
+            "playerCollider": cid(ball, "SphereCollider"),
+            "JUMP_SPEED": C.JUMP_SPEED,
+            "jumpHeight": C.JUMP_HEIGHT,
+            "Shield": shield["id"],
+            "playerBallColor": colour["id"],
+            "playerBallShadow": shadow["id"],
+            "landParticle": "Prefabs/Effects/LandDust",
+        }})
+    ball["components"].append({"type": "PlayerPos", "id": f.new_id(), "fields": {"playerGO": ball["id"]}})
+    player_id = cid(ball, "PlayerController")
+
+    # Sounds: the generated effects, one record per name the game plays.
+    sounds = [("Jump", "sounds/jump.wav", 0.8), ("Walking", "sounds/thrust.wav", 0.6),
+              ("Coin_Collect", "sounds/coin.wav", 0.7), ("LaserShotEnemy", "sounds/laser_shot.wav", 0.6),
+              ("LaserShotEnemy2", "sounds/laser_shot2.wav", 0.6)]
+    f.obj("Sound Manager", components=[comp("AudioManager", sounds=[
+        {"name": n, "clip": p, "volume": v, "pitch": 1, "loop": False, "playOnAwake": False} for (n, p, v) in sounds])])
+
+    ui = canvas(f)
+    # The jump control: a tap or click anywhere that no button takes, Space or the up arrow.
+    jump = f.obj("Jump Control", parent=ui, components=[
+        comp("JumpControl", onJump=[{"target": player_id, "operation": "ProcessInputJumpOnce"}])])
+    del jump
+
+    # The start screen's own objects; the director hides them once the run starts.
+    skins = f.obj("Skins", parent=ui, components=[rect((0, 0), (1, 1), (0, 0), (0, 0))])
+    label(f, skins, "Hint", "Tap, click, Space or Up to jump", (0.5, 0.5), (0, -40), (700, 60), font=28)
+    score = label(f, ui, "Score", "0", (0.5, 1), (0, -50), (400, 70), font=56, bold=True)
+    best_image = f.obj("Best", parent=ui, active=False,
+                       components=[rect((1, 1), (1, 1), (-170, -50), (300, 70)), comp("Image", color=[0, 0, 0, 0.35])])
+    best = label(f, ui, "HighScore", "0", (1, 1), (-170, -50), (300, 70), font=40, colour=(1, 0.85, 0.3))
+    title = label(f, ui, "Title", "BLITZORB", (0.5, 0.5), (0, 120), (1100, 160), font=110, bold=True)
+    bonus = label(f, ui, "Bonus", "", (0.5, 1), (0, -110), (300, 50), font=36, colour=(1, 0.85, 0.3))
+    level = label(f, ui, "Level", "1", (0.5, 0), (-330, 48), (80, 50), font=34, bold=True)
+    next_level = label(f, ui, "NextLevel", "2", (0.5, 0), (330, 48), (80, 50), font=34, bold=True)
+
+    bar = f.obj("Progress", parent=ui, tag="Slider", components=[rect((0.5, 0), (0.5, 0), (0, 48), (560, 22)),
+                                                                 comp("Image", color=[0, 0, 0, 0.4])])
+    area = f.obj("Fill Area", parent=bar, components=[rect((0, 0), (1, 1), (0, 0), (0, 0))])
+    fill = f.obj("Fill", parent=area, components=[rect((0, 0), (0, 1), (0, 0), (0, 0)),
+                                                  comp("Image", color=[1, 0.75, 0.2, 1])])
+    bar["components"].append({"type": "Slider", "id": f.new_id(), "fields": {
+        "minValue": 0, "maxValue": 1, "value": 0.1, "fillRect": cid(fill, "RectTransform")}})
+
+    menu_holder = f.obj("Menu", parent=ui)
+    menu_ref = {"type": "MenuUSS", "id": f.new_id()}
+    menu_holder["components"] = [menu_ref]
+    m = menu_ref["id"]
+    pause = button(f, ui, "PauseButton", "II", (1, 1), (-60, -130), (80, 80), [(m, "Pause")])
+    panel = f.obj("Pause Panel", parent=ui, components=[rect((0, 0), (1, 1), (0, 0), (0, 0)),
+                                                        comp("Image", color=[0.05, 0.06, 0.1, 0.6])])
+    resume = button(f, panel, "ResumeButton", "RESUME", (0.5, 0.5), (0, 140), (420, 80), [(m, "UnPause")])
+    revive = button(f, panel, "ReviveButton", "REVIVE (VIDEO)", (0.5, 0.5), (0, 140), (420, 80), [(m, "ReviveAD")],
+                    colour=(0.15, 0.55, 0.3, 0.95))
+    retry = button(f, panel, "RetryButton", "RETRY", (0.5, 0.5), (0, 50), (420, 80), [(m, "Restart")])
+    nxt = button(f, panel, "NextLevelButton", "NEXT LEVEL (VIDEO)", (0.5, 0.5), (0, -40), (420, 80),
+                 [(m, "NextLevel")])
+    levels = button(f, panel, "LevelsButton", "LEVELS", (0.5, 0.5), (0, -130), (420, 80), [(m, "LevelSelectionTo")])
+    main = button(f, panel, "MainMenuButton", "MAIN MENU", (0.5, 0.5), (-110, -220), (200, 80), [(m, "MenuTo")])
+    quit_ = button(f, panel, "QuitButton", "QUIT", (0.5, 0.5), (110, -220), (200, 80), [(m, "Quit")])
+    menu_ref["fields"] = {
+        "pauseMenuUI": panel["id"], "ResumeButton": resume["id"], "PauseButton": pause["id"],
+        "MainMenuButton": main["id"], "NextLevelButton": nxt["id"], "ToLevelSelectButton": levels["id"],
+        "RetryButton": retry["id"], "QuitButton": quit_["id"], "ADButton": revive["id"], "maxLevels": 100,
+    }
+
+    start_button = button(f, skins, "StartButton", "PLAY", (0.5, 0.5), (0, -150), (360, 100), [], font=44,
+                          colour=(0.9, 0.4, 0.15, 0.95))
+
+    pools = {name: [f"Prefabs/Blocks/Scenario/{name}/{p.name}" for p in make()] for name, make in POOLS.items()}
+    director["components"] = [{"type": "GameSceneManager", "id": f.new_id(), "fields": {
+        "TestBlockPrefabs": pools["VeryHard"],
+        "mainCamera": cid(cam, "Camera"),
+        "scoreText": cid(score, "Text"),
+        "highScore": cid(best, "Text"),
+        "gameOverText": cid(title, "Text"),
+        "player": player_id,
+        "blockContainer": container["id"],
+        "menu": m,
+        "finalGoal": spawn["id"],
+        "xPlayerCamOffset": 5, "yPlayerCamOffset": 2.2, "zPlayerCamOffset": -13,
+        "Skins": skins["id"],
+        "highScoreImage": best_image["id"],
+        "bonusScoreText": cid(bonus, "Text"),
+        "currentLevelText": cid(level, "Text"),
+        "NextLevelText": cid(next_level, "Text"),
+        "OffSetX": 3, "OffSetY": 1.6, "OffSetZ": -9,
+        "winPieces": ["Prefabs/Blocks/Win/Finish", "Prefabs/Blocks/Win/FinishCoins"],
+        "spawnLocation": spawn["id"],
+        # The limits the level table keeps: with them at 0 a level runs its table's bands and then
+        # goes straight to the finish, so levels 1 to 49 finish and only 50 and up (whose row sets
+        # all five limits) reach the very-hard band.
+        "veryEasyDistance": 0, "easyDistance": 32, "normalDistance": 0, "hardDistance": 0,
+        "veryHardDistance": 0,
+        "WinFloat": 128,
+        # One look-ahead past the table's finish: the ball is on the first win pieces when it clears.
+        "winVariation": 96,
+    }}]
+    start_button["components"][2]["fields"]["onClick"] = [
+        {"target": director["components"][0]["id"], "operation": "StartGame"},
+        {"target": player_id, "operation": "startGame"}]
+    del memory, ui_ids
+    return f
+
+
+def main():
+    if "--check" in sys.argv:
+        import check
+        if check.main() != 0:
+            return 1
+    res = os.path.join(ASSETS, "Resources")
+    for name, make in POOLS.items():
+        folder = os.path.join(res, "Prefabs", "Blocks", "Scenario", name)
+        for p in make():
+            piece_file(p).write(os.path.join(folder, p.name + ".json"))
+    for p in win():
+        piece_file(p).write(os.path.join(res, "Prefabs", "Blocks", "Win", p.name + ".json"))
+    for name, f in hazard_pieces():
+        f.write(os.path.join(res, "Prefabs", "Blocks", "Hazards", name + ".json"))
+    for path, f in effect_templates():
+        f.write(os.path.join(res, path + ".json"))
+    scenes = os.path.join(ASSETS, "scenes")
+    menu_scene("BLITZORB", [("PLAY", 2), ("LEVELS", 1)]).write(os.path.join(scenes, "MainMenu.json"))
+    menu_scene("LEVELS", [("CONTINUE", 2), ("BACK", 0)]).write(os.path.join(scenes, "LevelSelection.json"))
+    run_scene().write(os.path.join(scenes, "Run.json"))
+    with open(os.path.join(ASSETS, "build.json"), "w") as f:
+        json.dump({"scenes": ["MainMenu", "LevelSelection", "Run"]}, f)
+        f.write("\n")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
