@@ -1,7 +1,10 @@
 #include "platform/app/Application.h"
+#include "run/RunProgram.h"
 
 int main(int argc, char** argv) {
     eng::Application app("blitzorb", "Blitzorb: roll through streamed courses, or hop from cube to cube",
                          BLITZORB_ASSETS_DIR);
+    app.setWindowTitle("Blitzorb");
+    installRunProgram(app);
     return app.run(argc, argv);
 }

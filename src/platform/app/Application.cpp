@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <array>
+#include <chrono>
 #include <csignal>
 #include <iostream>
 
@@ -9,6 +10,14 @@
 #include "platform/store/KeyValueStore.h"
 #include "platform/store/PrefsCommand.h"
 #include "platform/app/ServicePump.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/OpenAlDevice.h"
+#include "platform/input/InputSystem.h"
+#include "platform/render/GlRenderer.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Window.h"
+#include "platform/ui/DebugOverlay.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/nav/NavComponents.h"
 #include "platform/physics/PhysicsComponents.h"
 #include "platform/data/SceneFiles.h"
@@ -36,6 +45,9 @@ Application::Application(std::string appName, std::string description, std::file
       cli_(std::make_unique<CLI::App>(std::move(description), appName_)) {
     registerPhysicsComponents(registry_);
     registerNavComponents(registry_);
+    registerRenderComponents(registry_);
+    registerUiComponents(registry_);
+    registerAudioComponents(registry_);
     CLI::App& c = *cli_;
     c.add_flag("--headless", options_.headless, "Run without window, renderer or audio (fixed frame delta)");
     c.add_flag("--offscreen", options_.offscreen, "Render with a real GL context but no window");
@@ -140,6 +152,25 @@ int Application::runGame() {
         std::cerr << "Cannot create the data folder " << options_.dataDir << ": " << ec.message() << "\n";
         return 1;
     }
+    // The window and its GL context must outlive the World, whose renderer frees GL objects.
+    std::unique_ptr<Window> window;
+    if (!options_.headless) {
+        Log windowLog;
+        WindowOptions wopt;
+        wopt.title = title_.empty() ? appName_ : title_;
+        wopt.width = options_.width;
+        wopt.height = options_.height;
+        wopt.offscreen = options_.offscreen;
+        std::string error;
+        window = Window::create(wopt, windowLog, error);
+        if (!window) {
+            std::cerr << "No window: " << error << "\n";
+            if (options_.offscreen)
+                return 1;
+            std::cerr << "Running headless instead.\n";
+            options_.headless = true;
+        }
+    }
     WorldOptions wo;
     wo.seed = options_.seed;
     wo.fixedFrameDelta = options_.frameDelta;
@@ -147,7 +178,9 @@ int Application::runGame() {
     if (!world.log().openFile(options_.dataDir / "log.txt"))
         std::cerr << "Cannot open the log file in " << options_.dataDir << "\n";
     world.provide(std::make_unique<KeyValueStore>(options_.dataDir, world.log()));
+    world.system<InputSystem>();
     installServices(world);
+    installPresentation(world, window.get());
     Problems listProblems = installContent(world, options_.assetsDir, registry_);
     if (!listProblems.empty()) {
         for (const auto& p : listProblems)
@@ -159,7 +192,7 @@ int Application::runGame() {
 
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
-    int code = runHeadless(world);
+    int code = window ? runWindowed(world, *window) : runHeadless(world);
     for (auto& hook : shutdown_)
         hook(world);
     return code;
@@ -185,25 +218,87 @@ void Application::installServices(World& world) {
     world.system<ServicePump>();
 }
 
-int Application::runHeadless(World& world) {
+void Application::installPresentation(World& world, Window* window) {
+    RenderSystem& render = world.system<RenderSystem>();
+    if (window) {
+        std::string error;
+        if (auto gl = GlRenderer::create(error))
+            render.setRenderer(std::move(gl));
+        else
+            world.log().line("GL renderer not started: " + error);
+        render.setScreenSize(window->width(), window->height());
+        window->setFocusLostCallback([this, &world] {
+            for (auto& hook : focusLost_)
+                hook(world);
+        });
+        world.log().line("GL: " + window->glDescription());
+    } else {
+        render.setScreenSize(options_.width, options_.height);
+    }
+    world.system<UiSystem>();
+    world.system<DebugOverlay>();
+    AudioSystem& audio = world.system<AudioSystem>();
+    if (window && !options_.offscreen) {
+        std::string error;
+        if (auto al = OpenAlDevice::open(error))
+            audio.setDevice(std::move(al));
+        else
+            world.log().line("No audio device (" + error + "); sound is silent");
+    }
+}
+
+bool Application::startScene(World& world) {
     if (!options_.scene.empty())
         world.loadScene(options_.scene);
     else
         world.loadScene(0);
     if (!world.applySceneLoad()) {
         std::cerr << "The start scene could not be loaded; see the log above.\n";
-        return 1;
+        return false;
     }
+    return true;
+}
+
+bool Application::limitReached(const World& world) const {
+    if (gStop)
+        return true;
+    if (options_.frames > 0 && static_cast<int64_t>(world.time().frameCount()) >= options_.frames)
+        return true;
+    return options_.seconds > 0 && world.time().realTimeAsDouble() >= options_.seconds - 1e-9;
+}
+
+int Application::runHeadless(World& world) {
+    if (!startScene(world))
+        return 1;
     if (options_.frames == 0 && options_.seconds == 0) {
         // A headless run with no limit would never end; a short default keeps scripts safe.
         options_.seconds = 10;
     }
-    while (!gStop) {
-        if (options_.frames > 0 && static_cast<int64_t>(world.time().frameCount()) >= options_.frames)
-            break;
-        if (options_.seconds > 0 && world.time().realTimeAsDouble() >= options_.seconds - 1e-9)
-            break;
+    while (!limitReached(world))
         world.frame();
+    return 0;
+}
+
+int Application::runWindowed(World& world, Window& window) {
+    if (!startScene(world))
+        return 1;
+    RenderSystem& render = world.system<RenderSystem>();
+    auto last = std::chrono::steady_clock::now();
+    bool first = true;
+    while (!limitReached(world)) {
+        // Events first, so the frame reads this frame's input and screen size.
+        if (!window.pumpEvents(world))
+            break;
+        bool lastFrame = options_.frames > 0 && static_cast<int64_t>(world.time().frameCount()) + 1 >= options_.frames;
+        if (lastFrame && !options_.screenshot.empty())
+            render.captureScreenshot(options_.screenshot);
+        auto now = std::chrono::steady_clock::now();
+        double elapsed = std::chrono::duration<double>(now - last).count();
+        last = now;
+        // Offscreen runs are for pictures and checks: a steady delta keeps them repeatable.
+        world.frame(first || options_.offscreen ? options_.frameDelta : elapsed);
+        first = false;
+        window.swap();
     }
     return 0;
 }

@@ -15,6 +15,7 @@ class App;
 
 namespace eng {
 
+class Window;
 class World;
 
 /// The program's frame: command line, data folder, the World and its modules, the headless or
@@ -39,6 +40,10 @@ public:
     void addContentCheck(ContentCheck check) { checks_.push_back(std::move(check)); }
     /// Called once the World exists and its engine modules are installed, before the first scene.
     void onWorldReady(std::function<void(World&, const AppOptions&)> hook);
+    /// The window's title.
+    void setWindowTitle(std::string title) { title_ = std::move(title); }
+    /// Called when the window loses the input focus (the game pauses there).
+    void onFocusLost(std::function<void(World&)> hook) { focusLost_.push_back(std::move(hook)); }
     /// Called after the last frame, before the World goes.
     void onShutdown(std::function<void(World&)> hook);
 
@@ -50,6 +55,10 @@ public:
 private:
     int runGame();
     void installServices(World& world);
+    void installPresentation(World& world, Window* window);
+    bool startScene(World& world);
+    bool limitReached(const World& world) const;
+    int runWindowed(World& world, Window& window);
     int runHeadless(World& world);
 
     std::string appName_;
@@ -61,6 +70,8 @@ private:
     std::unique_ptr<CLI::App> cli_;
     std::vector<std::function<void(World&, const AppOptions&)>> ready_;
     std::vector<std::function<void(World&)>> shutdown_;
+    std::vector<std::function<void(World&)>> focusLost_;
+    std::string title_;
     std::function<int()> tool_;
 };
 
