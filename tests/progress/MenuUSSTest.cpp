@@ -125,8 +125,7 @@ struct ApplicationQuitRecorder final : ApplicationQuit {
 
 TEST_F(MenuTest, FirstFrameFindsTheRunAndShowsOnlyThePauseButton) {
     startIn(kRunScene);
-    menu().pauseMenuUI->setActive(true);
-    menu().ADButton->setActive(true);
+    menu().PauseButton->setActive(false);
     world.frame();
     EXPECT_EQ(menu().GSM.get(), &director());
     EXPECT_EQ(menu().player.get(), &ball());
