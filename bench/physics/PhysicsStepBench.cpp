@@ -1,9 +1,24 @@
 // The engine's physics step (a World frame of exactly one 0.02-s step) against Bullet alone
-// stepping the same bodies, measured side by side in one run. Prints p50 and p99 per step and
-// their ratios. Usage: physics_step_bench [steps]
+// stepping the same bodies, measured side by side in one run. Usage: physics_step_bench [steps]
+//
+// Both sides: one static ground box (100 x 1 x 100) and n dynamic unit boxes and 0.5-radius
+// spheres of mass 1 in the same places; Bullet's default dispatcher, DBVT broadphase and
+// sequential-impulse solver (10 iterations); one 0.02-s step, no sub-steps; no sleeping; angular
+// damping of the engine's default angular drag; the same continuous-collision threshold and swept
+// radius the engine gives unit shapes. Gravity: Bullet's own on the peer; the engine splits it
+// around Bullet's step (half a kick before, half after).
+//
+// The engine also does its per-step game work: settings and code moves handed to Bullet, forces,
+// placements written back to transforms, touching pairs with their points diffed into enter, stay
+// and exit events and delivered to the objects' behaviours (none here take them).
+//
+// Two peers: "bullet+pairs" steps and then does the contact work a game on bare Bullet needs for
+// the same events (touching manifolds to sorted pairs with their points, diffed against the
+// previous step into begin, stay and end); "bullet bare" only steps. Ratios are engine / peer.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -14,11 +29,16 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/detail/PhysicsImpl.h"
 #include "platform/scene/World.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+constexpr float kStep = 0.02f;
+// The engine's touching test: Bullet keeps points a little beyond contact.
+constexpr float kTouchSlop = 0.005f;
 
 eng::Vec3 placeOf(int i) {
     // A loose grid of columns, so bodies fall, land and pile into contacts.
@@ -35,7 +55,24 @@ struct RawBullet {
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::vector<std::unique_ptr<btRigidBody>> bodies;
 
-    explicit RawBullet(int n) {
+    // What a game needs per step for begin/stay/end callbacks with contact points.
+    struct Point {
+        btVector3 position, normal;
+        float distance;
+    };
+    struct Pair {
+        const btCollisionObject* a;
+        const btCollisionObject* b;
+        uint32_t first, count;
+        bool operator<(const Pair& o) const { return a != o.a ? a < o.a : b < o.b; }
+        bool same(const Pair& o) const { return a == o.a && b == o.b; }
+    };
+    bool pairWork;
+    std::vector<Pair> pairs, previousPairs;
+    std::vector<Point> points, previousPoints;
+    uint64_t begins = 0, stays = 0, ends = 0, pointsSeen = 0;
+
+    RawBullet(int n, bool withPairs) : pairWork(withPairs) {
         world.setGravity(btVector3(0, -9.81f, 0));
         add(std::make_unique<btBoxShape>(btVector3(50, 0.5f, 50)), 0, {0, 0, 0});
         for (int i = 0; i < n; ++i) {
@@ -59,13 +96,62 @@ struct RawBullet {
         ci.m_startWorldTransform.setOrigin(btVector3(p.x, p.y, p.z));
         auto b = std::make_unique<btRigidBody>(ci);
         b->setActivationState(DISABLE_DEACTIVATION); // the engine's bodies never sleep either
-        // The engine's default angular drag 0.05, as the per-step damping it hands to Bullet.
-        b->setDamping(0, mass > 0 ? 1.0f - std::pow(1.0f + 0.05f * 0.02f, -1.0f / 0.02f) : 0);
+        if (mass > 0) {
+            // The engine's default angular drag 0.05, as the per-step damping it hands to Bullet.
+            b->setDamping(0, 1.0f - std::pow(1.0f + 0.05f * kStep, -1.0f / kStep));
+            // The engine's continuous collision for a unit shape: half and 0.4 of its smallest extent.
+            b->setCcdMotionThreshold(0.5f);
+            b->setCcdSweptSphereRadius(0.4f);
+        }
         world.addRigidBody(b.get());
         bodies.push_back(std::move(b));
         shapes.push_back(std::move(s));
     }
-    void step() { world.stepSimulation(0.02f, 0); }
+    void step() {
+        world.stepSimulation(kStep, 0);
+        if (pairWork)
+            collectPairs();
+    }
+    void collectPairs() {
+        std::swap(pairs, previousPairs);
+        std::swap(points, previousPoints);
+        pairs.clear();
+        points.clear();
+        int n = dispatcher.getNumManifolds();
+        for (int i = 0; i < n; ++i) {
+            btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            const btCollisionObject* a = m->getBody0();
+            const btCollisionObject* b = m->getBody1();
+            bool swapped = b < a;
+            uint32_t first = static_cast<uint32_t>(points.size());
+            for (int j = 0; j < m->getNumContacts(); ++j) {
+                const btManifoldPoint& pt = m->getContactPoint(j);
+                if (pt.getDistance() > kTouchSlop)
+                    continue;
+                // Normals towards the pair's first body, as the engine hands them out.
+                btVector3 nrm = swapped ? -pt.m_normalWorldOnB : pt.m_normalWorldOnB;
+                points.push_back({pt.getPositionWorldOnB(), nrm, pt.getDistance()});
+            }
+            uint32_t count = static_cast<uint32_t>(points.size()) - first;
+            if (count)
+                pairs.push_back(swapped ? Pair{b, a, first, count} : Pair{a, b, first, count});
+        }
+        std::sort(pairs.begin(), pairs.end());
+        size_t i = 0, j = 0;
+        while (i < pairs.size() || j < previousPairs.size()) {
+            if (j == previousPairs.size() || (i < pairs.size() && pairs[i] < previousPairs[j])) {
+                ++begins;
+                pointsSeen += pairs[i++].count;
+            } else if (i == pairs.size() || previousPairs[j] < pairs[i]) {
+                ++ends;
+                pointsSeen += previousPairs[j++].count;
+            } else {
+                ++stays;
+                pointsSeen += pairs[i++].count;
+                ++j;
+            }
+        }
+    }
 };
 
 struct Engine {
@@ -84,7 +170,8 @@ struct Engine {
             go.addComponent<eng::Rigidbody>();
         }
     }
-    void step() { world.frame(0.02); }
+    void step() { world.frame(0.02); } // exactly one step: the world's fixed step is 0.02 s
+    size_t touchingPairs() { return world.system<eng::Physics>().impl().pairs.size(); }
 };
 
 double percentile(std::vector<double> v, double q) {
@@ -103,27 +190,42 @@ template <class F> double timeOnce(F&& f) {
 
 int main(int argc, char** argv) {
     int steps = argc > 1 ? std::max(10, std::atoi(argv[1])) : 2000;
-    std::printf("%-7s %12s %12s %12s %12s %9s %9s\n", "bodies", "engine p50", "bullet p50", "engine p99", "bullet p99",
-                "p50 ratio", "p99 ratio");
+    std::printf("%-7s %-13s %10s %10s %10s %10s %8s\n", "bodies", "side", "p50", "p99", "p50 ratio", "p99 ratio",
+                "pairs");
     for (int n : {100, 300}) {
         Engine engine(n);
-        RawBullet raw(n);
+        RawBullet paired(n, true);
+        RawBullet bare(n, false);
         for (int i = 0; i < 50; ++i) {
             engine.step();
-            raw.step();
+            paired.step();
+            bare.step();
         }
-        std::vector<double> te, tb;
+        std::vector<double> te, tp, tb;
         te.reserve(static_cast<size_t>(steps));
+        tp.reserve(static_cast<size_t>(steps));
         tb.reserve(static_cast<size_t>(steps));
-        // Interleaved, so both see the same machine state.
+        double enginePairs = 0, peerPairs = 0;
+        // Interleaved, so all three see the same machine state.
         for (int i = 0; i < steps; ++i) {
             te.push_back(timeOnce([&] { engine.step(); }));
-            tb.push_back(timeOnce([&] { raw.step(); }));
+            tp.push_back(timeOnce([&] { paired.step(); }));
+            tb.push_back(timeOnce([&] { bare.step(); }));
+            enginePairs += static_cast<double>(engine.touchingPairs());
+            peerPairs += static_cast<double>(paired.pairs.size());
         }
-        double e50 = percentile(te, 0.5), b50 = percentile(tb, 0.5);
-        double e99 = percentile(te, 0.99), b99 = percentile(tb, 0.99);
-        std::printf("%-7d %10.1fus %10.1fus %10.1fus %10.1fus %9.3f %9.3f\n", n, e50, b50, e99, b99, e50 / b50,
-                    e99 / b99);
+        double e50 = percentile(te, 0.5), e99 = percentile(te, 0.99);
+        double p50 = percentile(tp, 0.5), p99 = percentile(tp, 0.99);
+        double b50 = percentile(tb, 0.5), b99 = percentile(tb, 0.99);
+        std::printf("%-7d %-13s %8.1fus %8.1fus %10s %10s %8.1f\n", n, "engine", e50, e99, "", "", enginePairs / steps);
+        std::printf("%-7d %-13s %8.1fus %8.1fus %10.3f %10.3f %8.1f\n", n, "bullet+pairs", p50, p99, e50 / p50,
+                    e99 / p99, peerPairs / steps);
+        std::printf("%-7d %-13s %8.1fus %8.1fus %10.3f %10.3f %8s\n", n, "bullet bare", b50, b99, e50 / b50, e99 / b99,
+                    "");
+        // Keeps the peer's event counts observable.
+        std::printf("%-7d peer events: %llu begin, %llu stay, %llu end, %llu points\n", n,
+                    static_cast<unsigned long long>(paired.begins), static_cast<unsigned long long>(paired.stays),
+                    static_cast<unsigned long long>(paired.ends), static_cast<unsigned long long>(paired.pointsSeen));
     }
     return 0;
 }

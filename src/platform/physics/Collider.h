@@ -19,6 +19,15 @@ struct Bounds {
     Vec3 size() const { return extents * 2; }
 };
 
+/// A collider's own shape figures, in its object's local units (before the object's scale).
+struct ColliderShape {
+    enum Kind { Box, Sphere, Capsule } kind = Box;
+    Vec3 center;
+    /// Box: the size; sphere: (radius, 0, 0); capsule: (radius, height, 0).
+    Vec3 dims;
+    bool operator==(const ColliderShape&) const = default;
+};
+
 /// Base of the 3D colliders. Without a body above it a collider is static. A trigger reports
 /// overlaps instead of colliding. Disabling it takes it out of the simulation.
 class Collider : public Behaviour {
@@ -28,6 +37,9 @@ public:
     /// The body this collider belongs to: the nearest Rigidbody on this object or above it.
     Rigidbody* attachedRigidbody() const;
     Bounds bounds() const;
+    /// The shape as its fields now describe it. Physics compares this every step, so field writes
+    /// (size, radius, centre) take effect at the next step.
+    virtual ColliderShape shape() const = 0;
 
     void onEnable() override;
     void onDisable() override;
@@ -47,6 +59,7 @@ private:
 class BoxCollider final : public Collider {
 public:
     ENG_COMPONENT(BoxCollider)
+    ColliderShape shape() const override { return {ColliderShape::Box, center, size}; }
     Vec3 center{};
     Vec3 size{1, 1, 1};
     void reflect(Fields& f) override;
@@ -55,6 +68,7 @@ public:
 class SphereCollider final : public Collider {
 public:
     ENG_COMPONENT(SphereCollider)
+    ColliderShape shape() const override { return {ColliderShape::Sphere, center, {radius, 0, 0}}; }
     Vec3 center{};
     float radius = 0.5f;
     void reflect(Fields& f) override;
@@ -64,6 +78,7 @@ public:
 class CapsuleCollider final : public Collider {
 public:
     ENG_COMPONENT(CapsuleCollider)
+    ColliderShape shape() const override { return {ColliderShape::Capsule, center, {radius, height, 0}}; }
     Vec3 center{};
     float radius = 0.5f;
     float height = 2;

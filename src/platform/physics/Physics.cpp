@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "platform/physics/detail/PhysicsImpl.h"
 #include "platform/scene/World.h"
@@ -18,11 +19,6 @@ constexpr float kTouchSlop = 0.005f;
 // Mass below this would make Bullet's inverse mass blow up.
 constexpr float kMinMass = 1e-4f;
 
-PairKey keyOf(ObjectId a, ObjectId b) {
-    uint64_t x = a.key(), y = b.key();
-    return x < y ? PairKey{x, y} : PairKey{y, x};
-}
-
 // Per-step damping so that one step scales velocity by 1 / (1 + drag * dt).
 float dampingFor(float drag, float dt) {
     if (drag <= 0)
@@ -37,9 +33,56 @@ Vec3 maskOf(int constraints, int x, int y, int z) {
 
 btTransform poseOf(const Transform& t) { return btTransform(toBt(t.rotation()), toBt(t.position())); }
 
+// The physics components: none of them takes contact or trigger callbacks.
+bool isPhysicsPart(const Component& c) {
+    const std::type_info& t = typeid(c);
+    return t == typeid(BoxCollider) || t == typeid(SphereCollider) || t == typeid(CapsuleCollider) ||
+           t == typeid(Rigidbody) || t == typeid(BoxCollider2D) || t == typeid(CircleCollider2D) ||
+           t == typeid(Rigidbody2D);
+}
+
+// Placement changes from a transform up to (not including) stop; counts only grow, so any move
+// in between changes the sum.
+uint64_t changesUpTo(const Transform& from, const Transform* stop) {
+    uint64_t sum = 0;
+    for (const Transform* t = &from; t && t != stop; t = t->parent())
+        sum += t->changeCount();
+    return sum;
+}
+
+bool sameAncestors(const ColliderRec& c) {
+    size_t i = 0;
+    for (const Transform* p = c.col->transform().parent(); p; p = p->parent(), ++i)
+        if (i >= c.ancestors.size() || c.ancestors[i] != p->id())
+            return false;
+    return i == c.ancestors.size();
+}
+
+void recordAncestors(ColliderRec& c) {
+    c.ancestors.clear();
+    for (const Transform* p = c.col->transform().parent(); p; p = p->parent())
+        c.ancestors.push_back(p->id());
+}
+
 } // namespace
 
 namespace physics_detail {
+void Receivers::refresh(const GameObject& go) {
+    const auto& cs = go.components();
+    bool same = cs.size() == seen.size();
+    for (size_t i = 0; same && i < cs.size(); ++i)
+        same = cs[i]->id() == seen[i];
+    if (same)
+        return;
+    seen.clear();
+    at.clear();
+    for (size_t i = 0; i < cs.size(); ++i) {
+        seen.push_back(cs[i]->id());
+        if (cs[i]->isBehaviour() && !isPhysicsPart(*cs[i]))
+            at.push_back(static_cast<uint32_t>(i));
+    }
+}
+
 bool pairAllowed(const ObjInfo& a, const ObjInfo& b) {
     if (a.body && a.body == b.body)
         return false;
@@ -174,6 +217,7 @@ void Physics::Impl::addBody(Rigidbody& rb) {
     rec->info.body = rec.get();
     bodies[key] = std::move(rec);
     structureDirty = true;
+    listsDirty = true;
 }
 
 void Physics::Impl::removeBody(Rigidbody& rb) {
@@ -195,7 +239,8 @@ void Physics::Impl::removeBody(Rigidbody& rb) {
         dynamics.removeRigidBody(b.body.get());
     }
     bodies.erase(it);
-    structureDirty = true; // its colliders fall to the next body up, or become static
+    structureDirty = true;
+    listsDirty = true; // its colliders fall to the next body up, or become static
 }
 
 void Physics::Impl::addCollider(Collider& c) {
@@ -205,10 +250,13 @@ void Physics::Impl::addCollider(Collider& c) {
     auto rec = std::make_unique<ColliderRec>();
     rec->handle = &c;
     rec->col = &c;
+    rec->key = key;
     rec->info.children = {rec.get()};
+    rec->info.first = rec.get();
     c.setPhysicsRecord(rec.get());
     colliders[key] = std::move(rec);
     structureDirty = true;
+    listsDirty = true;
 }
 
 void Physics::Impl::removeCollider(Collider& c) {
@@ -221,6 +269,7 @@ void Physics::Impl::removeCollider(Collider& c) {
     forgetPairsOf(it->first);
     c.setPhysicsRecord(nullptr);
     colliders.erase(it);
+    listsDirty = true;
 }
 
 void Physics::Impl::forgetPairsOf(uint64_t colliderKey) {
@@ -242,28 +291,43 @@ BodyRec* Physics::Impl::findBody(const Collider& c) const {
     return nullptr;
 }
 
-std::unique_ptr<btCollisionShape> Physics::Impl::makeShape(const Collider& c, btVector3& centerOut) const {
-    Vec3 s = c.transform().lossyScale();
+std::unique_ptr<btCollisionShape> Physics::Impl::makeShape(ColliderRec& c, btVector3& centerOut) const {
+    ColliderShape sh = c.col->shape();
+    Vec3 s = c.col->transform().lossyScale();
+    c.builtShape = sh;
+    c.builtScale = s;
     Vec3 a{std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)};
-    float maxA = std::max({a.x, a.y, a.z});
-    if (auto* box = dynamic_cast<const BoxCollider*>(&c)) {
-        centerOut = toBt(Vec3::scale(box->center, s));
-        Vec3 h = Vec3::scale(box->size, a) * 0.5f;
-        auto shape = std::make_unique<btBoxShape>(btVector3(std::max(h.x, 1e-4f), std::max(h.y, 1e-4f), std::max(h.z, 1e-4f)));
-        return shape;
+    centerOut = toBt(Vec3::scale(sh.center, s));
+    switch (sh.kind) {
+    case ColliderShape::Box: {
+        Vec3 h = Vec3::scale(sh.dims, a) * 0.5f;
+        return std::make_unique<btBoxShape>(btVector3(std::max(h.x, 1e-4f), std::max(h.y, 1e-4f), std::max(h.z, 1e-4f)));
     }
-    if (auto* sph = dynamic_cast<const SphereCollider*>(&c)) {
-        centerOut = toBt(Vec3::scale(sph->center, s));
-        return std::make_unique<btSphereShape>(std::max(sph->radius * maxA, 1e-4f));
-    }
-    if (auto* cap = dynamic_cast<const CapsuleCollider*>(&c)) {
-        centerOut = toBt(Vec3::scale(cap->center, s));
-        float r = std::max(cap->radius * std::max(a.x, a.z), 1e-4f);
-        float h = std::max(cap->height * a.y, 2 * r);
+    case ColliderShape::Sphere:
+        return std::make_unique<btSphereShape>(std::max(sh.dims.x * std::max({a.x, a.y, a.z}), 1e-4f));
+    case ColliderShape::Capsule: {
+        float r = std::max(sh.dims.x * std::max(a.x, a.z), 1e-4f);
+        float h = std::max(sh.dims.y * a.y, 2 * r);
         return std::make_unique<btCapsuleShape>(r, h - 2 * r);
+    }
     }
     centerOut = btVector3(0, 0, 0);
     return std::make_unique<btSphereShape>(0.5f);
+}
+
+void Physics::Impl::buildOwnShape(ColliderRec& c) {
+    btVector3 center;
+    auto shape = makeShape(c, center);
+    auto compound = std::make_unique<btCompoundShape>(false);
+    compound->addChildShape(btTransform(btQuaternion::getIdentity(), center), shape.get());
+    c.own->setCollisionShape(center.length2() > 0 ? static_cast<btCollisionShape*>(compound.get()) : shape.get());
+    if (btBroadphaseProxy* proxy = c.own->getBroadphaseHandle()) {
+        // Already in the world: cached pair work refers to the old shape.
+        dynamics.getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(proxy, &dispatcher);
+        dynamics.updateSingleAabb(c.own.get());
+    }
+    c.shape = std::move(shape);
+    c.ownCompound = std::move(compound);
 }
 
 void Physics::Impl::attach(ColliderRec& c) {
@@ -272,12 +336,8 @@ void Physics::Impl::attach(ColliderRec& c) {
         c.body->dirty = true;
         return;
     }
-    btVector3 center;
-    c.shape = makeShape(*c.col, center);
-    c.ownCompound = std::make_unique<btCompoundShape>(false);
-    c.ownCompound->addChildShape(btTransform(btQuaternion::getIdentity(), center), c.shape.get());
     c.own = std::make_unique<btCollisionObject>();
-    c.own->setCollisionShape(center.length2() > 0 ? static_cast<btCollisionShape*>(c.ownCompound.get()) : c.shape.get());
+    buildOwnShape(c);
     int flags = btCollisionObject::CF_STATIC_OBJECT;
     if (c.trigger)
         flags = btCollisionObject::CF_NO_CONTACT_RESPONSE |
@@ -292,6 +352,13 @@ void Physics::Impl::attach(ColliderRec& c) {
     c.lastRot = t.rotation();
     c.own->setWorldTransform(btTransform(toBt(c.lastRot), toBt(c.lastPos)));
     dynamics.addCollisionObject(c.own.get(), -1, -1);
+}
+
+void Physics::Impl::reshape(ColliderRec& c) {
+    if (c.own)
+        buildOwnShape(c);
+    else if (c.body)
+        c.body->dirty = true;
 }
 
 void Physics::Impl::releaseFromBody(ColliderRec& c) {
@@ -313,36 +380,62 @@ void Physics::Impl::detach(ColliderRec& c) {
         c.body->dirty = true;
 }
 
+void Physics::Impl::rehome(ColliderRec& c, BodyRec* body) {
+    detach(c);
+    releaseFromBody(c);
+    c.inCompound = false;
+    c.body = body;
+    attach(c);
+}
+
 void Physics::Impl::sync() {
+    if (listsDirty) {
+        listsDirty = false;
+        bodyList.clear();
+        colliderList.clear();
+        for (auto& [k, b] : bodies)
+            bodyList.push_back(b.get());
+        for (auto& [k, c] : colliders)
+            colliderList.push_back(c.get());
+    }
     if (structureDirty) {
         structureDirty = false;
-        for (auto& [k, c] : colliders) {
+        for (ColliderRec* c : colliderList) {
             BodyRec* nb = findBody(*c->col);
             bool trig = c->col->isTrigger;
             bool placed = c->own || c->inCompound || (c->body && c->body->dirty && !c->trigger);
             if (placed && nb == c->body && trig == c->trigger)
                 continue;
-            detach(*c);
-            releaseFromBody(*c);
-            c->inCompound = false;
-            c->body = nb;
-            attach(*c);
+            rehome(*c, nb);
         }
     }
-    for (auto& [k, c] : colliders) {
+    for (ColliderRec* cp : colliderList) {
+        ColliderRec& c = *cp;
+        const Transform& t = c.col->transform();
         // A trigger flag flipped by code changes how the collider is simulated.
-        if (c->col->isTrigger != c->trigger) {
-            detach(*c);
-            releaseFromBody(*c);
-            c->inCompound = false;
-            forgetPairsOf(k);
-            attach(*c);
-        } else if (c->inCompound && &c->col->gameObject() != &c->body->rb->gameObject() &&
-                   c->col->transform().changeCount() != c->lastChange) {
-            c->body->dirty = true; // a child collider moved relative to its body
+        if (c.col->isTrigger != c.trigger) {
+            detach(c);
+            releaseFromBody(c);
+            c.inCompound = false;
+            forgetPairsOf(c.col->id().key());
+            attach(c);
+            continue;
         }
+        // A reparent anywhere above may hand the collider to another body, or leave it static.
+        if (!sameAncestors(c)) {
+            recordAncestors(c);
+            if (BodyRec* nb = findBody(*c.col); nb != c.body) {
+                rehome(c, nb);
+                continue;
+            }
+        }
+        if (!(c.col->shape() == c.builtShape) || !(t.lossyScale() == c.builtScale))
+            reshape(c); // size, radius, centre or scale written by code
+        else if (c.inCompound && &c.col->gameObject() != &c.body->rb->gameObject() &&
+                 changesUpTo(t, &c.body->rb->transform()) != c.lastChange)
+            c.body->dirty = true; // a child collider moved relative to its body
     }
-    for (auto& [k, b] : bodies)
+    for (BodyRec* b : bodyList)
         if (b->dirty)
             rebuild(*b);
 }
@@ -366,18 +459,20 @@ void Physics::Impl::rebuild(BodyRec& b) {
     }
     auto compound = std::make_unique<btCompoundShape>(false);
     b.info.children.clear();
+    b.info.first = nullptr;
     float smallest = 1e30f;
     for (auto& [k, c] : colliders) {
         if (c->body != &b || c->trigger)
             continue;
         btVector3 center;
-        c->shape = makeShape(*c->col, center);
+        c->shape = makeShape(*c, center);
         const Transform& ct = c->col->transform();
         btTransform local = inv * poseOf(ct) * btTransform(btQuaternion::getIdentity(), center);
         compound->addChildShape(local, c->shape.get());
         c->inCompound = true;
-        c->lastChange = ct.changeCount();
+        c->lastChange = changesUpTo(ct, &bt);
         b.info.children.push_back(c.get());
+        b.info.first = b.info.children.front();
         btVector3 mn, mx;
         c->shape->getAabb(btTransform::getIdentity(), mn, mx);
         btVector3 ext = mx - mn;
@@ -464,7 +559,7 @@ void Physics::Impl::applySettings(BodyRec& b) {
 void Physics::Impl::stepWorld(float dt) {
     // Gravity is split around Bullet's step (half a kick before, half after) so a free flight
     // follows the exact parabola: a launch at sqrt(2gh) peaks at h, not a step's worth lower.
-    for (auto& [k, bp] : bodies) {
+    for (BodyRec* bp : bodyList) {
         BodyRec& b = *bp;
         Rigidbody& rb = *b.rb;
         Rigidbody::State& st = rb.state();
@@ -496,23 +591,31 @@ void Physics::Impl::stepWorld(float dt) {
             st.moveRotation.reset();
         }
         if (!b.kinematic) {
-            float inv = 1.0f / b.mass;
-            Vec3 lf = fromBt(body.getLinearFactor());
-            Vec3 dv = (st.force * dt + st.impulse) * inv + st.acceleration * dt + st.velocityChange;
+            Vec3 v = fromBt(body.getLinearVelocity());
+            if (st.queued)
+                v += (st.force * dt + st.impulse) * (1.0f / b.mass) + st.acceleration * dt + st.velocityChange;
             if (b.useGravity)
-                dv += gravity * (dt * 0.5f);
-            Vec3 v = fromBt(body.getLinearVelocity()) + dv;
-            body.setLinearVelocity(toBt(Vec3::scale(v, lf)));
-            Vec3 dwBody = fromBt(body.getInvInertiaTensorWorld() * toBt(st.torque * dt + st.angularImpulse));
-            Vec3 dw = dwBody + st.angularAcceleration * dt + st.angularVelocityChange;
-            Vec3 af = fromBt(body.getAngularFactor());
-            body.setAngularVelocity(toBt(Vec3::scale(fromBt(body.getAngularVelocity()) + dw, af)));
+                v += gravity * (dt * 0.5f);
+            // Frozen axes also drop velocity set by code.
+            if (b.constraints != FreezeNone)
+                v = Vec3::scale(v, fromBt(body.getLinearFactor()));
+            body.setLinearVelocity(toBt(v));
+            if (st.queued || b.constraints != FreezeNone) {
+                Vec3 w = fromBt(body.getAngularVelocity());
+                if (st.queued)
+                    w += fromBt(body.getInvInertiaTensorWorld() * toBt(st.torque * dt + st.angularImpulse)) +
+                         st.angularAcceleration * dt + st.angularVelocityChange;
+                body.setAngularVelocity(toBt(Vec3::scale(w, fromBt(body.getAngularFactor()))));
+            }
         }
-        st.force = st.acceleration = st.impulse = st.velocityChange = Vec3{};
-        st.torque = st.angularAcceleration = st.angularImpulse = st.angularVelocityChange = Vec3{};
+        if (st.queued) {
+            st.force = st.acceleration = st.impulse = st.velocityChange = Vec3{};
+            st.torque = st.angularAcceleration = st.angularImpulse = st.angularVelocityChange = Vec3{};
+            st.queued = false;
+        }
         b.velocityAtStart = fromBt(body.getLinearVelocity());
     }
-    for (auto& [k, c] : colliders) {
+    for (ColliderRec* c : colliderList) {
         if (!c->own)
             continue;
         const Transform& t = c->col->transform();
@@ -527,9 +630,11 @@ void Physics::Impl::stepWorld(float dt) {
 
     dynamics.stepSimulation(dt, 0);
 
-    for (auto& [k, bp] : bodies) {
+    // No game code runs from here to the events, so this is what they will find.
+    for (BodyRec* bp : bodyList) {
         BodyRec& b = *bp;
         btRigidBody& body = *b.body;
+        b.receivers.refresh(b.rb->gameObject());
         if (!b.kinematic && b.useGravity) {
             Vec3 lf = fromBt(body.getLinearFactor());
             body.setLinearVelocity(body.getLinearVelocity() + toBt(Vec3::scale(gravity * (dt * 0.5f), lf)));
@@ -542,6 +647,13 @@ void Physics::Impl::stepWorld(float dt) {
         // Read back: a parent's placement rounds, and only code moves should look like moves.
         b.lastPos = t.position();
         b.lastRot = t.rotation();
+    }
+    for (ColliderRec* c : colliderList) {
+        bool onBody = c->body && &c->body->rb->gameObject() == &c->col->gameObject();
+        if (!onBody)
+            c->receivers.refresh(c->col->gameObject());
+        c->listens = onBody ? !c->body->receivers.at.empty()
+                            : !c->receivers.at.empty() || (c->body && !c->body->receivers.at.empty());
     }
 }
 
@@ -567,24 +679,23 @@ void Physics::Impl::dispatchEvents() {
             ColliderRec* rb = ib->colliderAt(pt.m_index1);
             if (!ra || !rb)
                 continue;
-            ObjectId ca = ra->col->id(), cb = rb->col->id();
-            PairKey key = keyOf(ca, cb);
+            bool aIsBody0 = ra->key < rb->key;
+            PairKey key = aIsBody0 ? PairKey{ra->key, rb->key} : PairKey{rb->key, ra->key};
             // Points of one manifold mostly share one collider pair; compounds may add a few.
             PairState* ps = nullptr;
             for (size_t k = firstOfManifold; k < pairs.size(); ++k)
                 if (pairs[k].key == key)
                     ps = &pairs[k];
             if (!ps) {
-                Collider* first = ca.key() == key.first ? ra->col : rb->col;
-                Collider* second = first == ra->col ? rb->col : ra->col;
-                pairs.push_back({key, first, second, trigger, 0, 0});
+                ColliderRec* first = aIsBody0 ? ra : rb;
+                ColliderRec* second = aIsBody0 ? rb : ra;
+                pairs.push_back({key, first->handle, second->handle, first, second, trigger, 0, 0});
                 ps = &pairs.back();
             }
             if (trigger)
                 continue;
             // Bullet's normal points from body1 towards body0.
             Vec3 nrm = fromBt(pt.m_normalWorldOnB);
-            bool aIsBody0 = ca.key() == key.first;
             ContactPoint cp{fromBt(pt.getPositionWorldOnB()), aIsBody0 ? nrm : -nrm, pt.getDistance()};
             if (ps->pointCount > 0 && ps->firstPoint + ps->pointCount != points.size()) {
                 // Not the last range written: move this pair's points to the end first.
@@ -619,39 +730,34 @@ void Physics::Impl::dispatchEvents() {
     }
 
     // Triggers before contacts; within each, enters, then stays, then exits; pairs in id order.
-    events.clear();
-    for (int pass = 0; pass < 2; ++pass) {
-        bool trig = pass == 0;
-        for (PairEvent ev : {PairEvent::Enter, PairEvent::Stay, PairEvent::Exit}) {
-            size_t i = 0, j = 0;
-            while (i < pairs.size() || j < previousPairs.size()) {
-                bool takeNow = j == previousPairs.size() || (i < pairs.size() && pairs[i].key < previousPairs[j].key);
-                bool takeBefore =
-                    i == pairs.size() || (j < previousPairs.size() && previousPairs[j].key < pairs[i].key);
-                if (takeNow) {
-                    if (ev == PairEvent::Enter && pairs[i].trigger == trig)
-                        events.push_back({&pairs[i], ev});
-                    ++i;
-                } else if (takeBefore) {
-                    if (ev == PairEvent::Exit && previousPairs[j].trigger == trig)
-                        events.push_back({&previousPairs[j], ev});
-                    ++j;
-                } else {
-                    if (ev == PairEvent::Stay && pairs[i].trigger == trig)
-                        events.push_back({&pairs[i], ev});
-                    ++i;
-                    ++j;
-                }
-            }
+    // One merge of the two sorted lists sorts every pair into its bucket, in key order.
+    for (auto& e : events)
+        e.clear();
+    size_t i = 0, j = 0;
+    while (i < pairs.size() || j < previousPairs.size()) {
+        if (j == previousPairs.size() || (i < pairs.size() && pairs[i].key < previousPairs[j].key)) {
+            events[pairs[i].trigger ? 0 : 3].push_back(&pairs[i]);
+            ++i;
+        } else if (i == pairs.size() || previousPairs[j].key < pairs[i].key) {
+            events[previousPairs[j].trigger ? 2 : 5].push_back(&previousPairs[j]);
+            ++j;
+        } else {
+            events[pairs[i].trigger ? 1 : 4].push_back(&pairs[i]);
+            ++i;
+            ++j;
         }
     }
-    if (events.empty())
-        return;
+    constexpr PairEvent kinds[3] = {PairEvent::Enter, PairEvent::Stay, PairEvent::Exit};
     dispatching = true;
-    for (auto& [ps, ev] : events) {
-        deliver(*ps, true, ev);
-        deliver(*ps, false, ev);
-    }
+    callbacksRan = false;
+    for (int bucket = 0; bucket < 6; ++bucket)
+        for (const PairState* ps : events[bucket]) {
+            // Until a callback runs, the records are the step's and say who listens.
+            if (!callbacksRan && !ps->recA->listens && !ps->recB->listens)
+                continue;
+            deliver(*ps, true, kinds[bucket % 3]);
+            deliver(*ps, false, kinds[bucket % 3]);
+        }
     dispatching = false;
     std::vector<uint64_t> gone;
     gone.swap(forgotten);
@@ -673,10 +779,27 @@ void Physics::Impl::deliver(const PairState& ps, bool selfIsA, PairEvent ev) {
     for (GameObject* go : targets) {
         if (!go)
             continue;
+        // An earlier callback may have removed the records; then the cache has to wait.
+        ColliderRec* cur = recOf(selfH.get());
+        if (!cur)
+            return;
+        Receivers* cache = &scratchGather;
+        if (&cur->col->gameObject() == go) {
+            cache = &cur->receivers;
+        } else if (cur->body && &cur->body->rb->gameObject() == go) {
+            cache = &cur->body->receivers;
+        } else {
+            scratchGather.seen.clear();
+            scratchGather.at.clear();
+            scratchGather.seen.push_back({}); // never a component's id: gathers afresh
+        }
+        cache->refresh(*go);
+        if (cache->at.empty())
+            continue; // the usual case: nothing on the object takes callbacks
         scratchReceivers.clear();
-        for (auto& c : go->components())
-            if (c->isBehaviour())
-                scratchReceivers.emplace_back(static_cast<Behaviour*>(c.get()));
+        for (uint32_t at : cache->at)
+            scratchReceivers.emplace_back(static_cast<Behaviour*>(go->components()[at].get()));
+        callbacksRan = true;
         // Callbacks may run a nested deliver for nothing, but may change the list: copy it.
         std::vector<Handle<Behaviour>> receivers;
         receivers.swap(scratchReceivers);

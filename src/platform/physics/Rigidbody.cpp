@@ -32,6 +32,7 @@ void Rigidbody::setAngularVelocity(Vec3 w) {
 }
 
 void Rigidbody::addForce(Vec3 f, ForceMode mode) {
+    state_->queued = true;
     switch (mode) {
     case ForceMode::Force: state_->force += f; break;
     case ForceMode::Acceleration: state_->acceleration += f; break;
@@ -41,6 +42,7 @@ void Rigidbody::addForce(Vec3 f, ForceMode mode) {
 }
 
 void Rigidbody::addTorque(Vec3 t, ForceMode mode) {
+    state_->queued = true;
     switch (mode) {
     case ForceMode::Force: state_->torque += t; break;
     case ForceMode::Acceleration: state_->angularAcceleration += t; break;

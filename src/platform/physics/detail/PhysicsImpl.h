@@ -17,6 +17,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/Rigidbody2D.h"
+#include "platform/scene/GameObject.h"
 
 namespace eng {
 
@@ -29,6 +30,17 @@ inline Rotation fromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w
 
 struct BodyRec;
 struct ColliderRec;
+
+/// The behaviours on one object that may take contact and trigger callbacks; the physics
+/// components themselves never do. Kept while the object's components stay the same, which their
+/// ids tell: gathering per event would cost more than the step's own pair work.
+struct Receivers {
+    std::vector<ObjectId> seen;  // every component of the object when gathered
+    std::vector<uint32_t> at;    // indices of the receivers among them
+    /// Gathers afresh when the object's components changed since the last call.
+    void refresh(const GameObject& go);
+};
+
 enum class ObjKind { Static, Body, Trigger };
 
 /// The user pointer of every Bullet object we add: what it is and which colliders it carries.
@@ -37,10 +49,11 @@ struct ObjInfo {
     BodyRec* body = nullptr; // the body this object is, or the body a trigger belongs to
     // Collider per compound child index; rebuilt by sync before Bullet runs, so never stale there.
     std::vector<ColliderRec*> children;
+    ColliderRec* first = nullptr; // children.front(): most objects have one, read without the list
     ColliderRec* colliderAt(int index) const {
-        if (index >= 0 && static_cast<size_t>(index) < children.size())
+        if (index > 0 && static_cast<size_t>(index) < children.size())
             return children[static_cast<size_t>(index)];
-        return children.empty() ? nullptr : children.front();
+        return first;
     }
 };
 
@@ -60,11 +73,13 @@ struct BodyRec {
     int constraints = 0;
     Vec3 velocityAtStart;
     bool movedKinematic = false;
+    Receivers receivers; // of the body's object
 };
 
 struct ColliderRec {
     Handle<Collider> handle;
     Collider* col = nullptr;
+    uint64_t key = 0; // the collider's id key
     bool trigger = false;
     BodyRec* body = nullptr; // nullptr: static
     bool inCompound = false;
@@ -74,7 +89,16 @@ struct ColliderRec {
     ObjInfo info;
     Vec3 lastPos;
     Rotation lastRot;
+    // What the Bullet shape was built from; a difference means building it again.
+    ColliderShape builtShape;
+    Vec3 builtScale{1, 1, 1};
+    // Placement changes between this collider and its body (sum of the change counts up to it).
     uint64_t lastChange = 0;
+    // The parents above the collider when its body was last looked up: a reparent anywhere
+    // above may hand it to another body.
+    std::vector<ObjectId> ancestors;
+    Receivers receivers; // of the collider's object
+    bool listens = false; // something on its object or its body's takes callbacks; set each step
 };
 
 /// Bullet's pair filter with our rules: nothing against its own body, triggers need a body on
@@ -96,6 +120,9 @@ using PairKey = std::pair<uint64_t, uint64_t>;
 struct PairState {
     PairKey key;
     Handle<Collider> a, b; // a has the smaller id
+    // The records as the step found them; valid until a callback runs (it may remove colliders).
+    ColliderRec* recA = nullptr;
+    ColliderRec* recB = nullptr;
     bool trigger = false;
     uint32_t firstPoint = 0, pointCount = 0; // in the step's point list; normals towards a
 };
@@ -122,6 +149,7 @@ inline Vec2 xy(Vec3 v) { return {v.x, v.y}; }
 struct Rigidbody::State {
     btRigidBody* body = nullptr; // while simulated; owned by Physics::Impl
     Vec3 velocity, angularVelocity; // kept while there is no body
+    bool queued = false; // any force or torque below is non-zero
     Vec3 force, acceleration, impulse, velocityChange;
     Vec3 torque, angularAcceleration, angularImpulse, angularVelocityChange;
     std::optional<Vec3> movePosition;
@@ -151,15 +179,22 @@ struct Physics::Impl {
     // Keyed by component id: iteration order is the same in identical worlds.
     std::map<uint64_t, std::unique_ptr<physics_detail::BodyRec>> bodies;
     std::map<uint64_t, std::unique_ptr<physics_detail::ColliderRec>> colliders;
+    // The same records in the same order, for the per-step walks; rebuilt by sync after a change.
+    std::vector<physics_detail::BodyRec*> bodyList;
+    std::vector<physics_detail::ColliderRec*> colliderList;
+    bool listsDirty = false;
     bool structureDirty = false;
     // Touching pairs after the last step, sorted by key, with their points; and the step before.
     std::vector<physics_detail::PairState> pairs, previousPairs;
     std::vector<ContactPoint> points, previousPoints;
-    std::vector<std::pair<const physics_detail::PairState*, physics_detail::PairEvent>> events;
+    // The step's events: trigger enters, stays, exits, then contact enters, stays, exits.
+    std::vector<const physics_detail::PairState*> events[6];
     bool dispatching = false;
+    bool callbacksRan = false; // during this dispatch: records may have gone since the pairs were made
     std::vector<uint64_t> forgotten; // colliders that left during dispatch
     Collision scratchCollision;
     std::vector<Handle<Behaviour>> scratchReceivers;
+    physics_detail::Receivers scratchGather;
     void deliver(const physics_detail::PairState& ps, bool selfIsA, physics_detail::PairEvent ev);
 
     // 2D
@@ -181,12 +216,16 @@ struct Physics::Impl {
     void stepWorld(float dt);
     void dispatchEvents();
     physics_detail::BodyRec* findBody(const Collider& c) const;
+    void rehome(physics_detail::ColliderRec& c, physics_detail::BodyRec* body);
+    void buildOwnShape(physics_detail::ColliderRec& c);
+    void reshape(physics_detail::ColliderRec& c);
     void attach(physics_detail::ColliderRec& c);
     void detach(physics_detail::ColliderRec& c);
     void releaseFromBody(physics_detail::ColliderRec& c);
     void rebuild(physics_detail::BodyRec& b);
     void applySettings(physics_detail::BodyRec& b);
-    std::unique_ptr<btCollisionShape> makeShape(const Collider& c, btVector3& centerOut) const;
+    /// Also records what the shape was built from.
+    std::unique_ptr<btCollisionShape> makeShape(physics_detail::ColliderRec& c, btVector3& centerOut) const;
 
     void add2D(Rigidbody2D& rb);
     void remove2D(Rigidbody2D& rb);

@@ -1,0 +1,124 @@
+#include <functional>
+
+#include "PhysicsFixture.h"
+
+namespace eng::test {
+
+// A ball of radius 0.5 resting on a ground box whose top is at y = 0.5; then code changes a
+// shape field or a scale, and the ball must settle where the new geometry puts it.
+TEST_F(PhysicsTest, ShapeFieldsAndScaleWrittenAtRunTimeTakeEffect) {
+    struct Case {
+        const char* name;
+        std::function<void(GameObject& ball, GameObject& ground)> change;
+        float restY; // the ball object's height at rest afterwards
+    } cases[] = {
+        {"ball radius", [](GameObject& b, GameObject&) { b.getComponent<SphereCollider>()->radius = 1; }, 1.5f},
+        {"ball scale", [](GameObject& b, GameObject&) { b.transform().setLocalScale({2, 2, 2}); }, 1.5f},
+        {"ball centre", [](GameObject& b, GameObject&) { b.getComponent<SphereCollider>()->center = {0, 0.25f, 0}; },
+         0.75f},
+        {"ground size", [](GameObject&, GameObject& g) { g.getComponent<BoxCollider>()->size = {10, 3, 10}; }, 2.0f},
+        {"ground centre", [](GameObject&, GameObject& g) { g.getComponent<BoxCollider>()->center = {0, 0.6f, 0}; }, 1.6f},
+        {"ground scale", [](GameObject&, GameObject& g) { g.transform().setLocalScale({1, 3, 1}); }, 2.0f},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject& ground = box("Ground", {0, 0, 0}, {10, 1, 10});
+        GameObject& ball = this->ball("Ball", {0, 1.1f, 0});
+        step(60);
+        ASSERT_NEAR(ball.transform().position().y, 1.0f, 0.02f);
+        c.change(ball, ground);
+        step(100);
+        EXPECT_NEAR(ball.transform().position().y, c.restY, 0.03f);
+        EXPECT_NEAR(ball.getComponent<Rigidbody>()->velocity().length(), 0.0f, 0.15f);
+        // The ray sees the new shape at once, too.
+        auto hit = physics.raycast({0, 10, 0}, {0, -1, 0}, 20);
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->gameObject, &ball);
+        world.destroy(&ground);
+        world.destroy(&ball);
+        step();
+    }
+}
+
+TEST_F(PhysicsTest, TriggerGrownAtRunTimeReportsTheBodyNowInside) {
+    GameObject& zone = box("Zone", {0, 0, 0}, {1, 1, 1});
+    auto* zc = zone.getComponent<BoxCollider>();
+    zc->isTrigger = true;
+    auto& rec = zone.addComponent<Recorder>();
+    GameObject& b = ball("Ball", {3, 0, 0}, 0.25f);
+    b.getComponent<Rigidbody>()->useGravity = false;
+    step(3);
+    EXPECT_TRUE(rec.events.empty());
+    zc->size = {8, 1, 1};
+    step();
+    EXPECT_EQ(rec.count("tenter Ball"), 1);
+    zc->size = {1, 1, 1};
+    step();
+    EXPECT_EQ(rec.count("texit Ball"), 1);
+}
+
+// A child collider moved between bodies: it becomes part of the new body and leaves the old one.
+TEST_F(PhysicsTest, ReparentedChildColliderFollowsItsNewBody) {
+    auto body = [&](const char* name, Vec3 at) -> GameObject& {
+        GameObject& go = world.createObject(name);
+        go.transform().setPosition(at);
+        auto& rb = go.addComponent<Rigidbody>();
+        rb.useGravity = false;
+        return go;
+    };
+    GameObject& a = body("A", {0, 0, 0});
+    GameObject& b = body("B", {10, 0, 0});
+    GameObject& holder = world.createObject("Holder"); // between the child and its body
+    holder.transform().setParent(&a.transform(), false);
+    GameObject& part = world.createObject("Part");
+    part.transform().setParent(&holder.transform(), false);
+    part.addComponent<BoxCollider>();
+    step();
+
+    auto hitFrom = [&](Vec3 origin) { return physics.raycast(origin, {0, -1, 0}, 10); };
+    auto onA = hitFrom({0, 5, 0});
+    ASSERT_TRUE(onA);
+    EXPECT_EQ(onA->rigidbody, a.getComponent<Rigidbody>());
+
+    // Moving the holder, not the collider's own object, still counts.
+    holder.transform().setParent(&b.transform(), false);
+    step();
+    EXPECT_FALSE(hitFrom({0, 5, 0}));
+    auto onB = hitFrom({10, 5, 0});
+    ASSERT_TRUE(onB);
+    EXPECT_EQ(onB->rigidbody, b.getComponent<Rigidbody>());
+    EXPECT_EQ(onB->gameObject, &b);
+    // It is B's shape now: B carries it when pushed.
+    b.getComponent<Rigidbody>()->setVelocity({0, 0, 5});
+    step(10);
+    auto moved = hitFrom({10, 5, b.transform().position().z});
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->collider, part.getComponent<BoxCollider>());
+
+    // Under an object without a body it is static.
+    holder.transform().setParent(nullptr);
+    step();
+    Vec3 p = part.transform().position();
+    auto alone = hitFrom({p.x, 5, p.z});
+    ASSERT_TRUE(alone);
+    EXPECT_EQ(alone->rigidbody, nullptr);
+    EXPECT_EQ(alone->gameObject, &part);
+}
+
+TEST_F(PhysicsTest, BehaviourAddedWhileTouchingGetsTheNextStay) {
+    GameObject& ground = box("Ground", {0, 0, 0}, {10, 1, 10});
+    GameObject& b = ball("Ball", {0, 1.1f, 0});
+    step(30); // touching for a while with nothing listening
+    auto& ballRec = b.addComponent<Recorder>();
+    auto& groundRec = ground.addComponent<Recorder>();
+    step();
+    EXPECT_EQ(ballRec.events, std::vector<std::string>{"stay Ground"});
+    EXPECT_EQ(groundRec.events, std::vector<std::string>{"stay Ball"});
+    // Removed at the end of the frame: the next step reaches only the one left.
+    world.destroy(&groundRec);
+    step();
+    step();
+    EXPECT_EQ(ballRec.count("stay Ground"), 3);
+}
+
+} // namespace eng::test
