@@ -495,21 +495,29 @@ void GlRenderer::Impl::drawScene(const RenderFrame& frame, const CameraPass& cam
         if (n < 2)
             continue;
         auto side = [&](std::size_t i) {
-            Vec3 tangent = i + 1 < n ? line.points[i + 1] - line.points[i] : line.points[i] - line.points[i - 1];
+            // The tangent through a point joins its neighbours, so segments meet without gaps.
+            Vec3 tangent = line.points[std::min(i + 1, n - 1)] - line.points[i == 0 ? 0 : i - 1];
             Vec3 toCam = cam.orthographic ? -camForward : cam.position - line.points[i];
             Vec3 s = Vec3::cross(tangent, toCam).normalized();
             if (s.sqrLength() == 0)
                 s = camUp;
             return s;
         };
+        bool perPoint = line.widths.size() == n && line.colours.size() == n;
+        auto width = [&](std::size_t i) {
+            if (perPoint)
+                return line.widths[i] * 0.5f;
+            float t = static_cast<float>(i) / static_cast<float>(n - 1);
+            return (line.startWidth + (line.endWidth - line.startWidth) * t) * 0.5f;
+        };
+        auto colour = [&](std::size_t i) {
+            if (perPoint)
+                return line.colours[i];
+            return Rgba::lerp(line.startColour, line.endColour, static_cast<float>(i) / static_cast<float>(n - 1));
+        };
         for (std::size_t i = 0; i + 1 < n; ++i) {
-            float t0 = static_cast<float>(i) / static_cast<float>(n - 1);
-            float t1 = static_cast<float>(i + 1) / static_cast<float>(n - 1);
-            float w0 = (line.startWidth + (line.endWidth - line.startWidth) * t0) * 0.5f;
-            float w1 = (line.startWidth + (line.endWidth - line.startWidth) * t1) * 0.5f;
-            Rgba c0 = Rgba::lerp(line.startColour, line.endColour, t0);
-            Rgba c1 = Rgba::lerp(line.startColour, line.endColour, t1);
-            Vec3 s0 = side(i) * w0, s1 = side(i + 1) * w1;
+            Vec3 s0 = side(i) * width(i), s1 = side(i + 1) * width(i + 1);
+            Rgba c0 = colour(i), c1 = colour(i + 1);
             Vec3 a = line.points[i], b = line.points[i + 1];
             quad(verts, a - s0, b - s1, b + s1, a + s0, c0, c1, c1, c0);
         }

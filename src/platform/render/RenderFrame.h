@@ -62,6 +62,10 @@ struct LineDraw {
     std::vector<Vec3> points;
     float startWidth = 0.1f, endWidth = 0.1f;
     Rgba startColour = Rgba::white(), endColour = Rgba::white();
+    /// Per-point widths and colours (trails); when sized like `points` they replace the
+    /// start-to-end blend.
+    std::vector<float> widths;
+    std::vector<Rgba> colours;
 };
 
 /// A camera-facing square in world space.

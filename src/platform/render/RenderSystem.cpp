@@ -96,7 +96,7 @@ void RenderSystem::gather(World& world) {
 
     for (LineRenderer* l : world.findObjectsOfType<LineRenderer>())
         if (l->enabled() && l->positionCount() >= 2)
-            f.lines.push_back({l->worldPositions(), l->startWidth, l->endWidth, l->startColor, l->endColor});
+            f.lines.push_back({l->worldPositions(), l->startWidth, l->endWidth, l->startColor, l->endColor, {}, {}});
 
     float now = world.time().time();
     std::vector<Vec3> pts;
@@ -109,12 +109,13 @@ void RenderSystem::gather(World& world) {
         if (pts.size() < 2)
             continue;
         // One ribbon per trail, its width and colour following each point's age.
-        for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
-            auto width = [&](float a) { return t->startWidth + (t->endWidth - t->startWidth) * a; };
-            f.lines.push_back({{pts[i], pts[i + 1]}, width(ages[i]), width(ages[i + 1]),
-                               Rgba::lerp(t->startColor, t->endColor, ages[i]),
-                               Rgba::lerp(t->startColor, t->endColor, ages[i + 1])});
+        LineDraw d;
+        d.points = pts;
+        for (float a : ages) {
+            d.widths.push_back(t->startWidth + (t->endWidth - t->startWidth) * a);
+            d.colours.push_back(Rgba::lerp(t->startColor, t->endColor, a));
         }
+        f.lines.push_back(std::move(d));
     }
 
     float dt = world.time().deltaTime();

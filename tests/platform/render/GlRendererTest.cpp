@@ -192,7 +192,7 @@ TEST_F(GlRenderer, PlainUiRectanglesShareTheCallOfATextureWithAWhiteTexel) {
 TEST_F(GlRenderer, LinesAndParticlesShow) {
     RenderFrame f;
     f.cameras.push_back(cameraAt({0, 0, -5}));
-    f.lines.push_back({{{-2, 0, 0}, {2, 0, 0}}, 0.2f, 0.2f, Rgba::yellow(), Rgba::yellow()});
+    f.lines.push_back({{{-2, 0, 0}, {2, 0, 0}}, 0.2f, 0.2f, Rgba::yellow(), Rgba::yellow(), {}, {}});
     f.particles.push_back({{0, 1, 0}, 0.3f, Rgba(0, 1, 1, 1)});
     renderer().render(f);
     Bitmap img = renderer().capture();

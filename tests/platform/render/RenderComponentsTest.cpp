@@ -118,6 +118,14 @@ TEST(TrailRenderer, LaysPointsAsItMovesAndForgetsThemAfterItsTime) {
     // 0.5 s at 60 fps: about 30 frames' worth would be 0.5 s, so roughly 29-30 points live.
     EXPECT_GE(trail.pointCount(), 29);
     EXPECT_LE(trail.pointCount(), 31);
+    // One ribbon, widest and most opaque at the object, thinning and fading with age.
+    const auto& lines = tw->system<RenderSystem>().lastFrame().lines;
+    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_EQ(lines[0].widths.size(), lines[0].points.size());
+    EXPECT_EQ(lines[0].points.front(), go.transform().position());
+    EXPECT_FLOAT_EQ(lines[0].widths.front(), trail.startWidth);
+    EXPECT_LT(lines[0].widths.back(), 0.05f);
+    EXPECT_LT(lines[0].colours.back().a, 0.1f);
     tw.frames(40); // standing still: no new points, old ones age out
     EXPECT_LE(trail.pointCount(), 1);
     EXPECT_FALSE(tw->system<RenderSystem>().lastFrame().lines.size() > 1);
