@@ -117,33 +117,36 @@ int AutoPlayer::plan(const Model& m, const Ball& start, int horizonSteps, int ea
             return -1;
         if (!b.canJump)
             return -2;
+        // 2: the jump carries the ball past where rolling on would end it; 1: it only gets the
+        // ball somewhere a later jump can go on from (a hop short of the danger).
         std::vector<char> good;
         int from = std::max(0, roll.steps - flight);
         for (int j = from; j < roll.steps; ++j) {
             Flight f = simulate(m, b, j, left, true);
-            bool ok = f.fate == Fate::Alive;
+            char ok = f.fate == Fate::Alive ? 2 : 0;
             if (f.fate == Fate::Landed) {
                 auto key = std::make_pair(used + f.steps, static_cast<int>(std::lround(f.end.y * 100)));
                 auto it = memo.find(key);
                 if (it == memo.end())
                     it = memo.emplace(key, self(self, f.end, used + f.steps, 0) != -2).first;
-                ok = it->second;
+                ok = it->second ? (f.steps > roll.steps ? 2 : 1) : 0;
             }
-            good.push_back(ok ? 1 : 0);
+            good.push_back(ok);
         }
         // The middle of the first window of good takeoffs that can still be reached: as far from
         // either edge as timing allows. Steps before `first` count for the middle (the window
         // stays where it is as the ball nears it) but cannot be chosen.
-        for (size_t i = 0; i < good.size(); ++i) {
-            if (!good[i])
-                continue;
-            size_t e = i;
-            while (e + 1 < good.size() && good[e + 1])
-                ++e;
-            if (from + static_cast<int>(e) >= first)
-                return std::max(first, from + static_cast<int>((i + e) / 2));
-            i = e;
-        }
+        for (char level : {char{2}, char{1}})
+            for (size_t i = 0; i < good.size(); ++i) {
+                if (good[i] < level)
+                    continue;
+                size_t e = i;
+                while (e + 1 < good.size() && good[e + 1] >= level)
+                    ++e;
+                if (from + static_cast<int>(e) >= first)
+                    return std::max(first, from + static_cast<int>((i + e) / 2));
+                i = e;
+            }
         return -2;
     };
     return survives(survives, start, 0, std::max(0, earliest));
@@ -274,6 +277,11 @@ void AutoPlayer::update() {
         // The ball rolls on over the finish until the reload; so does the score.
         runs_.back().score = gsm->score;
         runs_.back().coins = storedCoins() - coinsAtStart_;
+        // A person keeps the ball alive until the next level loads: a death now would stop the
+        // clock the reload waits on.
+        if (!gsm->gameOver || w.time().timeScale() > 0)
+            steer(*ball, runs_.back());
+        return;
     }
     if (played || GameSceneManager::gameStarted || now - sceneSince_ < startDelay)
         return;
@@ -329,6 +337,12 @@ void AutoPlayer::playRun(GameSceneManager& gsm, PlayerController& ball) {
         return;
     }
     pausedSince_ = -1;
+    steer(ball, run);
+}
+
+void AutoPlayer::steer(PlayerController& ball, Run& run) {
+    eng::World& w = world();
+    const float scale = w.time().timeScale();
     eng::Collider* own = ball.playerCollider.get();
     if (scale <= 0 || !own || !own->enabled() || !ball.enabled())
         return;

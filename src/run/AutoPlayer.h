@@ -92,6 +92,8 @@ public:
 private:
     enum class Phase { Menu, StartScreen, Running, GameOver, Paused, Done };
     void playRun(GameSceneManager& gsm, PlayerController& ball);
+    /// Presses the jump control when the course ahead needs it.
+    void steer(PlayerController& ball, Run& run);
     bool press(const std::string& operation);
     bool buildModel(PlayerController& ball, Model& m, Ball& b);
     void finishRun(const std::string& outcome, const GameSceneManager& gsm);

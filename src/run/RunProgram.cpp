@@ -61,8 +61,7 @@ nlohmann::json summarize(eng::World& world) {
 
 } // namespace
 
-void installRunProgram(eng::Application& app) {
-    eng::ComponentRegistry& registry = app.registry();
+void registerBallRunComponents(eng::ComponentRegistry& registry) {
     eng::registerRenderComponents(registry);
     eng::registerUiComponents(registry);
     eng::registerAudioComponents(registry);
@@ -71,6 +70,10 @@ void installRunProgram(eng::Application& app) {
     registry.add<JumpControl>();
     registry.add<SceneLink>();
     registry.add<AutoPlayer>();
+}
+
+void installRunProgram(eng::Application& app) {
+    registerBallRunComponents(app.registry());
     app.addContentCheck(runContentCheck());
 
     auto options = std::make_shared<RunOptions>();

@@ -403,9 +403,10 @@ def run_scene():
         # all five limits) reach the very-hard band.
         "veryEasyDistance": 0, "easyDistance": 32, "normalDistance": 0, "hardDistance": 0,
         "veryHardDistance": 0,
-        "WinFloat": 128,
-        # One look-ahead past the table's finish: the ball is on the first win pieces when it clears.
-        "winVariation": 96,
+        "WinFloat": 192,
+        # Past the table's finish by the look-ahead and the longest piece: the last band piece is
+        # behind the ball when it clears, so it rolls out its five seconds on the flat win pieces.
+        "winVariation": 160,
     }}]
     start_button["components"][2]["fields"]["onClick"] = [
         {"target": director["components"][0]["id"], "operation": "StartGame"},

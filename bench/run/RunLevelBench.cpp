@@ -1,0 +1,99 @@
+// A headless run of one level played by the auto-player, timed frame by frame: how many game
+// seconds one wall second simulates, and what a frame costs (median, 99th percentile, worst).
+// Usage: run_level_bench [LEVEL [SEED]] (default level 50, seed 5).
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+#include <unistd.h>
+
+#include "platform/data/ComponentRegistry.h"
+#include "platform/data/SceneFiles.h"
+#include "platform/nav/NavComponents.h"
+#include "platform/physics/PhysicsComponents.h"
+#include "platform/scene/World.h"
+#include "platform/services/HeadlessRewardedVideo.h"
+#include "platform/store/KeyValueStore.h"
+#include "progress/GameManager.h"
+#include "run/AutoPlayer.h"
+#include "run/RunProgram.h"
+
+int main(int argc, char** argv) {
+    const int level = argc > 1 ? std::atoi(argv[1]) : 50;
+    const uint64_t seed = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 5;
+    namespace fs = std::filesystem;
+    fs::path data = fs::temp_directory_path() / ("run-level-bench-" + std::to_string(getpid()));
+    fs::remove_all(data);
+    fs::create_directories(data);
+
+    int code = 0;
+    {
+        eng::World world({.seed = seed, .fixedFrameDelta = 1.0 / 60.0, .logToStderr = false});
+        auto& store = world.provide(std::make_unique<eng::KeyValueStore>(data, world.log()));
+        store.setInt("ItsLeveln", level);
+        world.provide<eng::RewardedVideo>(std::make_unique<eng::HeadlessRewardedVideo>(
+            *eng::HeadlessRewardedVideo::parseMode("ready"), world.log()));
+        eng::ComponentRegistry registry;
+        eng::registerPhysicsComponents(registry);
+        eng::registerNavComponents(registry);
+        registerBallRunComponents(registry);
+        if (!eng::installContent(world, BLITZORB_ASSETS_DIR, registry).empty()) {
+            std::fprintf(stderr, "the scene list could not be read\n");
+            return 1;
+        }
+        GameManager::UseStore(&store);
+        eng::GameObject& holder = world.createObject("AutoPlayer");
+        world.dontDestroyOnLoad(holder);
+        AutoPlayer& player = holder.addComponent<AutoPlayer>();
+        world.loadScene("Run");
+        if (!world.applySceneLoad()) {
+            std::fprintf(stderr, "the run scene could not be loaded\n");
+            return 1;
+        }
+
+        using clock = std::chrono::steady_clock;
+        std::vector<double> costs; // microseconds per frame of the run
+        const int cap = 60 * 60 * 10;
+        double startGame = -1;
+        for (int i = 0; i < cap; ++i) {
+            auto t0 = clock::now();
+            world.frame();
+            auto t1 = clock::now();
+            AutoPlayer::Run run = player.currentRun();
+            if (player.playedRuns().empty())
+                continue; // the start screen before the press
+            if (startGame < 0)
+                startGame = world.time().timeAsDouble();
+            costs.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+            if (run.outcome != "running")
+                break;
+        }
+        AutoPlayer::Run run = player.currentRun();
+        if (costs.empty() || run.outcome != "cleared") {
+            std::fprintf(stderr, "level %d was not cleared (%s)\n", level, run.outcome.c_str());
+            code = 1;
+        }
+        double wall = 0;
+        for (double c : costs)
+            wall += c;
+        wall /= 1e6;
+        double game = world.time().timeAsDouble() - std::max(0.0, startGame);
+        std::vector<double> sorted = costs;
+        std::sort(sorted.begin(), sorted.end());
+        auto pct = [&](double p) {
+            return sorted.empty() ? 0.0 : sorted[std::min(sorted.size() - 1, static_cast<size_t>(p * sorted.size()))];
+        };
+        std::printf("level %d seed %llu: %s, score %d, %d jumps, %d revives\n", level,
+                    static_cast<unsigned long long>(seed), run.outcome.c_str(), run.score, run.jumps, run.revives);
+        std::printf("frames %zu, game %.2f s, wall %.3f s: %.1f game seconds per wall second\n", costs.size(), game,
+                    wall, wall > 0 ? game / wall : 0.0);
+        std::printf("frame cost: median %.1f us, p99 %.1f us, worst %.1f us\n", pct(0.5), pct(0.99),
+                    sorted.empty() ? 0.0 : sorted.back());
+    }
+    fs::remove_all(data);
+    return code;
+}

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "run/AutoPlayer.h"
+
+namespace {
+
+// The run scene's figures: ball of radius 0.5 on ground whose top is at -0.5, world gravity 35,
+// jumpHeight 2 and JUMP_SPEED 1 (extra pull 1.1).
+AutoPlayer::Model course(float speed) {
+    AutoPlayer::Model m;
+    m.speed = speed;
+    m.fall = 35.0f + 1.1f;
+    m.takeoff = std::sqrt(2.0f * 2.0f * 35.0f);
+    return m;
+}
+
+void ground(AutoPlayer::Model& m, float x0, float x1) { m.ground.push_back({x0, x1, -1.5f, -0.5f}); }
+
+void spike(AutoPlayer::Model& m, float x) {
+    // A cube of side 0.6 turned 45 degrees about z, centred 0.25 above the ground top.
+    AutoPlayer::Solid s;
+    s.centre = {x, -0.25f, 0};
+    s.inverse = eng::Rotation::euler({0, 0, 45}).inverse();
+    s.half = {0.3f, 0.3f, 0.3f};
+    s.xMin = x - 0.43f;
+    s.xMax = x + 0.43f;
+    m.spikes.push_back(s);
+}
+
+AutoPlayer::Flight follow(const AutoPlayer::Model& m, int jumpAt, int steps = 400) {
+    return AutoPlayer::simulate(m, AutoPlayer::Ball{}, jumpAt, steps, false);
+}
+
+} // namespace
+
+TEST(AutoPlayerModel, RollsOnFlatGroundAndFallsIntoAGap) {
+    AutoPlayer::Model m = course(12);
+    ground(m, -5, 100);
+    EXPECT_EQ(follow(m, -1).fate, AutoPlayer::Fate::Alive);
+    EXPECT_EQ(AutoPlayer::plan(m, {}, 125, 1), -1) << "nothing to jump over";
+
+    AutoPlayer::Model gap = course(12);
+    ground(gap, -5, 10);
+    ground(gap, 14, 100);
+    AutoPlayer::Flight f = follow(gap, -1);
+    EXPECT_EQ(f.fate, AutoPlayer::Fate::Dead);
+    EXPECT_GT(f.end.x, 10.0f);
+}
+
+TEST(AutoPlayerModel, AJumpRisesToItsHeightAndLandsAfterItsFlight) {
+    AutoPlayer::Model m = course(12);
+    ground(m, -5, 100);
+    AutoPlayer::Flight f = AutoPlayer::simulate(m, AutoPlayer::Ball{}, 0, 400, true);
+    ASSERT_EQ(f.fate, AutoPlayer::Fate::Landed);
+    // 2 * sqrt(140) / 36.1 s in the air: 0.655 s, 33 steps of 0.02 s.
+    EXPECT_NEAR(f.steps, 33, 1);
+    EXPECT_NEAR(f.end.x, 12 * 0.02f * f.steps, 1e-3f);
+}
+
+TEST(AutoPlayerPlan, JumpsOverWhatKillsAndOnlyWhenItMust) {
+    struct Case {
+        const char* what;
+        float speed;
+        float gapFrom, gapTo; // no gap when equal
+        float spikeAt;        // none when 0
+    };
+    const Case cases[] = {
+        {"single spike at 12", 12, 0, 0, 15},
+        {"single spike at 20", 20, 0, 0, 15},
+        {"gap of 4 at 12", 12, 14, 18, 0},
+        {"gap of 4 at 20", 20, 14, 18, 0},
+        {"gap then spike at 12", 12, 14, 18, 26},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AutoPlayer::Model m = course(c.speed);
+        if (c.gapFrom < c.gapTo) {
+            ground(m, -5, c.gapFrom);
+            ground(m, c.gapTo, 200);
+        } else {
+            ground(m, -5, 200);
+        }
+        if (c.spikeAt > 0)
+            spike(m, c.spikeAt);
+        ASSERT_EQ(follow(m, -1).fate, AutoPlayer::Fate::Dead) << "the course must need a jump";
+        // Play it out: plan each step, jump when the plan says now.
+        AutoPlayer::Ball b;
+        int jumps = 0;
+        for (int step = 0; step < 1500 && b.x < 150; ++step) {
+            if (b.canJump) {
+                int at = AutoPlayer::plan(m, b, 125, 0);
+                ASSERT_NE(at, -2) << "no way through at x = " << b.x;
+                if (at == 0)
+                    ++jumps;
+                AutoPlayer::Flight f = AutoPlayer::simulate(m, b, at == 0 ? 0 : -1, 1, false);
+                ASSERT_NE(f.fate, AutoPlayer::Fate::Dead) << "died at x = " << b.x;
+                b = f.end;
+            } else {
+                AutoPlayer::Flight f = AutoPlayer::simulate(m, b, -1, 1, false);
+                ASSERT_NE(f.fate, AutoPlayer::Fate::Dead) << "died at x = " << b.x;
+                b = f.end;
+            }
+        }
+        EXPECT_GE(b.x, 150.0f);
+        EXPECT_EQ(jumps, c.gapFrom < c.gapTo && c.spikeAt > 0 ? 2 : 1);
+    }
+}
+
+TEST(AutoPlayerPlan, SaysSoWhenNothingClearsTheCourse) {
+    AutoPlayer::Model m = course(12);
+    ground(m, -5, 10);
+    ground(m, 30, 100); // 20 units: twice a jump's reach at this speed
+    EXPECT_EQ(AutoPlayer::plan(m, {}, 200, 0), -2);
+}
+
+TEST(AutoPlayerPlan, APadJumpsTheBallSoItNeedNotPress) {
+    AutoPlayer::Model m = course(12);
+    ground(m, -5, 13);
+    ground(m, 16.5f, 100);
+    m.pads.push_back({10, 11.5f, -0.5f, 0.5f});
+    EXPECT_EQ(follow(m, -1).fate, AutoPlayer::Fate::Alive);
+    EXPECT_EQ(AutoPlayer::plan(m, {}, 125, 0), -1);
+}

@@ -1,0 +1,10 @@
+# The program itself, headless, with the auto-player on a fresh data folder: it must clear level 1,
+# store level 2 and log the run's lines.
+if(TARGET blitzorb)
+  add_test(NAME headless_autoplay_clears_level_1
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:blitzorb> -DWORK=${CMAKE_CURRENT_BINARY_DIR}/headless_level_1
+            -P ${CMAKE_CURRENT_SOURCE_DIR}/HeadlessRunCheck.cmake)
+  set_tests_properties(headless_autoplay_clears_level_1 PROPERTIES LABELS run TIMEOUT 300)
+endif()
+
+blitzorb_test(autoplayer_tests LABEL run SOURCES AutoPlayerTest.cpp LIBS game_run game_progress)
