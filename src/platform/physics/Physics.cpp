@@ -83,15 +83,6 @@ void Receivers::refresh(const GameObject& go) {
     }
 }
 
-bool pairAllowed(const ObjInfo& a, const ObjInfo& b) {
-    if (a.body && a.body == b.body)
-        return false;
-    if (a.kind == ObjKind::Trigger || b.kind == ObjKind::Trigger)
-        return a.body || b.body;
-    bool dynA = a.body && !a.body->kinematic;
-    bool dynB = b.body && !b.body->kinematic;
-    return dynA || dynB;
-}
 } // namespace physics_detail
 
 // ---------------------------------------------------------------- Physics
@@ -213,6 +204,7 @@ void Physics::Impl::addBody(Rigidbody& rb) {
     auto rec = std::make_unique<BodyRec>();
     rec->handle = &rb;
     rec->rb = &rb;
+    rec->serial = ++lastSerial;
     rec->info.kind = ObjKind::Body;
     rec->info.body = rec.get();
     bodies[key] = std::move(rec);
@@ -230,6 +222,7 @@ void Physics::Impl::removeBody(Rigidbody& rb) {
             detach(*c);
             c->inCompound = false;
             c->body = nullptr;
+            c->onBodyObject = false;
         }
     if (b.body) {
         Rigidbody::State& st = rb.state();
@@ -332,6 +325,7 @@ void Physics::Impl::buildOwnShape(ColliderRec& c) {
 
 void Physics::Impl::attach(ColliderRec& c) {
     c.trigger = c.col->isTrigger;
+    c.onBodyObject = c.body && &c.body->rb->gameObject() == &c.col->gameObject();
     if (!c.trigger && c.body) {
         c.body->dirty = true;
         return;
@@ -347,6 +341,8 @@ void Physics::Impl::attach(ColliderRec& c) {
     c.info.kind = c.trigger ? ObjKind::Trigger : ObjKind::Static;
     c.info.body = c.body;
     c.own->setUserPointer(&c.info);
+    c.own->setUserIndex(c.trigger ? kTagTrigger : kTagStatic);
+    c.own->setUserIndex2(c.body ? c.body->serial : 0);
     const Transform& t = c.col->transform();
     c.lastPos = t.position();
     c.lastRot = t.rotation();
@@ -388,6 +384,31 @@ void Physics::Impl::rehome(ColliderRec& c, BodyRec* body) {
     attach(c);
 }
 
+void Physics::Impl::checkCollider(ColliderRec& c) {
+    const Transform& t = c.col->transform();
+    // A trigger flag flipped by code changes how the collider is simulated.
+    if (c.col->isTrigger != c.trigger) {
+        detach(c);
+        releaseFromBody(c);
+        c.inCompound = false;
+        forgetPairsOf(c.key);
+        attach(c);
+        return;
+    }
+    // A reparent anywhere above may hand the collider to another body, or leave it static.
+    if (!sameAncestors(c)) {
+        recordAncestors(c);
+        if (BodyRec* nb = findBody(*c.col); nb != c.body) {
+            rehome(c, nb);
+            return;
+        }
+    }
+    if (!(c.col->shape() == c.builtShape) || !((t.parent() ? t.lossyScale() : t.localScale()) == c.builtScale))
+        reshape(c); // size, radius, centre or scale written by code
+    else if (c.inCompound && !c.onBodyObject && changesUpTo(t, &c.body->rb->transform()) != c.lastChange)
+        c.body->dirty = true; // a child collider moved relative to its body
+}
+
 void Physics::Impl::sync() {
     if (listsDirty) {
         listsDirty = false;
@@ -409,31 +430,11 @@ void Physics::Impl::sync() {
             rehome(*c, nb);
         }
     }
-    for (ColliderRec* cp : colliderList) {
-        ColliderRec& c = *cp;
-        const Transform& t = c.col->transform();
-        // A trigger flag flipped by code changes how the collider is simulated.
-        if (c.col->isTrigger != c.trigger) {
-            detach(c);
-            releaseFromBody(c);
-            c.inCompound = false;
-            forgetPairsOf(c.col->id().key());
-            attach(c);
-            continue;
-        }
-        // A reparent anywhere above may hand the collider to another body, or leave it static.
-        if (!sameAncestors(c)) {
-            recordAncestors(c);
-            if (BodyRec* nb = findBody(*c.col); nb != c.body) {
-                rehome(c, nb);
-                continue;
-            }
-        }
-        if (!(c.col->shape() == c.builtShape) || !(t.lossyScale() == c.builtScale))
-            reshape(c); // size, radius, centre or scale written by code
-        else if (c.inCompound && &c.col->gameObject() != &c.body->rb->gameObject() &&
-                 changesUpTo(t, &c.body->rb->transform()) != c.lastChange)
-            c.body->dirty = true; // a child collider moved relative to its body
+    for (ColliderRec* c : colliderList) {
+        checkCollider(*c);
+        // No game code runs from here to the step's events, so this is what they will find.
+        if (!c->onBodyObject)
+            c->receivers.refresh(c->col->gameObject());
     }
     for (BodyRec* b : bodyList)
         if (b->dirty)
@@ -490,6 +491,8 @@ void Physics::Impl::rebuild(BodyRec& b) {
     auto body = std::make_unique<btRigidBody>(ci);
     body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
     body->setUserPointer(&b.info);
+    body->setUserIndex(kTagBody);
+    body->setUserIndex2(b.serial);
     body->setLinearVelocity(lin);
     body->setAngularVelocity(ang);
     if (smallest < 1e30f) {
@@ -534,6 +537,7 @@ void Physics::Impl::applySettings(BodyRec& b) {
         }
         body.updateInertiaTensor();
         b.kinematic = kin;
+        body.setUserIndex(kin ? kTagBody | kTagKinematic : kTagBody);
         b.mass = mass;
         dynamics.addRigidBody(&body, -1, -1);
         body.setActivationState(DISABLE_DEACTIVATION);
@@ -565,6 +569,7 @@ void Physics::Impl::stepWorld(float dt) {
         Rigidbody::State& st = rb.state();
         btRigidBody& body = *b.body;
         applySettings(b);
+        b.receivers.refresh(rb.gameObject()); // for the events, as the colliders' in sync
         const Transform& t = rb.transform();
         Vec3 p = t.position();
         Rotation r = t.rotation();
@@ -634,7 +639,6 @@ void Physics::Impl::stepWorld(float dt) {
     for (BodyRec* bp : bodyList) {
         BodyRec& b = *bp;
         btRigidBody& body = *b.body;
-        b.receivers.refresh(b.rb->gameObject());
         if (!b.kinematic && b.useGravity) {
             Vec3 lf = fromBt(body.getLinearFactor());
             body.setLinearVelocity(body.getLinearVelocity() + toBt(Vec3::scale(gravity * (dt * 0.5f), lf)));
@@ -648,13 +652,6 @@ void Physics::Impl::stepWorld(float dt) {
         b.lastPos = t.position();
         b.lastRot = t.rotation();
     }
-    for (ColliderRec* c : colliderList) {
-        bool onBody = c->body && &c->body->rb->gameObject() == &c->col->gameObject();
-        if (!onBody)
-            c->receivers.refresh(c->col->gameObject());
-        c->listens = onBody ? !c->body->receivers.at.empty()
-                            : !c->receivers.at.empty() || (c->body && !c->body->receivers.at.empty());
-    }
 }
 
 void Physics::Impl::dispatchEvents() {
@@ -667,7 +664,7 @@ void Physics::Impl::dispatchEvents() {
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
         auto* ia = static_cast<const ObjInfo*>(m->getBody0()->getUserPointer());
         auto* ib = static_cast<const ObjInfo*>(m->getBody1()->getUserPointer());
-        if (!ia || !ib || !pairAllowed(*ia, *ib))
+        if (!ia || !ib || !pairAllowed(*m->getBody0(), *m->getBody1()))
             continue; // a manifold left over from before a flag change
         bool trigger = ia->kind == ObjKind::Trigger || ib->kind == ObjKind::Trigger;
         size_t firstOfManifold = pairs.size();
@@ -753,7 +750,7 @@ void Physics::Impl::dispatchEvents() {
     for (int bucket = 0; bucket < 6; ++bucket)
         for (const PairState* ps : events[bucket]) {
             // Until a callback runs, the records are the step's and say who listens.
-            if (!callbacksRan && !ps->recA->listens && !ps->recB->listens)
+            if (!callbacksRan && !ps->recA->listens() && !ps->recB->listens())
                 continue;
             deliver(*ps, true, kinds[bucket % 3]);
             deliver(*ps, false, kinds[bucket % 3]);

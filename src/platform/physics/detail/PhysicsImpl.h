@@ -60,6 +60,7 @@ struct ObjInfo {
 struct BodyRec {
     Handle<Rigidbody> handle;
     Rigidbody* rb = nullptr; // valid while registered: onDisable unregisters
+    int serial = 0;          // never 0, never reused within a Physics
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> body;
     ObjInfo info;
@@ -97,21 +98,36 @@ struct ColliderRec {
     // The parents above the collider when its body was last looked up: a reparent anywhere
     // above may hand it to another body.
     std::vector<ObjectId> ancestors;
-    Receivers receivers; // of the collider's object
-    bool listens = false; // something on its object or its body's takes callbacks; set each step
+    bool onBodyObject = false; // on the same object as its body: the body's receivers are its own
+    Receivers receivers;       // of the collider's object, unless on the body's object
+    /// Something on its object or its body's object takes callbacks, as last refreshed.
+    bool listens() const {
+        return (!onBodyObject && !receivers.at.empty()) || (body && !body->receivers.at.empty());
+    }
 };
+
+// Tags on every Bullet object we add, so the pair filter, which runs for every overlapping pair
+// every step, reads only the two objects in hand. User index: kind, plus the kinematic bit on
+// bodies; user index 2: serial of the body the object is or belongs to, 0 for none.
+enum : int { kTagStatic = 0, kTagBody = 1, kTagTrigger = 2, kTagKind = 3, kTagKinematic = 4 };
 
 /// Bullet's pair filter with our rules: nothing against its own body, triggers need a body on
 /// one side, solid contacts need a non-kinematic body on one side.
-bool pairAllowed(const ObjInfo& a, const ObjInfo& b);
+inline bool pairAllowed(const btCollisionObject& a, const btCollisionObject& b) {
+    int sa = a.getUserIndex2(), sb = b.getUserIndex2();
+    if (sa && sa == sb)
+        return false;
+    int ta = a.getUserIndex(), tb = b.getUserIndex();
+    if ((ta & kTagKind) == kTagTrigger || (tb & kTagKind) == kTagTrigger)
+        return sa || sb;
+    return ta == kTagBody || tb == kTagBody;
+}
 
 class FilteringDispatcher final : public btCollisionDispatcher {
 public:
     using btCollisionDispatcher::btCollisionDispatcher;
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
-        auto* ia = static_cast<const ObjInfo*>(a->getUserPointer());
-        auto* ib = static_cast<const ObjInfo*>(b->getUserPointer());
-        return ia && ib && pairAllowed(*ia, *ib);
+        return pairAllowed(*a, *b);
     }
 };
 
@@ -183,6 +199,7 @@ struct Physics::Impl {
     std::vector<physics_detail::BodyRec*> bodyList;
     std::vector<physics_detail::ColliderRec*> colliderList;
     bool listsDirty = false;
+    int lastSerial = 0;
     bool structureDirty = false;
     // Touching pairs after the last step, sorted by key, with their points; and the step before.
     std::vector<physics_detail::PairState> pairs, previousPairs;
@@ -217,6 +234,8 @@ struct Physics::Impl {
     void dispatchEvents();
     physics_detail::BodyRec* findBody(const Collider& c) const;
     void rehome(physics_detail::ColliderRec& c, physics_detail::BodyRec* body);
+    /// Trigger flag, reparents, shape fields and scale written by code since the last step.
+    void checkCollider(physics_detail::ColliderRec& c);
     void buildOwnShape(physics_detail::ColliderRec& c);
     void reshape(physics_detail::ColliderRec& c);
     void attach(physics_detail::ColliderRec& c);
