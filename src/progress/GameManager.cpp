@@ -1,6 +1,7 @@
 #include "progress/GameManager.h"
 
 #include <iostream>
+#include <string>
 
 #include "platform/scene/ClassState.h"
 #include "platform/scene/World.h"
@@ -22,16 +23,19 @@ eng::ClassState reset([] {
 
 int readInt(std::string_view key) { return gStore ? gStore->getInt(key, 0) : 0; }
 
-void writeInt(std::string_view key, int value) {
-    if (gStore) {
-        gStore->setInt(key, value);
+// A wiring fault, not a player's: say so once rather than lose progress without a trace.
+void warnUnbound(std::string_view what) {
+    if (gWarnedUnbound)
         return;
-    }
-    // A wiring fault, not a player's: say so once rather than lose progress without a trace.
-    if (!gWarnedUnbound) {
-        gWarnedUnbound = true;
-        std::cerr << "GameManager: no key-value store bound; \"" << key << "\" and later writes are not kept\n";
-    }
+    gWarnedUnbound = true;
+    std::cerr << "GameManager: no key-value store bound; " << what << " and later writes are not kept\n";
+}
+
+void writeInt(std::string_view key, int value) {
+    if (gStore)
+        gStore->setInt(key, value);
+    else
+        warnUnbound("\"" + std::string(key) + "\"");
 }
 
 } // namespace
@@ -85,7 +89,7 @@ void GameManager::MakeSingleton() {
 
 void GameManager::WriteFirstRunDefaults() {
     if (!gStore) {
-        writeInt(StoredKeys::HasPlayedBefore, 0); // reports the missing store
+        warnUnbound("the first-run defaults");
         return;
     }
     if (gStore->hasKey(StoredKeys::HasPlayedBefore))
@@ -101,6 +105,8 @@ void GameManager::WriteFirstRunDefaults() {
 void GameManager::ResetValues() {
     if (gStore)
         gStore->deleteAll();
+    else
+        warnUnbound("the reset");
 }
 
 void GameManager::reflect(eng::Fields& f) { f.op("ResetValues", [this] { ResetValues(); }); }
