@@ -31,7 +31,8 @@ public:
 
     /// Lays out every active canvas now (the frame does it before input and before drawing).
     void layout();
-    /// The topmost raycast-target graphic under a screen point in pixels, or null.
+    /// The topmost raycast-target graphic under a screen point in pixels, or null; as of the
+    /// last layout (call layout() first after changing the UI).
     Graphic* hitTest(Vec2 screen) const;
     /// The control with the input focus, or null.
     Selectable* focused() const;
@@ -49,6 +50,8 @@ public:
     float dragThreshold = 10;
 
     void onInput(World& world) override;
+    /// Forgets the last layout: it may name graphics of the object going away.
+    void onObjectDestroyed(World&, GameObject&) override { elements_.clear(); }
     /// Appends the UI's rectangles in draw order.
     void build(RenderFrame& frame);
 
