@@ -39,7 +39,7 @@ bool videoReady(eng::World& world) {
 void showVideo(eng::World& world) {
     // The reward is granted by the caller right away; the video's outcome is not waited for.
     if (eng::RewardedVideo* video = world.find<eng::RewardedVideo>())
-        video->show(MenuUSS::kVideoPlacement, nullptr);
+        video->show(MenuUSS::kVideoPlacement, [](eng::VideoResult) {});
 }
 
 } // namespace
