@@ -263,7 +263,7 @@ def menu_scene(title, entries):
     camera(f, [0, 1.5, -8], [8, 0, 0])
     light(f)
     f.obj("Progress Store", components=[comp("GameManager")])
-    ball = f.obj("Ball", pos=[0, 0.5, 0], components=[mesh("Sphere", (0.95, 0.35, 0.2))])
+    ball = f.obj("Ball", pos=[-4.5, 0.5, 0], components=[mesh("Sphere", (0.95, 0.35, 0.2))])
     f.obj("Floor", pos=[0, -0.5, 0], scale=[20, 1, 6], components=[mesh("Cube", COLOURS["SaveBlock"])])
     del ball
     ui = canvas(f)
