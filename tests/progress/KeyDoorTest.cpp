@@ -68,19 +68,27 @@ TEST_F(KeyDoorTest, DoorsTakeOneKeyEachAndStayShutWithoutOne) {
     EXPECT_EQ(GameSceneManager::keyCount, 0);
 }
 
-TEST_F(KeyDoorTest, OnlyTheRespawnObjectTakesKeysAndOnlyOnceWithTwoColliders) {
+TEST_F(KeyDoorTest, OnlyTheRespawnObjectUsesKeysAndDoorsAndOnlyOncePerTouch) {
     auto key = gate<Key>("Key", 3);
+    auto door = gate<Door>("Door", 9);
+    auto otherDoor = gate<Door>("OtherDoor", 9, 10);
     auto otherKey = gate<Key>("OtherKey", 3, 10);
     eng::GameObject& collector = runner("Respawn");
-    eng::GameObject& part = world.createObject("Part"); // a second collider on the same body
-    part.transform().setParent(&collector.transform());
-    part.transform().setLocalPosition({0.2f, 0, 0});
-    part.addComponent<eng::SphereCollider>().radius = 0.3f;
+    collector.addComponent<eng::BoxCollider>().size = {0.5f, 0.5f, 0.5f}; // a second collider on the object
     runner("Player", 10);
 
-    steps(30);
+    // Slow frames of several steps each: both colliders reach the key before it is gone.
+    for (int i = 0; i < 6; ++i)
+        world.frame(0.1);
     EXPECT_FALSE(key);
     EXPECT_TRUE(otherKey);
+    EXPECT_EQ(GameSceneManager::keyCount, 1);
+
+    GameSceneManager::keyCount = 2;
+    for (int i = 0; i < 6; ++i)
+        world.frame(0.1);
+    EXPECT_FALSE(door);
+    EXPECT_TRUE(otherDoor);
     EXPECT_EQ(GameSceneManager::keyCount, 1);
 }
 
