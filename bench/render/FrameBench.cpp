@@ -2,10 +2,11 @@
 // colour, and a full UI (panels, labels, buttons, a slider, a scroll view of cards), at
 // 1280x720. Prints the median and 99th percentile of whole frames (world frame, draw, finish).
 //
-//   render_frame_bench [--frames N] [--window] [--overlay] [--screenshot FILE] [--width W --height H]
+//   render_frame_bench [--frames N] [--window | --headless] [--overlay] [--screenshot FILE] [--width W --height H]
 //
 // --window opens a real window (run under Xvfb without a display); the default is SDL's
-// offscreen driver. --overlay turns on the F3 debug overlay.
+// offscreen driver; --headless uses the null renderer (what gathering the frame and laying out
+// the UI cost a headless run). --overlay turns on the F3 debug overlay.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -150,7 +151,7 @@ void buildScene(World& w) {
 
 int main(int argc, char** argv) {
     int frames = 300, width = 1280, height = 720;
-    bool windowed = false, overlay = false;
+    bool windowed = false, overlay = false, headless = false;
     std::string screenshot;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -159,6 +160,8 @@ int main(int argc, char** argv) {
             frames = std::max(1, std::atoi(next()));
         else if (a == "--window")
             windowed = true;
+        else if (a == "--headless")
+            headless = true;
         else if (a == "--overlay")
             overlay = true;
         else if (a == "--screenshot")
@@ -182,20 +185,27 @@ int main(int argc, char** argv) {
     wo.offscreen = !windowed;
     wo.vsync = false; // measure the frame, not the display
     std::string error;
-    auto window = Window::create(wo, windowLog, error);
-    if (!window) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 1;
+    std::unique_ptr<Window> window;
+    if (!headless) {
+        window = Window::create(wo, windowLog, error);
+        if (!window) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 1;
+        }
     }
     World world(WorldOptions{.seed = 1, .logToStderr = true});
-    auto renderer = GlRenderer::create(error);
-    if (!renderer) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 1;
-    }
     RenderSystem& rs = world.system<RenderSystem>();
-    rs.setRenderer(std::move(renderer));
-    rs.setScreenSize(window->width(), window->height());
+    if (window) {
+        auto renderer = GlRenderer::create(error);
+        if (!renderer) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 1;
+        }
+        rs.setRenderer(std::move(renderer));
+        rs.setScreenSize(window->width(), window->height());
+    } else {
+        rs.setScreenSize(width, height);
+    }
     world.system<UiSystem>();
     auto& dbg = world.system<DebugOverlay>();
     dbg.setVisible(overlay);
@@ -206,7 +216,7 @@ int main(int argc, char** argv) {
     const int warmup = 30;
     for (int f = 0; f < warmup + frames; ++f) {
         // Events first: the frame then reads this frame's input and screen size.
-        if (!window->pumpEvents(world))
+        if (window && !window->pumpEvents(world))
             break;
         auto now = std::chrono::steady_clock::now();
         double elapsed = std::chrono::duration<double>(now - last).count();
@@ -217,7 +227,8 @@ int main(int argc, char** argv) {
         world.frame(f == 0 ? 1.0 / 60 : elapsed);
         rs.renderer().finish();
         auto t1 = std::chrono::steady_clock::now();
-        window->swap();
+        if (window)
+            window->swap();
         if (f >= warmup)
             ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     }
@@ -232,7 +243,7 @@ int main(int argc, char** argv) {
     mean /= static_cast<double>(ms.size());
     const RenderStats& st = rs.stats();
     std::printf("frames %zu at %dx%d%s: median %.2f ms, p99 %.2f ms, mean %.2f ms, min %.2f ms\n", ms.size(), rs.screenWidth(),
-                rs.screenHeight(), windowed ? " (window)" : " (offscreen)", pct(0.5), pct(0.99), mean, sorted.front());
+                rs.screenHeight(), headless ? " (null renderer)" : windowed ? " (window)" : " (offscreen)", pct(0.5), pct(0.99), mean, sorted.front());
     std::printf("last frame: %d draw calls, %d triangles, %d meshes, %d ui rects, %zu objects\n", st.drawCalls, st.triangles,
                 st.meshes, st.uiRects, world.objectCount());
     return 0;

@@ -21,7 +21,8 @@ TEST(LocalPositionTween, PositionsAtStartMiddleAndEndThenTheNextMove) {
     go.transform().setLocalPosition({2, 0, 4});
     int landed = 0;
     LocalPositionTween::move(go, {0, 1, 0}, 1, [&] { ++landed; }).then({0, -1, 0}, 1, [&] { ++landed; });
-    tw.frames(1); // start() frame: t = 0.1
+    EXPECT_EQ(go.transform().localPosition(), (Vec3{2, 0, 4})); // t = 0: where it was
+    tw.frames(1); // t = 0.1
     EXPECT_NEAR(go.transform().localPosition().y, LocalPositionTween::ease(0.1f), 1e-5f);
     tw.frames(4); // t = 0.5: half way
     Vec3 mid = go.transform().localPosition();
