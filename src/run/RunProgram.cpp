@@ -62,9 +62,6 @@ nlohmann::json summarize(eng::World& world) {
 } // namespace
 
 void registerBallRunComponents(eng::ComponentRegistry& registry) {
-    eng::registerRenderComponents(registry);
-    eng::registerUiComponents(registry);
-    eng::registerAudioComponents(registry);
     registerRunComponents(registry);
     registerProgressComponents(registry);
     registry.add<JumpControl>();

@@ -20,6 +20,7 @@
 #include "platform/ui/UiSystem.h"
 #include "platform/nav/NavComponents.h"
 #include "platform/physics/PhysicsComponents.h"
+#include "platform/data/ContentLibrary.h"
 #include "platform/data/SceneFiles.h"
 #include "platform/nrbf/NrbfCommand.h"
 #include "platform/services/DesktopLeaderboard.h"
@@ -89,7 +90,9 @@ Application::Application(std::string appName, std::string description, std::file
     p->add_subcommand("reset", "Remove every key")->callback([prefs] { prefs->action = "reset"; });
     CLI::App* v = c.add_subcommand("validate", "Load every scene and template and report every problem");
     v->callback([this] {
-        tool_ = [this] { return runValidate(options_.assetsDir, std::cout, std::cerr, registry_, checks_); };
+        tool_ = [this] {
+            return runValidate(options_.assetsDir, std::cout, std::cerr, registry_, checks_, generatedAssets_);
+        };
     });
 
     auto nrbfArgs = std::make_shared<std::array<std::filesystem::path, 3>>();
@@ -182,6 +185,11 @@ int Application::runGame() {
     installServices(world);
     installPresentation(world, window.get());
     Problems listProblems = installContent(world, options_.assetsDir, registry_);
+    for (const auto& root : generatedAssets_) {
+        world.find<ContentLibrary>()->addAssetRoot(root);
+        world.system<RenderSystem>().addAssetRoot(root);
+        world.system<AudioSystem>().addAssetRoot(root);
+    }
     if (!listProblems.empty()) {
         for (const auto& p : listProblems)
             std::cerr << p.text() << "\n";

@@ -40,6 +40,8 @@ public:
     void addContentCheck(ContentCheck check) { checks_.push_back(std::move(check)); }
     /// Called once the World exists and its engine modules are installed, before the first scene.
     void onWorldReady(std::function<void(World&, const AppOptions&)> hook);
+    /// A further folder of asset files the build generates (sounds, pictures); searched after --assets.
+    void addGeneratedAssets(std::filesystem::path folder) { generatedAssets_.push_back(std::move(folder)); }
     /// The window's title.
     void setWindowTitle(std::string title) { title_ = std::move(title); }
     /// Called when the window loses the input focus (the game pauses there).
@@ -72,6 +74,7 @@ private:
     std::vector<std::function<void(World&)>> shutdown_;
     std::vector<std::function<void(World&)>> focusLost_;
     std::string title_;
+    std::vector<std::filesystem::path> generatedAssets_;
     std::function<int()> tool_;
 };
 

@@ -39,6 +39,16 @@ void destroyAll(World& world, const std::vector<GameObject*>& objects) {
 ContentLibrary::ContentLibrary(World& world, fs::path assets, ComponentRegistry registry)
     : world_(world), assets_(std::move(assets)), registry_(std::move(registry)) {}
 
+bool ContentLibrary::assetExists(const fs::path& relative) const {
+    std::error_code ec;
+    if (fs::is_regular_file(assets_ / relative, ec))
+        return true;
+    for (const auto& root : extraRoots_)
+        if (fs::is_regular_file(root / relative, ec))
+            return true;
+    return false;
+}
+
 std::string ContentLibrary::cycleText(const std::string& resourcePath) const {
     std::string chain;
     auto it = std::find(building_.begin(), building_.end(), resourcePath);

@@ -29,6 +29,12 @@ public:
 
     World& world() const { return world_; }
     const std::filesystem::path& assets() const { return assets_; }
+    /// A further folder searched for asset files (texture, picture, clip, font) after the asset
+    /// folder, e.g. the build's generated assets. Scenes and templates come from the asset folder only.
+    void addAssetRoot(std::filesystem::path root) { extraRoots_.push_back(std::move(root)); }
+    const std::vector<std::filesystem::path>& extraAssetRoots() const { return extraRoots_; }
+    /// Whether an asset path (relative, inside the folders) names a file in one of the asset folders.
+    bool assetExists(const std::filesystem::path& relative) const;
     const ComponentRegistry& registry() const { return registry_; }
 
     /// The template at a resource path ("Prefabs/Blocks/Win/Finish" is
@@ -73,6 +79,7 @@ private:
 
     World& world_;
     std::filesystem::path assets_;
+    std::vector<std::filesystem::path> extraRoots_;
     ComponentRegistry registry_;
     std::map<std::string, Entry, std::less<>> templates_;
     std::vector<std::string> building_; // resource paths being built, outermost first

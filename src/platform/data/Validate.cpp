@@ -9,7 +9,8 @@
 namespace eng {
 
 int runValidate(const std::filesystem::path& assets, std::ostream& out, std::ostream& err,
-                const ComponentRegistry& registry, const std::vector<ContentCheck>& checks) {
+                const ComponentRegistry& registry, const std::vector<ContentCheck>& checks,
+                const std::vector<std::filesystem::path>& extraAssetRoots) {
     std::error_code ec;
     if (!std::filesystem::is_directory(assets, ec)) {
         err << "validate: no asset folder at " << assets.string() << "\n";
@@ -19,6 +20,8 @@ int runValidate(const std::filesystem::path& assets, std::ostream& out, std::ost
     options.logToStderr = false;
     World world(options);
     ContentLibrary& lib = world.provide(std::make_unique<ContentLibrary>(world, assets, registry));
+    for (const auto& root : extraAssetRoots)
+        lib.addAssetRoot(root);
 
     Problems problems;
     std::set<std::string> filesWithProblems;

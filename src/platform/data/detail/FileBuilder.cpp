@@ -235,8 +235,7 @@ public:
             ctx_.problem(path, "asset path '" + p + "' must stay inside the asset folder");
             return;
         }
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(ctx_.library.assets() / rel, ec))
+        if (!ctx_.library.assetExists(rel))
             ctx_.problem(path, "missing asset '" + p + "'");
     }
     void enumeration(std::string_view name, int& v, std::span<const std::string_view> names) override {
