@@ -3,7 +3,6 @@
 #include "platform/scene/World.h"
 #include "platform/services/RewardedVideo.h"
 #include "platform/store/KeyValueStore.h"
-#include "progress/ApplicationQuit.h"
 #include "progress/GameMaster.h"
 #include "progress/PlayerPos.h"
 #include "progress/StoredKeys.h"
@@ -90,12 +89,7 @@ void MenuUSS::LevelSelectionTo() {
     world().loadScene(1);
 }
 
-void MenuUSS::Quit() {
-    if (ApplicationQuit* quit = world().find<ApplicationQuit>())
-        quit->requestQuit();
-    else
-        world().log().line("Quit: this build cannot end the application from the menu");
-}
+void MenuUSS::Quit() { world().requestQuit(); }
 
 void MenuUSS::Restart() {
     if (GameMaster* gm = GM.get())

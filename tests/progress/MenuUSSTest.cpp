@@ -12,7 +12,6 @@
 #include "platform/store/KeyValueStore.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
-#include "progress/ApplicationQuit.h"
 #include "progress/GameMaster.h"
 #include "progress/MenuUSS.h"
 #include "progress/PlayerPos.h"
@@ -116,10 +115,6 @@ struct MenuTest : ProgressTest {
     }
 };
 
-struct ApplicationQuitRecorder final : ApplicationQuit {
-    int asked = 0;
-    void requestQuit() override { ++asked; }
-};
 
 } // namespace
 
@@ -302,9 +297,7 @@ TEST_F(MenuTest, ReviveWithNoCheckpointSinceTheRestartReturnsToTheOrigin) {
 
 TEST_F(MenuTest, QuitAsksTheProgramToEndTheApplication) {
     startRun();
-    menu().Quit();
-    EXPECT_TRUE(world.log().contains("Quit: this build cannot end the application from the menu"));
-    auto& quit = world.provide<ApplicationQuit>(std::make_unique<ApplicationQuitRecorder>());
+    EXPECT_FALSE(world.quitRequested());
     menu().callOperation("Quit");
-    EXPECT_EQ(static_cast<ApplicationQuitRecorder&>(quit).asked, 1);
+    EXPECT_TRUE(world.quitRequested());
 }

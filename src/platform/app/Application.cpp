@@ -268,7 +268,7 @@ bool Application::startScene(World& world) {
 }
 
 bool Application::limitReached(const World& world) const {
-    if (gStop)
+    if (gStop || world.quitRequested())
         return true;
     if (options_.frames > 0 && static_cast<int64_t>(world.time().frameCount()) >= options_.frames)
         return true;

@@ -62,6 +62,10 @@ public:
     RoutineScheduler& routines() { return routines_; }
     const WorldOptions& options() const { return options_; }
 
+    /// Asks the program to end after this frame (a quit button); the main loop reads it.
+    void requestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
     // ---- objects ----
     /// A new active root object in the current scene; its components awake as they are added.
     GameObject& createObject(std::string name = "GameObject");
@@ -222,6 +226,7 @@ private:
     int batchDepth_ = 0;
     uint64_t nextCreation_ = 1;
     bool listsDirty_ = false;
+    bool quitRequested_ = false;
 
     std::unordered_map<std::type_index, Service> services_;
     std::vector<WorldSystem*> systems_;
