@@ -134,6 +134,29 @@ bool Window::pumpEvents(Input& input) {
             if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which))
                 impl_->pads.push_back(pad);
             break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            // `which` is the joystick instance id here, not the device index.
+            std::erase_if(impl_->pads, [&](SDL_GameController* pad) {
+                if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) != e.cdevice.which)
+                    return false;
+                SDL_GameControllerClose(pad);
+                return true;
+            });
+            // Let go of whatever the pad held, as on focus loss.
+            {
+                InputEvent released;
+                released.type = InputEvent::Type::GamepadAxis;
+                released.axis = 0;
+                input.push(released);
+                released.axis = 1;
+                input.push(released);
+                released.type = InputEvent::Type::GamepadButtonUp;
+                for (int b = 0; b < static_cast<int>(GamepadButton::Count); ++b) {
+                    released.button = static_cast<GamepadButton>(b);
+                    input.push(released);
+                }
+            }
+            break;
         default:
             break;
         }
