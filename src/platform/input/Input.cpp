@@ -160,6 +160,9 @@ void Input::apply(const InputEvent& e) {
     case T::FocusLost:
         releaseAll();
         break;
+    case T::Wheel:
+        wheel_ += e.position;
+        break;
     }
 }
 
@@ -168,6 +171,7 @@ void Input::beginFrame(float scaledDelta, float unscaledDelta) {
     up_.fill(false);
     padDown_.fill(false);
     frameOverrides_.clear();
+    wheel_ = {};
 
     // Last frame's final touches are gone now; the rest start the frame unmoved.
     std::erase_if(fingers_, [](const Finger& f) {

@@ -51,6 +51,8 @@ public:
     /// Adds or replaces an axis by its name.
     void defineAxis(InputAxisSettings settings);
 
+    /// Mouse wheel steps this frame (x right, y away from the user).
+    Vec2 wheelDelta() const { return wheel_; }
     /// Last known mouse or first-finger position, pixels bottom-left; none before any pointer input.
     std::optional<Vec2> pointerPosition() const { return pointer_; }
 
@@ -81,6 +83,7 @@ private:
     std::map<std::string, float> frameOverrides_;
     std::map<std::string, float> heldOverrides_;
     std::optional<Vec2> pointer_;
+    Vec2 wheel_;
 };
 
 } // namespace eng

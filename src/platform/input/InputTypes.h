@@ -47,6 +47,8 @@ struct InputEvent {
         GamepadAxis, GamepadButtonDown, GamepadButtonUp,
         /// The window lost the input focus: held keys and touches are released.
         FocusLost,
+        /// Mouse wheel turned: `position` holds the steps (x right, y away from the user).
+        Wheel,
     };
     static constexpr int64_t kMousePointer = -1;
 
@@ -66,6 +68,9 @@ struct InputEvent {
     static InputEvent pointerUp(Vec2 p, int64_t source = kMousePointer) { return pointerEvent(Type::PointerUp, p, source); }
     static InputEvent pointerCancel(int64_t source = kMousePointer) { return pointerEvent(Type::PointerCancel, {}, source); }
     static InputEvent pointerHover(Vec2 p) { return pointerEvent(Type::PointerHover, p, kMousePointer); }
+    static InputEvent wheel(Vec2 steps) {
+        InputEvent e; e.type = Type::Wheel; e.position = steps; return e;
+    }
     static InputEvent gamepadAxis(int axis, float value) {
         InputEvent e; e.type = Type::GamepadAxis; e.axis = axis; e.value = value; return e;
     }

@@ -134,6 +134,22 @@ void ScrollView::drag(Vec2 at) {
 
 void ScrollView::endDrag() { dragging_ = false; }
 
+void ScrollView::scrollWheel(Vec2 steps) {
+    RectTransform* c = content.get();
+    if (!c || dragging_)
+        return;
+    Vec2 d = steps;
+    // Turning the wheel towards the user (y < 0) shows what lies further down, or further
+    // right in a view that only scrolls sideways.
+    if (horizontal && !vertical && d.x == 0)
+        d.x = -d.y;
+    Vec2 pos = c->anchoredPosition + Vec2{-d.x, -d.y} * scrollSensitivity;
+    if (movementType == MovementType::Clamped)
+        pos += offsetFor(pos - c->anchoredPosition);
+    velocity_ = {};
+    setContentPosition(pos);
+}
+
 void ScrollView::lateUpdate() {
     RectTransform* c = content.get();
     if (!c)
@@ -187,6 +203,7 @@ void ScrollView::reflect(Fields& f) {
     f.field("elasticity", elasticity);
     f.field("inertia", inertia);
     f.field("decelerationRate", decelerationRate);
+    f.field("scrollSensitivity", scrollSensitivity);
 }
 
 } // namespace eng

@@ -31,6 +31,8 @@ public:
     bool inertia = true;
     /// Share of the velocity kept after one second.
     float decelerationRate = 0.135f;
+    /// Canvas units one wheel step moves the content.
+    float scrollSensitivity = 40;
 
     Vec2 velocity() const { return velocity_; }
     bool dragging() const { return dragging_; }
@@ -41,6 +43,8 @@ public:
     void beginDrag(Vec2 at);
     void drag(Vec2 at);
     void endDrag();
+    /// Mouse wheel steps over the view; a view that scrolls only sideways takes the wheel's y.
+    void scrollWheel(Vec2 steps);
 
     void awake() override;
     void lateUpdate() override;

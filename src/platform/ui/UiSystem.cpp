@@ -165,6 +165,10 @@ void UiSystem::onInput(World& world) {
     if (auto p = in.pointerPosition())
         hovered = selectableAbove(hitTest(*p));
 
+    if (auto p = in.pointerPosition(); p && !(in.wheelDelta() == Vec2{}))
+        if (ScrollView* sv = scrollAbove(hitTest(*p)))
+            sv->scrollWheel(in.wheelDelta());
+
     const Touch* touch = nullptr;
     for (const Touch& t : in.touches())
         if (finger_ < 0 ? t.phase == TouchPhase::Began : t.fingerId == finger_) {

@@ -87,6 +87,18 @@ TEST(SdlEvents, KeysAndRepeats) {
     EXPECT_EQ(detail::keyFromScancode(SDL_SCANCODE_5), Key::Num5);
 }
 
+TEST(SdlEvents, WheelStepsLastOneFrameAndFlippedWheelsAreTurnedBack) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.y = 1;
+    e.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;
+    Input in;
+    feed(in, {e, e});
+    EXPECT_EQ(in.wheelDelta(), (Vec2{0, -2}));
+    feed(in, {});
+    EXPECT_EQ(in.wheelDelta(), (Vec2{0, 0}));
+}
+
 TEST(SdlEvents, StickYIsFlippedUp) {
     SDL_Event e{};
     e.type = SDL_CONTROLLERAXISMOTION;

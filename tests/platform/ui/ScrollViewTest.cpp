@@ -64,6 +64,18 @@ TEST(ScrollView, PulledPastTheEndSpringsBackToTheLastCard) {
     EXPECT_NEAR(s.content->anchoredPosition.x, -800, 0.5f); // 1200 - 400
 }
 
+TEST(ScrollView, MouseWheelScrollsASidewaysViewAndElasticEdgesSpringBack) {
+    Strip s;
+    s.frame({InputEvent::pointerHover({400, 300}), InputEvent::wheel({0, -2})});
+    EXPECT_NEAR(s.content->anchoredPosition.x, -80, 1e-3f); // two steps of 40 towards the later cards
+    s.frame({InputEvent::wheel({0, 5})});
+    EXPECT_GT(s.content->anchoredPosition.x, 0); // past the start for a moment...
+    s.tw.frames(60);
+    EXPECT_NEAR(s.content->anchoredPosition.x, 0, 0.5f); // ...and back
+    s.frame({InputEvent::pointerHover({10, 10}), InputEvent::wheel({0, -2})});
+    EXPECT_NEAR(s.content->anchoredPosition.x, 0, 0.5f); // not over the view: nothing moves
+}
+
 TEST(ScrollView, ClampedNeverLeavesTheEdgesAndContentIsClipped) {
     Strip s;
     s.scroll->movementType = MovementType::Clamped;

@@ -88,6 +88,13 @@ bool translateSdlEvent(const SDL_Event& e, const SdlViewport& vp, InputEvent& ou
         out = (e.motion.state & SDL_BUTTON_LMASK) ? InputEvent::pointerMove(mousePixels(e.motion.x, e.motion.y, vp))
                                                   : InputEvent::pointerHover(mousePixels(e.motion.x, e.motion.y, vp));
         return true;
+    case SDL_MOUSEWHEEL: {
+        if (e.wheel.which == SDL_TOUCH_MOUSEID)
+            return false;
+        float dir = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+        out = InputEvent::wheel({static_cast<float>(e.wheel.x) * dir, static_cast<float>(e.wheel.y) * dir});
+        return true;
+    }
     case SDL_FINGERDOWN:
         out = InputEvent::pointerDown(fingerPixels(e.tfinger.x, e.tfinger.y, vp), static_cast<int64_t>(e.tfinger.fingerId));
         return true;
