@@ -28,8 +28,10 @@ std::shared_ptr<const AudioClip> AudioSystem::clip(const std::string& path) {
     if (it != clips_.end())
         return it->second;
     std::vector<std::filesystem::path> roots;
-    if (auto* content = world_.find<ContentLibrary>())
+    if (auto* content = world_.find<ContentLibrary>()) {
         roots.push_back(content->assets());
+        roots.insert(roots.end(), content->extraAssetRoots().begin(), content->extraAssetRoots().end());
+    }
     roots.insert(roots.end(), roots_.begin(), roots_.end());
     std::shared_ptr<const AudioClip> loaded;
     bool found = false;

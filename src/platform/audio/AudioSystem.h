@@ -34,7 +34,7 @@ public:
 
     /// A WAV clip by asset path, loaded once; null (logged once) when missing or unreadable.
     std::shared_ptr<const AudioClip> clip(const std::string& path);
-    /// Folders searched after the content library's asset folder (the generated sounds).
+    /// Folders searched after the content library's asset folders.
     void addAssetRoot(std::filesystem::path root);
 
     void onInput(World& world) override;

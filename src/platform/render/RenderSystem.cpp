@@ -34,8 +34,10 @@ void RenderSystem::addAssetRoot(std::filesystem::path root) { roots_.push_back(s
 
 std::filesystem::path RenderSystem::findAsset(const std::string& path) const {
     std::vector<std::filesystem::path> roots;
-    if (auto* content = world_.find<ContentLibrary>())
+    if (auto* content = world_.find<ContentLibrary>()) {
         roots.push_back(content->assets());
+        roots.insert(roots.end(), content->extraAssetRoots().begin(), content->extraAssetRoots().end());
+    }
     roots.insert(roots.end(), roots_.begin(), roots_.end());
     for (const auto& r : roots) {
         std::error_code ec;

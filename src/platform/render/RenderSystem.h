@@ -56,7 +56,7 @@ public:
     /// A texture file by asset path (relative to the asset folders), loaded once and kept.
     /// Null (logged once) when the file is missing or unreadable.
     std::shared_ptr<Texture> texture(const std::string& path);
-    /// Folders searched for asset files after the content library's asset folder.
+    /// Folders searched for asset files after the content library's asset folders.
     void addAssetRoot(std::filesystem::path root);
 
     /// The frame drawn last, as the scene described it (tests read it).
