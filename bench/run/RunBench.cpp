@@ -89,7 +89,6 @@ int main(int argc, char** argv) {
     double gameSeconds = 0, wallSeconds = 0;
     std::vector<double> frameMs;
     size_t frames = 0, maxPieces = 0;
-    bool cleared = false;
     {
         eng::World world(eng::WorldOptions{.seed = 7, .logToStderr = false});
         eng::KeyValueStore& store = world.provide(std::make_unique<eng::KeyValueStore>(eng::KeyValueStore::inMemory(world.log())));
@@ -110,7 +109,8 @@ int main(int argc, char** argv) {
             auto& ball = world.createObject("Ball");
             ball.setTag("Player");
             ball.transform().setPosition({0, 0.5f, 0});
-            ball.addComponent<eng::Rigidbody>();
+            // The ball rolls in the x-y plane; seams between ground boxes must not turn it aside.
+            ball.addComponent<eng::Rigidbody>().constraints = eng::FreezePositionZ | eng::FreezeRotation;
             auto& sphere = ball.addComponent<eng::SphereCollider>();
             auto& player = ball.addComponent<PlayerController>();
             player.playerCollider = &sphere;
@@ -129,9 +129,11 @@ int main(int argc, char** argv) {
         world.frame();
         gsm->StartGame();
 
-        const double limit = 400; // game seconds; a level-50 course is about 1546 / 12 ≈ 130 s
+        const double limit = argc > 2 ? std::atof(argv[2]) : 400; // game seconds; a level-50 course is about 1546 / 12 ≈ 130 s
         using clock = std::chrono::steady_clock;
-        while (!scenes.requested && world.time().timeAsDouble() < limit) {
+        // A game over stops game time: end there too.
+        while (!scenes.requested && world.time().timeAsDouble() < limit &&
+               !(gsm->gameOver && world.time().timeScale() == 0)) {
             auto t0 = clock::now();
             world.frame();
             auto t1 = clock::now();
@@ -140,8 +142,10 @@ int main(int argc, char** argv) {
             wallSeconds += ms / 1000;
             ++frames;
             maxPieces = std::max(maxPieces, gsm->laidBlocks().size());
-            if (gsm->gameOver && !cleared)
-                cleared = world.log().contains("win scenario") && gsm->gameOver;
+            if (std::getenv("RUN_BENCH_TRACE") && frames % 60 == 0)
+                std::fprintf(stderr, "t %.0f x %.1f y %.2f objects %zu pieces %zu ms %.3f\n", world.time().timeAsDouble(),
+                             gsm->player->transform().position().x, gsm->player->transform().position().y, world.objectCount(),
+                             gsm->laidBlocks().size(), ms);
         }
         gameSeconds = world.time().timeAsDouble();
         std::printf("level %d: %s after %zu frames, %.1f game s; ball at x = %.1f; at most %zu pieces laid at once\n", level,
