@@ -27,7 +27,11 @@ out vec2 vUv;
 out vec4 vColour;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
-    vNormal = transpose(inverse(mat3(model))) * aNormal;
+    // Normals through the cofactor matrix: the inverse transpose up to scale, and still right
+    // when a scale of 0 (a squash animation) leaves the matrix without an inverse.
+    mat3 m = mat3(model);
+    mat3 cof = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+    vNormal = (determinant(m) < 0.0 ? -1.0 : 1.0) * (cof * aNormal);
     vUv = aUv;
     vColour = iColour;
     gl_Position = uViewProj * model * vec4(aPos, 1.0);
@@ -47,7 +51,8 @@ out vec4 fragColour;
 void main() {
     vec4 c = texture(uTex, vUv) * vColour;
     if (uLit == 1) {
-        float d = max(dot(normalize(vNormal), uToLight), 0.0);
+        vec3 n = length(vNormal) > 0.0 ? normalize(vNormal) : vec3(0.0, 1.0, 0.0);
+        float d = max(dot(n, uToLight), 0.0);
         c.rgb *= uAmbient + uLightColour * d;
     }
     fragColour = c;
@@ -419,10 +424,16 @@ void GlRenderer::Impl::drawScene(const RenderFrame& frame, const CameraPass& cam
     // Opaque first, grouped for instancing; see-through last, far to near.
     struct Key {
         uint64_t mesh, texture;
-        bool lit;
+        bool lit, mirrored;
         bool operator<(const Key& o) const {
-            return std::tie(mesh, texture, lit) < std::tie(o.mesh, o.texture, o.lit);
+            return std::tie(mesh, texture, lit, mirrored) < std::tie(o.mesh, o.texture, o.lit, o.mirrored);
         }
+    };
+    // A negative scale mirrors the mesh and so turns its triangles' winding around.
+    auto mirrored = [](const Mat4& m) {
+        float det = m.m[0] * (m.m[5] * m.m[10] - m.m[9] * m.m[6]) - m.m[4] * (m.m[1] * m.m[10] - m.m[9] * m.m[2]) +
+                    m.m[8] * (m.m[1] * m.m[6] - m.m[5] * m.m[2]);
+        return det < 0;
     };
     std::map<Key, std::vector<const MeshDraw*>> opaque;
     std::vector<std::pair<float, const MeshDraw*>> blended;
@@ -433,7 +444,7 @@ void GlRenderer::Impl::drawScene(const RenderFrame& frame, const CameraPass& cam
             Vec3 p = d.model.translationPart();
             blended.push_back({Vec3::dot(p - cam.position, camForward), &d});
         } else {
-            opaque[{d.mesh->id(), d.texture ? d.texture->id() : 0, d.lit}].push_back(&d);
+            opaque[{d.mesh->id(), d.texture ? d.texture->id() : 0, d.lit, mirrored(d.model)}].push_back(&d);
         }
     }
     std::sort(blended.begin(), blended.end(), [](auto& a, auto& b) { return a.first > b.first; });
@@ -451,6 +462,7 @@ void GlRenderer::Impl::drawScene(const RenderFrame& frame, const CameraPass& cam
     std::vector<Instance> instances;
     auto drawGroup = [&](const std::vector<const MeshDraw*>& group) {
         const MeshDraw& first = *group.front();
+        glFrontFace(mirrored(first.model) ? GL_CW : GL_CCW);
         GpuMesh& gm = mesh(first.mesh);
         texture(first.texture);
         glUseProgram(meshProgram);
@@ -484,7 +496,8 @@ void GlRenderer::Impl::drawScene(const RenderFrame& frame, const CameraPass& cam
         std::vector<const MeshDraw*> run{blended[i].second};
         std::size_t j = i + 1;
         while (j < blended.size() && blended[j].second->mesh == run[0]->mesh &&
-               blended[j].second->texture == run[0]->texture && blended[j].second->lit == run[0]->lit)
+               blended[j].second->texture == run[0]->texture && blended[j].second->lit == run[0]->lit &&
+               mirrored(blended[j].second->model) == mirrored(run[0]->model))
             run.push_back(blended[j++].second);
         drawGroup(run);
         i = j;

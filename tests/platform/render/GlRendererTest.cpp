@@ -39,6 +39,27 @@ TEST_F(GlRenderer, LitCubeInFrontOfThePerspectiveCamera) {
     EXPECT_EQ(renderer().stats().drawCalls, 1);
 }
 
+TEST_F(GlRenderer, FlattenedMeshStillDrawsInItsColour) {
+    RenderFrame f;
+    f.cameras.push_back(cameraAt({0, 0, -5}));
+    // Scale 0 along z: a flat square facing the camera, as a squash animation passes through.
+    f.meshes.push_back(cube({0, 0, 0}, Rgba::red(), {2, 2, 0}));
+    f.light.direction = {0, 0, 1};
+    renderer().render(f);
+    Rgba c = renderer().capture().at(160, 90);
+    EXPECT_GT(c.r, 0.95f); // fully lit, not left at the ambient share
+    EXPECT_LT(c.g, 0.05f);
+}
+
+TEST_F(GlRenderer, MirroredMeshKeepsItsNormalsOutwards) {
+    RenderFrame f;
+    f.cameras.push_back(cameraAt({0, 0, -5}));
+    f.meshes.push_back(cube({0, 0, 0}, Rgba::red(), {-1, 1, 1}));
+    f.light.direction = {0, 0, 1};
+    renderer().render(f);
+    EXPECT_GT(renderer().capture().at(160, 90).r, 0.95f);
+}
+
 TEST_F(GlRenderer, BackFacesAreCulledSoACubeFromInsideIsInvisible) {
     RenderFrame f;
     f.cameras.push_back(cameraAt({0, 0, 0}));
