@@ -1,6 +1,7 @@
 #include "platform/app/Application.h"
 
 #include <CLI/CLI.hpp>
+#include <SDL.h>
 #include <array>
 #include <chrono>
 #include <csignal>
@@ -26,6 +27,8 @@
 #include "platform/services/DesktopLeaderboard.h"
 #include "platform/services/DesktopNotificationScheduler.h"
 #include "platform/services/DesktopRewardedVideo.h"
+#include "platform/services/DesktopShareSheet.h"
+#include "platform/services/DesktopUrlOpener.h"
 #include "platform/services/HeadlessLeaderboard.h"
 #include "platform/services/HeadlessNotificationScheduler.h"
 #include "platform/services/HeadlessRewardedVideo.h"
@@ -221,8 +224,17 @@ void Application::installServices(World& world) {
         world.provide<NotificationScheduler>(
             std::make_unique<DesktopNotificationScheduler>(options_.dataDir, world.clock(), log));
     }
-    world.provide<ShareSheet>(std::make_unique<RecordingShareSheet>());
-    world.provide<UrlOpener>(std::make_unique<RecordingUrlOpener>());
+    if (options_.headless) {
+        world.provide<ShareSheet>(std::make_unique<RecordingShareSheet>());
+        world.provide<UrlOpener>(std::make_unique<RecordingUrlOpener>());
+    } else {
+        auto openUrl = [](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; };
+        world.provide<ShareSheet>(std::make_unique<DesktopShareSheet>(
+            [](const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; },
+            [openUrl](const std::filesystem::path& file) { return openUrl("file://" + file.parent_path().string()); },
+            log));
+        world.provide<UrlOpener>(std::make_unique<DesktopUrlOpener>(openUrl, log));
+    }
     world.system<ServicePump>();
 }
 
