@@ -5,8 +5,9 @@
 // spheres of mass 1 in the same places; Bullet's default dispatcher, DBVT broadphase and
 // sequential-impulse solver (10 iterations); one 0.02-s step, no sub-steps; no sleeping; angular
 // damping of the engine's default angular drag; the same continuous-collision threshold and swept
-// radius the engine gives unit shapes. Gravity: Bullet's own on the peer; the engine splits it
-// around Bullet's step (half a kick before, half after).
+// radius the engine gives unit shapes; gravity split around Bullet's step as the engine does it
+// (half a kick before, half after, Bullet's own gravity off), so both sides simulate the same
+// motion and meet the same contacts (the "pairs" column shows it).
 //
 // The engine also does its per-step game work: settings and code moves handed to Bullet, forces,
 // placements written back to transforms, touching pairs with their points diffed into enter, stay
@@ -72,8 +73,10 @@ struct RawBullet {
     std::vector<Point> points, previousPoints;
     uint64_t begins = 0, stays = 0, ends = 0, pointsSeen = 0;
 
+    const btVector3 gravity{0, -9.81f, 0};
+
     RawBullet(int n, bool withPairs) : pairWork(withPairs) {
-        world.setGravity(btVector3(0, -9.81f, 0));
+        world.setGravity(btVector3(0, 0, 0)); // applied around the step, as the engine does
         add(std::make_unique<btBoxShape>(btVector3(50, 0.5f, 50)), 0, {0, 0, 0});
         for (int i = 0; i < n; ++i) {
             std::unique_ptr<btCollisionShape> s;
@@ -107,8 +110,14 @@ struct RawBullet {
         bodies.push_back(std::move(b));
         shapes.push_back(std::move(s));
     }
+    void halfKick() {
+        for (size_t i = 1; i < bodies.size(); ++i)
+            bodies[i]->setLinearVelocity(bodies[i]->getLinearVelocity() + gravity * (kStep * 0.5f));
+    }
     void step() {
+        halfKick();
         world.stepSimulation(kStep, 0);
+        halfKick();
         if (pairWork)
             collectPairs();
     }

@@ -33,6 +33,8 @@ Vec3 maskOf(int constraints, int x, int y, int z) {
 
 btTransform poseOf(const Transform& t) { return btTransform(toBt(t.rotation()), toBt(t.position())); }
 
+ObjectId idOfKey(uint64_t key) { return {static_cast<uint32_t>(key), static_cast<uint32_t>(key >> 32)}; }
+
 // The physics components: none of them takes contact or trigger callbacks.
 bool isPhysicsPart(const Component& c) {
     const std::type_info& t = typeid(c);
@@ -205,6 +207,9 @@ void Physics::Impl::addBody(Rigidbody& rb) {
     rec->handle = &rb;
     rec->rb = &rb;
     rec->serial = ++lastSerial;
+    rec->go = &rb.gameObject();
+    rec->tf = &rb.transform();
+    rec->st = &rb.state();
     rec->info.kind = ObjKind::Body;
     rec->info.body = rec.get();
     bodies[key] = std::move(rec);
@@ -244,8 +249,11 @@ void Physics::Impl::addCollider(Collider& c) {
     rec->handle = &c;
     rec->col = &c;
     rec->key = key;
+    rec->go = &c.gameObject();
+    rec->tf = &c.transform();
     rec->info.children = {rec.get()};
     rec->info.first = rec.get();
+    rec->info.firstKey = key;
     c.setPhysicsRecord(rec.get());
     colliders[key] = std::move(rec);
     structureDirty = true;
@@ -325,7 +333,7 @@ void Physics::Impl::buildOwnShape(ColliderRec& c) {
 
 void Physics::Impl::attach(ColliderRec& c) {
     c.trigger = c.col->isTrigger;
-    c.onBodyObject = c.body && &c.body->rb->gameObject() == &c.col->gameObject();
+    c.onBodyObject = c.body && c.body->go == c.go;
     if (!c.trigger && c.body) {
         c.body->dirty = true;
         return;
@@ -385,7 +393,7 @@ void Physics::Impl::rehome(ColliderRec& c, BodyRec* body) {
 }
 
 void Physics::Impl::checkCollider(ColliderRec& c) {
-    const Transform& t = c.col->transform();
+    const Transform& t = *c.tf;
     // A trigger flag flipped by code changes how the collider is simulated.
     if (c.col->isTrigger != c.trigger) {
         detach(c);
@@ -405,7 +413,7 @@ void Physics::Impl::checkCollider(ColliderRec& c) {
     }
     if (!(c.col->shape() == c.builtShape) || !((t.parent() ? t.lossyScale() : t.localScale()) == c.builtScale))
         reshape(c); // size, radius, centre or scale written by code
-    else if (c.inCompound && !c.onBodyObject && changesUpTo(t, &c.body->rb->transform()) != c.lastChange)
+    else if (c.inCompound && !c.onBodyObject && changesUpTo(t, c.body->tf) != c.lastChange)
         c.body->dirty = true; // a child collider moved relative to its body
 }
 
@@ -434,7 +442,7 @@ void Physics::Impl::sync() {
         checkCollider(*c);
         // No game code runs from here to the step's events, so this is what they will find.
         if (!c->onBodyObject)
-            c->receivers.refresh(c->col->gameObject());
+            c->receivers.refresh(*c->go);
     }
     for (BodyRec* b : bodyList)
         if (b->dirty)
@@ -461,6 +469,7 @@ void Physics::Impl::rebuild(BodyRec& b) {
     auto compound = std::make_unique<btCompoundShape>(false);
     b.info.children.clear();
     b.info.first = nullptr;
+    b.info.offObject = 0;
     float smallest = 1e30f;
     for (auto& [k, c] : colliders) {
         if (c->body != &b || c->trigger)
@@ -474,6 +483,8 @@ void Physics::Impl::rebuild(BodyRec& b) {
         c->lastChange = changesUpTo(ct, &bt);
         b.info.children.push_back(c.get());
         b.info.first = b.info.children.front();
+        b.info.firstKey = b.info.first->key;
+        b.info.offObject += c->onBodyObject ? 0 : 1;
         btVector3 mn, mx;
         c->shape->getAabb(btTransform::getIdentity(), mn, mx);
         btVector3 ext = mx - mn;
@@ -505,6 +516,7 @@ void Physics::Impl::rebuild(BodyRec& b) {
     st.body = b.body.get();
     b.lastPos = bt.position();
     b.lastRot = bt.rotation();
+    b.seenChange = bt.changeCount();
     b.applied = false;
     applySettings(b);
 }
@@ -565,20 +577,27 @@ void Physics::Impl::stepWorld(float dt) {
     // follows the exact parabola: a launch at sqrt(2gh) peaks at h, not a step's worth lower.
     for (BodyRec* bp : bodyList) {
         BodyRec& b = *bp;
-        Rigidbody& rb = *b.rb;
-        Rigidbody::State& st = rb.state();
+        Rigidbody::State& st = *b.st;
         btRigidBody& body = *b.body;
         applySettings(b);
-        b.receivers.refresh(rb.gameObject()); // for the events, as the colliders' in sync
-        const Transform& t = rb.transform();
-        Vec3 p = t.position();
-        Rotation r = t.rotation();
-        if (!(p == b.lastPos) || !(r == b.lastRot)) {
-            btTransform x(toBt(r), toBt(p));
-            body.setWorldTransform(x);
-            body.setInterpolationWorldTransform(x);
-            b.lastPos = p;
-            b.lastRot = r;
+        b.receivers.refresh(*b.go); // for the events, as the colliders' in sync
+        b.info.anyListens = !b.receivers.at.empty();
+        if (b.info.offObject)
+            for (ColliderRec* c : b.info.children)
+                b.info.anyListens |= c->listens();
+        const Transform& t = *b.tf;
+        // A parent's move leaves the child's count alone, so only a root can skip the comparison.
+        if (t.parent() || t.changeCount() != b.seenChange) {
+            Vec3 p = t.position();
+            Rotation r = t.rotation();
+            if (!(p == b.lastPos) || !(r == b.lastRot)) {
+                btTransform x(toBt(r), toBt(p));
+                body.setWorldTransform(x);
+                body.setInterpolationWorldTransform(x);
+                b.lastPos = p;
+                b.lastRot = r;
+            }
+            b.seenChange = t.changeCount();
         }
         b.movedKinematic = false;
         if (st.movePosition || st.moveRotation) {
@@ -623,7 +642,8 @@ void Physics::Impl::stepWorld(float dt) {
     for (ColliderRec* c : colliderList) {
         if (!c->own)
             continue;
-        const Transform& t = c->col->transform();
+        c->info.anyListens = c->listens();
+        const Transform& t = *c->tf;
         Vec3 p = t.position();
         Rotation r = t.rotation();
         if (!(p == c->lastPos) || !(r == c->lastRot)) {
@@ -645,12 +665,13 @@ void Physics::Impl::stepWorld(float dt) {
         }
         if (b.kinematic && !b.movedKinematic)
             continue;
-        Transform& t = b.rb->transform();
+        Transform& t = *b.tf;
         const btTransform& x = body.getWorldTransform();
         t.setPositionAndRotation(fromBt(x.getOrigin()), fromBt(x.getRotation()));
         // Read back: a parent's placement rounds, and only code moves should look like moves.
-        b.lastPos = t.position();
-        b.lastRot = t.rotation();
+        b.lastPos = t.parent() ? t.position() : t.localPosition();
+        b.lastRot = t.parent() ? t.rotation() : t.localRotation();
+        b.seenChange = t.changeCount();
     }
 }
 
@@ -676,8 +697,10 @@ void Physics::Impl::dispatchEvents() {
             ColliderRec* rb = ib->colliderAt(pt.m_index1);
             if (!ra || !rb)
                 continue;
-            bool aIsBody0 = ra->key < rb->key;
-            PairKey key = aIsBody0 ? PairKey{ra->key, rb->key} : PairKey{rb->key, ra->key};
+            uint64_t ka = ra == ia->first ? ia->firstKey : ra->key;
+            uint64_t kb = rb == ib->first ? ib->firstKey : rb->key;
+            bool aIsBody0 = ka < kb;
+            PairKey key = aIsBody0 ? PairKey{ka, kb} : PairKey{kb, ka};
             // Points of one manifold mostly share one collider pair; compounds may add a few.
             PairState* ps = nullptr;
             for (size_t k = firstOfManifold; k < pairs.size(); ++k)
@@ -686,7 +709,7 @@ void Physics::Impl::dispatchEvents() {
             if (!ps) {
                 ColliderRec* first = aIsBody0 ? ra : rb;
                 ColliderRec* second = aIsBody0 ? rb : ra;
-                pairs.push_back({key, first->handle, second->handle, first, second, trigger, 0, 0});
+                pairs.push_back({key, first, second, trigger, ia->anyListens || ib->anyListens, 0, 0});
                 ps = &pairs.back();
             }
             if (trigger)
@@ -749,8 +772,10 @@ void Physics::Impl::dispatchEvents() {
     callbacksRan = false;
     for (int bucket = 0; bucket < 6; ++bucket)
         for (const PairState* ps : events[bucket]) {
-            // Until a callback runs, the records are the step's and say who listens.
-            if (!callbacksRan && !ps->recA->listens() && !ps->recB->listens())
+            // Until a callback runs, the records are the step's and say who listens; an exit's
+            // pair is the last step's, so its listeners are looked up now.
+            bool exit = bucket % 3 == 2;
+            if (!callbacksRan && !(exit ? ps->recA->listens() || ps->recB->listens() : ps->heard))
                 continue;
             deliver(*ps, true, kinds[bucket % 3]);
             deliver(*ps, false, kinds[bucket % 3]);
@@ -763,27 +788,29 @@ void Physics::Impl::dispatchEvents() {
 }
 
 void Physics::Impl::deliver(const PairState& ps, bool selfIsA, PairEvent ev) {
-    const Handle<Collider>& selfH = selfIsA ? ps.a : ps.b;
-    const Handle<Collider>& otherH = selfIsA ? ps.b : ps.a;
+    // By id, as a handle would: callbacks may have removed either collider.
+    ObjectId selfId = idOfKey(selfIsA ? ps.key.first : ps.key.second);
+    ObjectId otherId = idOfKey(selfIsA ? ps.key.second : ps.key.first);
+    auto live = [this](ObjectId id) { return static_cast<Collider*>(world.resolve(id)); };
     auto recOf = [](Collider* c) -> ColliderRec* { return c ? c->physicsRecord() : nullptr; };
-    ColliderRec* selfRec = recOf(selfH.get());
+    ColliderRec* selfRec = recOf(live(selfId));
     if (!selfRec)
         return;
-    GameObject* targets[2] = {&selfRec->col->gameObject(), nullptr};
-    if (selfRec->body && &selfRec->body->rb->gameObject() != targets[0])
-        targets[1] = &selfRec->body->rb->gameObject();
+    GameObject* targets[2] = {selfRec->go, nullptr};
+    if (selfRec->body && selfRec->body->go != targets[0])
+        targets[1] = selfRec->body->go;
     bool collisionReady = false;
     for (GameObject* go : targets) {
         if (!go)
             continue;
         // An earlier callback may have removed the records; then the cache has to wait.
-        ColliderRec* cur = recOf(selfH.get());
+        ColliderRec* cur = recOf(live(selfId));
         if (!cur)
             return;
         Receivers* cache = &scratchGather;
-        if (&cur->col->gameObject() == go) {
+        if (cur->go == go) {
             cache = &cur->receivers;
-        } else if (cur->body && &cur->body->rb->gameObject() == go) {
+        } else if (cur->body && cur->body->go == go) {
             cache = &cur->body->receivers;
         } else {
             scratchGather.seen.clear();
@@ -802,8 +829,8 @@ void Physics::Impl::deliver(const PairState& ps, bool selfIsA, PairEvent ev) {
         receivers.swap(scratchReceivers);
         for (auto& h : receivers) {
             Behaviour* r = h.get();
-            ColliderRec* s = recOf(selfH.get());
-            ColliderRec* o = recOf(otherH.get());
+            ColliderRec* s = recOf(live(selfId));
+            ColliderRec* o = recOf(live(otherId));
             // Any earlier callback may have switched things off.
             if (!r || !s || !o || !go->activeInHierarchy())
                 continue;

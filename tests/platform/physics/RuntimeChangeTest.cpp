@@ -121,4 +121,15 @@ TEST_F(PhysicsTest, BehaviourAddedWhileTouchingGetsTheNextStay) {
     EXPECT_EQ(ballRec.count("stay Ground"), 3);
 }
 
+TEST_F(PhysicsTest, BehaviourAddedJustBeforeTheLiftOffGetsTheExit) {
+    box("Ground", {0, 0, 0}, {10, 1, 10});
+    GameObject& b = ball("Ball", {0, 1.1f, 0});
+    step(30);
+    b.getComponent<Rigidbody>()->setVelocity({0, 8, 0});
+    step(); // still within touching distance
+    auto& rec = b.addComponent<Recorder>();
+    step();
+    EXPECT_EQ(rec.events, std::vector<std::string>{"exit Ground"});
+}
+
 } // namespace eng::test

@@ -50,6 +50,11 @@ struct ObjInfo {
     // Collider per compound child index; rebuilt by sync before Bullet runs, so never stale there.
     std::vector<ColliderRec*> children;
     ColliderRec* first = nullptr; // children.front(): most objects have one, read without the list
+    uint64_t firstKey = 0;        // its id key
+    int offObject = 0;            // children on other objects than the body's
+    // Something on the objects of its colliders or body takes callbacks; set each step before
+    // the events, so the pair walk can tell without visiting the records.
+    bool anyListens = false;
     ColliderRec* colliderAt(int index) const {
         if (index > 0 && static_cast<size_t>(index) < children.size())
             return children[static_cast<size_t>(index)];
@@ -60,13 +65,19 @@ struct ObjInfo {
 struct BodyRec {
     Handle<Rigidbody> handle;
     Rigidbody* rb = nullptr; // valid while registered: onDisable unregisters
-    int serial = 0;          // never 0, never reused within a Physics
+    // The body's object, transform and state, fixed for the component's life; kept here so the
+    // per-step walks do not chase them through the component.
+    GameObject* go = nullptr;
+    Transform* tf = nullptr;
+    Rigidbody::State* st = nullptr;
+    int serial = 0; // never 0, never reused within a Physics
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> body;
     ObjInfo info;
     bool dirty = true;
     Vec3 lastPos;
     Rotation lastRot;
+    uint64_t seenChange = 0; // the transform's change count when lastPos and lastRot were taken
     // Settings as last handed to Bullet; compared every step so field writes take effect.
     bool applied = false;
     float mass = 0, drag = 0, angularDrag = 0;
@@ -80,7 +91,9 @@ struct BodyRec {
 struct ColliderRec {
     Handle<Collider> handle;
     Collider* col = nullptr;
-    uint64_t key = 0; // the collider's id key
+    GameObject* go = nullptr; // the collider's object and transform, fixed for its life
+    Transform* tf = nullptr;
+    uint64_t key = 0;         // the collider's id key
     bool trigger = false;
     BodyRec* body = nullptr; // nullptr: static
     bool inCompound = false;
@@ -134,12 +147,12 @@ public:
 using PairKey = std::pair<uint64_t, uint64_t>;
 
 struct PairState {
-    PairKey key;
-    Handle<Collider> a, b; // a has the smaller id
+    PairKey key; // collider id keys, smaller first; that one is side a
     // The records as the step found them; valid until a callback runs (it may remove colliders).
     ColliderRec* recA = nullptr;
     ColliderRec* recB = nullptr;
     bool trigger = false;
+    bool heard = false; // someone listened when the step made the pair
     uint32_t firstPoint = 0, pointCount = 0; // in the step's point list; normals towards a
 };
 
