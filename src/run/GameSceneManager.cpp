@@ -510,6 +510,10 @@ void GameSceneManager::PercentageCal() {
 }
 
 void GameSceneManager::OnGameOver() {
+    // A ball lost after the level is cleared must not stop time: the win's reload (and the stored
+    // next level) would never come.
+    if (levelCleared_)
+        return;
     gameOver = true;
     enableText(scoreText, false);
     enableText(currentLevelText, false);
@@ -601,6 +605,7 @@ eng::Routine GameSceneManager::GameWin() {
 }
 
 void GameSceneManager::OnGameWin() {
+    levelCleared_ = true;
     showObjectOf(slider, false);
     gameOver = true;
     enableText(scoreText, true);

@@ -188,6 +188,7 @@ public:
     void reflect(eng::Fields& f) override;
 
 private:
+    bool levelCleared_ = false; // set by the level win; later deaths do not end the run
     void LBlocksFunction();
     /// Lays pieces from `pool` until the look-ahead is covered; false when the pool cannot advance
     /// the row (reported once).

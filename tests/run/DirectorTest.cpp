@@ -212,6 +212,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, LevelWin,
                                            WinCase{499, 2, 10, 500, 2}, WinCase{4, 3, 3, 5, 0},
                                            WinCase{4, 3, 3.5f, 5, 3}));
 
+TEST_F(DirectorTest, ADeathAfterTheClearDoesNotStopTheReload) {
+    tw.store().setInt(StoredKeys::ItsLeveln, 7);
+    build();
+    world.frame();
+    startRun();
+    ASSERT_TRUE(gsm->callOperation("GameWin"));
+    tw.simulate(1);
+    gsm->OnGameOver(); // the ball falls off the win pieces
+    EXPECT_FLOAT_EQ(world.time().timeScale(), 1);
+    EXPECT_EQ(gameOverText->text, "LEVEL 7! CLEARED");
+    tw.simulate(4.2);
+    EXPECT_TRUE(world.log().contains("Load Nxt Level 1"));
+    EXPECT_EQ(tw.store().getInt(StoredKeys::ItsLeveln), 8);
+}
+
 TEST_F(DirectorTest, LevelWinStoresOnlyAGreaterScore) {
     tw.store().setInt(StoredKeys::HighScore, 1000);
     build();
