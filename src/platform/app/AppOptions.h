@@ -22,6 +22,7 @@ struct AppOptions {
     std::string scene;
     std::filesystem::path screenshot;
     int width = 1280, height = 720;
+    bool debugOverlay = false;
     std::string ads = "ready";
     std::string leaderboard = "ok";
 };

@@ -16,6 +16,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/ScreenshotKey.h"
 #include "platform/render/Window.h"
 #include "platform/ui/DebugOverlay.h"
 #include "platform/ui/UiSystem.h"
@@ -65,6 +66,7 @@ Application::Application(std::string appName, std::string description, std::file
     c.add_option("--assets", options_.assetsDir, "Asset folder (default: the installed assets)");
     c.add_option("--scene", options_.scene, "Start in this scene (by name) instead of build index 0");
     c.add_option("--screenshot", options_.screenshot, "Write the last frame to this PNG file (with --offscreen)");
+    c.add_flag("--debug-overlay", options_.debugOverlay, "Start with the debug overlay shown (F3 toggles it)");
     c.add_option("--width", options_.width, "Window width in pixels")->check(CLI::Range(64, 16384));
     c.add_option("--height", options_.height, "Window height in pixels")->check(CLI::Range(64, 16384));
     c.add_option("--ads", options_.ads, "Headless rewarded-video answers")
@@ -252,11 +254,12 @@ void Application::installPresentation(World& world, Window* window) {
                 hook(world);
         });
         world.log().line("GL: " + window->glDescription());
+        world.provide(std::make_unique<ScreenshotKey>(world, options_.dataDir));
     } else {
         render.setScreenSize(options_.width, options_.height);
     }
     world.system<UiSystem>();
-    world.system<DebugOverlay>();
+    world.system<DebugOverlay>().setVisible(options_.debugOverlay);
     AudioSystem& audio = world.system<AudioSystem>();
     if (window && !options_.offscreen) {
         std::string error;
