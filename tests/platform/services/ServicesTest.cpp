@@ -9,7 +9,7 @@
 #include "platform/services/HeadlessRewardedVideo.h"
 #include "platform/store/KeyValueStore.h"
 
-#include "../store/TempFolder.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -95,7 +95,7 @@ TEST(HeadlessRewardedVideo, ModesFromTheCommandLine) {
 }
 
 TEST(DesktopLeaderboard, KeepsScoresAndAchievementsInTheStoresDatabaseAcrossRestarts) {
-    TempFolder folder;
+    eng::test::TempFolder folder;
     QuietLog log;
     KeyValueStore store(folder.path(), log);
     store.setInt("Best Score", 12);
@@ -145,7 +145,7 @@ TEST(HeadlessLeaderboard, FailModeFailsEverythingAndLoadsNoAchievements) {
 }
 
 TEST(DesktopNotificationScheduler, KeepsEveryParameterAndShowsWhenDueAlsoAfterARestart) {
-    TempFolder folder;
+    eng::test::TempFolder folder;
     QuietLog log;
     FakeClock clock(1'700'000'000);
     LocalNotification gift;
@@ -217,7 +217,7 @@ TEST(DesktopUrlOpener, OpensWebLinksAndLogsSchemesTheDesktopCannotOpen) {
 }
 
 TEST(DesktopShareSheet, CopiesTheTextAndRevealsTheImage) {
-    TempFolder folder;
+    eng::test::TempFolder folder;
     QuietLog log;
     std::string clipboard;
     std::filesystem::path revealed;
