@@ -22,6 +22,11 @@ class World;
 /// side; a contact needs a non-kinematic body on one side. A collider disabled, deactivated or
 /// destroyed leaves without an exit. Gravity is applied half before and half after Bullet's step,
 /// so free flight follows the exact parabola.
+///
+/// Written by code, these take effect at the next step (or ray cast): body settings, collider
+/// shape fields (size, radius, height, centre), the trigger flag, scale anywhere above a collider,
+/// and reparents that hand a collider to another body or leave it static. A changed shape is built
+/// anew; pairs it still touches go on as stays.
 class Physics final : public WorldSystem {
 public:
     explicit Physics(World& world);

@@ -20,6 +20,20 @@ float angleOf(const Transform& t) {
 
 PairKey keyOf2D(uint64_t a, uint64_t b) { return a < b ? PairKey{a, b} : PairKey{b, a}; }
 
+Fixture2DSource sourceOf(const Collider2D& c) {
+    Fixture2DSource s;
+    s.offset = c.offset;
+    if (auto* box = dynamic_cast<const BoxCollider2D*>(&c))
+        s.dims = box->size;
+    else if (auto* circle = dynamic_cast<const CircleCollider2D*>(&c))
+        s.dims = {circle->radius, 0};
+    s.trigger = c.isTrigger;
+    s.scale = c.transform().lossyScale();
+    for (const Transform* p = c.transform().parent(); p; p = p->parent())
+        s.ancestors.push_back(p->id());
+    return s;
+}
+
 } // namespace
 
 void Physics::Impl::add2D(Rigidbody2D& rb) {
@@ -48,7 +62,7 @@ void Physics::Impl::remove2D(Rigidbody2D& rb) {
 }
 
 void Physics::Impl::addCollider2D(Collider2D& c) {
-    colliders2D[c.id().key()] = {&c, &c};
+    colliders2D[c.id().key()] = {&c, &c, {}};
     dirty2D = true;
 }
 
@@ -149,6 +163,7 @@ void Physics::Impl::rebuild2D() {
         fd.isSensor = c.col->isTrigger;
         fd.userData.pointer = k;
         fixtures2D[k] = body->CreateFixture(&fd);
+        c.built = sourceOf(*c.col);
     }
     for (auto& [k, b] : bodies2D)
         mass2D[k] = -1; // set on the next step
@@ -156,6 +171,10 @@ void Physics::Impl::rebuild2D() {
 
 void Physics::Impl::step2D(float dt) {
     events2D.clear();
+    // Fields, the trigger flag, scale or a reparent written by code: the 2D world is small, so it
+    // is built again whole.
+    for (auto it = colliders2D.begin(); !dirty2D && it != colliders2D.end(); ++it)
+        dirty2D = !(sourceOf(*it->second.col) == it->second.built);
     if (dirty2D)
         rebuild2D();
     if (built2D.empty() && pairs2D.empty())

@@ -38,6 +38,42 @@ TEST_F(PhysicsTest, Trigger2DEnterAndExitReachBothSidesOnce) {
     EXPECT_EQ(zoneRec.events, (std::vector<std::string>{"enter Puck", "exit Puck"}));
 }
 
+// Shape fields, scale and the trigger flag written at run time reach Box2D at the next step.
+TEST_F(PhysicsTest, Collider2DChangesAtRunTimeTakeEffect) {
+    struct Case {
+        const char* name;
+        void (*grow)(GameObject& zone);
+    } cases[] = {
+        {"size", [](GameObject& z) { z.getComponent<BoxCollider2D>()->size = {8, 2}; }},
+        {"offset", [](GameObject& z) { z.getComponent<BoxCollider2D>()->offset = {3, 0}; }},
+        {"scale", [](GameObject& z) { z.transform().setLocalScale({8, 1, 1}); }},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject& zone = world.createObject("Zone");
+        auto& zc = zone.addComponent<BoxCollider2D>();
+        zc.size = {1, 2};
+        zc.isTrigger = true;
+        auto& rec = zone.addComponent<Recorder2D>();
+        GameObject& puck = world.createObject("Puck");
+        puck.transform().setPosition({3, 0, 0});
+        puck.addComponent<CircleCollider2D>().radius = 0.25f;
+        puck.addComponent<Rigidbody2D>().gravityScale = 0;
+        step(2);
+        EXPECT_TRUE(rec.events.empty());
+        c.grow(zone);
+        step();
+        EXPECT_EQ(rec.events, (std::vector<std::string>{"enter Puck"}));
+        // No longer a trigger: it leaves the sensor pairs.
+        zc.isTrigger = false;
+        step();
+        EXPECT_EQ(rec.events, (std::vector<std::string>{"enter Puck", "exit Puck"}));
+        world.destroy(&zone);
+        world.destroy(&puck);
+        step();
+    }
+}
+
 TEST_F(PhysicsTest, Rigidbody2DFallsUnderGravity2DAndTeleports) {
     GameObject& p = world.createObject("P");
     p.addComponent<CircleCollider2D>();

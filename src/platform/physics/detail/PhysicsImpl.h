@@ -159,9 +159,19 @@ struct PairState {
 enum class PairEvent { Enter, Stay, Exit };
 
 struct Body2DRec;
+/// What a 2D fixture is built from; any difference means building the 2D world again.
+struct Fixture2DSource {
+    Vec2 offset, dims; // box: size; circle: (radius, 0)
+    bool trigger = false;
+    Vec3 scale;
+    std::vector<ObjectId> ancestors; // a reparent may hand the collider to another body
+    bool operator==(const Fixture2DSource&) const = default;
+};
+
 struct Collider2DRec {
     Handle<Collider2D> handle;
     Collider2D* col = nullptr;
+    Fixture2DSource built;
 };
 struct Body2DRec {
     Handle<Rigidbody2D> handle;
