@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/data/ContentLibrary.h"
+#include "platform/data/detail/JsonFile.h"
 #include "platform/scene/World.h"
 
 namespace eng {
@@ -15,23 +16,13 @@ using json = nlohmann::json;
 Result<std::vector<std::string>> readBuildList(const std::filesystem::path& assets) {
     Result<std::vector<std::string>> r;
     const std::string file = "build.json";
-    std::ifstream in(assets / file, std::ios::binary);
-    if (!in) {
-        r.problems.push_back({file, "", "cannot read the file"});
+    std::string error;
+    std::optional<json> read = detail::readJsonFile(assets / file, error);
+    if (!read) {
+        r.problems.push_back({file, "", error});
         return r;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    json doc;
-    try {
-        doc = json::parse(text.str());
-    } catch (const json::parse_error& e) {
-        std::string what = e.what();
-        if (auto pos = what.find("] "); pos != std::string::npos)
-            what = what.substr(pos + 2);
-        r.problems.push_back({file, "", "invalid JSON: " + what});
-        return r;
-    }
+    json& doc = *read;
     if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) {
         r.problems.push_back({file, "/scenes", "build.json needs a \"scenes\" array of scene names"});
         return r;

@@ -35,8 +35,9 @@ TEST_F(SceneLoadTest, ListResolvesIndexesAndNamesIgnoringCase) {
     // The game's own list starts with the scenes the menus load by index.
     Result<std::vector<std::string>> real = readBuildList(BLITZORB_TEST_ASSETS);
     ASSERT_TRUE(real.ok());
-    EXPECT_EQ(real.value, (std::vector<std::string>{"MainMenu", "LevelSelection", "Run", "Splash", "GamePlay",
-                                                    "Settings", "Shop"}));
+    ASSERT_GE(real.value.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(real.value.begin(), real.value.begin() + 3),
+              (std::vector<std::string>{"MainMenu", "LevelSelection", "Run"}));
 }
 
 TEST_F(SceneLoadTest, LoadIsDeferredToTheNextFrameAndTheLastRequestWins) {

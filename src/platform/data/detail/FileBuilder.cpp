@@ -1,4 +1,5 @@
 #include "platform/data/detail/FileBuilder.h"
+#include "platform/data/detail/JsonFile.h"
 
 #include <cmath>
 #include <fstream>
@@ -542,24 +543,13 @@ std::vector<GameObject*> FileBuilder::build(const std::filesystem::path& fullPat
     FileContext ctx{library_, label_, sink_, {}};
     std::vector<GameObject*> built;
 
-    std::ifstream in(fullPath, std::ios::binary);
-    if (!in) {
-        ctx.problem("", "cannot read the file");
+    std::string error;
+    std::optional<json> read = readJsonFile(fullPath, error);
+    if (!read) {
+        ctx.problem("", error);
         return built;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    json doc;
-    try {
-        doc = json::parse(text.str());
-    } catch (const json::parse_error& e) {
-        std::string what = e.what();
-        // Drop the library's "[json.exception.parse_error.101] " prefix.
-        if (auto pos = what.find("] "); pos != std::string::npos)
-            what = what.substr(pos + 2);
-        ctx.problem("", "invalid JSON: " + what);
-        return built;
-    }
+    json& doc = *read;
     if (!doc.is_object()) {
         ctx.problem("", std::string("wrong kind: expected an object with \"objects\", found ") + kindName(doc));
         return built;
