@@ -654,6 +654,8 @@ void Physics::Impl::stepWorld(float dt) {
     }
 
     dynamics.stepSimulation(dt, 0);
+    // While Bullet's manifolds are still in cache; the events wait for the placements below.
+    collectPairs();
 
     // No game code runs from here to the events, so this is what they will find.
     for (BodyRec* bp : bodyList) {
@@ -675,7 +677,7 @@ void Physics::Impl::stepWorld(float dt) {
     }
 }
 
-void Physics::Impl::dispatchEvents() {
+void Physics::Impl::collectPairs() {
     std::swap(pairs, previousPairs);
     std::swap(points, previousPoints);
     pairs.clear();
@@ -748,7 +750,9 @@ void Physics::Impl::dispatchEvents() {
         keep.pointCount += dup.pointCount;
         pairs.erase(pairs.begin() + static_cast<long>(i));
     }
+}
 
+void Physics::Impl::dispatchEvents() {
     // Triggers before contacts; within each, enters, then stays, then exits; pairs in id order.
     // One merge of the two sorted lists sorts every pair into its bucket, in key order.
     for (auto& e : events)

@@ -254,6 +254,8 @@ struct Physics::Impl {
     void forgetPairsOf(uint64_t colliderKey);
     void sync();
     void stepWorld(float dt);
+    /// The step's touching pairs and their points, from Bullet's manifolds.
+    void collectPairs();
     void dispatchEvents();
     physics_detail::BodyRec* findBody(const Collider& c) const;
     void rehome(physics_detail::ColliderRec& c, physics_detail::BodyRec* body);
