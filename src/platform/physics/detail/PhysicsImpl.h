@@ -63,46 +63,42 @@ struct ObjInfo {
 };
 
 struct BodyRec {
-    Handle<Rigidbody> handle;
-    Rigidbody* rb = nullptr; // valid while registered: onDisable unregisters
-    // The body's object, transform and state, fixed for the component's life; kept here so the
-    // per-step walks do not chase them through the component.
-    GameObject* go = nullptr;
-    Transform* tf = nullptr;
-    Rigidbody::State* st = nullptr;
-    int serial = 0; // never 0, never reused within a Physics
-    std::unique_ptr<btCompoundShape> compound;
+    // Read every step by the walks around Bullet's step, first, so they share few cache lines.
     std::unique_ptr<btRigidBody> body;
-    ObjInfo info;
+    Rigidbody* rb = nullptr; // valid while registered: onDisable unregisters
+    // The body's state, transform and object, fixed for the component's life; kept here so the
+    // per-step walks do not chase them through the component.
+    Rigidbody::State* st = nullptr;
+    Transform* tf = nullptr;
+    GameObject* go = nullptr;
+    // Settings as last handed to Bullet; compared every step so field writes take effect.
+    float mass = 0, drag = 0, angularDrag = 0;
+    int constraints = 0;
+    bool applied = false;
+    bool useGravity = true, kinematic = false;
+    bool movedKinematic = false;
     bool dirty = true;
     Vec3 lastPos;
     Rotation lastRot;
     uint64_t seenChange = 0; // the transform's change count when lastPos and lastRot were taken
-    // Settings as last handed to Bullet; compared every step so field writes take effect.
-    bool applied = false;
-    float mass = 0, drag = 0, angularDrag = 0;
-    bool useGravity = true, kinematic = false;
-    int constraints = 0;
     Vec3 velocityAtStart;
-    bool movedKinematic = false;
     Receivers receivers; // of the body's object
+
+    ObjInfo info; // read by the pair walk
+    int serial = 0; // never 0, never reused within a Physics
+    Handle<Rigidbody> handle;
+    std::unique_ptr<btCompoundShape> compound;
 };
 
 struct ColliderRec {
-    Handle<Collider> handle;
+    // Read every step by sync, first, so they share few cache lines.
     Collider* col = nullptr;
-    GameObject* go = nullptr; // the collider's object and transform, fixed for its life
-    Transform* tf = nullptr;
-    uint64_t key = 0;         // the collider's id key
+    Transform* tf = nullptr;  // the collider's transform and object, fixed for its life
+    GameObject* go = nullptr;
+    BodyRec* body = nullptr;  // nullptr: static
     bool trigger = false;
-    BodyRec* body = nullptr; // nullptr: static
     bool inCompound = false;
-    std::unique_ptr<btCollisionShape> shape;
-    std::unique_ptr<btCompoundShape> ownCompound;
-    std::unique_ptr<btCollisionObject> own; // static solids and every trigger
-    ObjInfo info;
-    Vec3 lastPos;
-    Rotation lastRot;
+    bool onBodyObject = false; // on the same object as its body: the body's receivers are its own
     // What the Bullet shape was built from; a difference means building it again.
     ColliderShape builtShape;
     Vec3 builtScale{1, 1, 1};
@@ -111,8 +107,17 @@ struct ColliderRec {
     // The parents above the collider when its body was last looked up: a reparent anywhere
     // above may hand it to another body.
     std::vector<ObjectId> ancestors;
-    bool onBodyObject = false; // on the same object as its body: the body's receivers are its own
-    Receivers receivers;       // of the collider's object, unless on the body's object
+    Receivers receivers; // of the collider's object, unless on the body's object
+
+    uint64_t key = 0; // the collider's id key
+    Handle<Collider> handle;
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btCompoundShape> ownCompound;
+    std::unique_ptr<btCollisionObject> own; // static solids and every trigger
+    ObjInfo info;
+    Vec3 lastPos;
+    Rotation lastRot;
+
     /// Something on its object or its body's object takes callbacks, as last refreshed.
     bool listens() const {
         return (!onBodyObject && !receivers.at.empty()) || (body && !body->receivers.at.empty());
