@@ -10,5 +10,11 @@ bin=build/release/src/blitzorb
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec "$bin" "$@"
 else
-  exec "$bin" --headless --autoplay --seconds 120 "$@"
+  # No display: the auto-player plays two minutes headless; the log tells the run as it goes.
+  summary=$(mktemp)
+  trap 'rm -f "$summary"' EXIT
+  "$bin" --headless --autoplay --seconds 120 --summary "$summary" "$@"
+  echo "Outcome of the run:"
+  cat "$summary"
+  echo
 fi
