@@ -237,8 +237,8 @@ void Physics::Impl::removeBody(Rigidbody& rb) {
         dynamics.removeRigidBody(b.body.get());
     }
     bodies.erase(it);
-    structureDirty = true;
-    listsDirty = true; // its colliders fall to the next body up, or become static
+    structureDirty = true; // its colliders fall to the next body up, or become static
+    listsDirty = true;
 }
 
 void Physics::Impl::addCollider(Collider& c) {
