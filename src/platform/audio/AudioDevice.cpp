@@ -4,6 +4,8 @@
 #include "platform/audio/OpenAlDevice.h"
 #include "platform/core/Log.h"
 
+#include <algorithm>
+
 namespace eng {
 
 std::unique_ptr<AudioDevice> AudioDevice::openDefault(Log& log) {
@@ -15,5 +17,9 @@ std::unique_ptr<AudioDevice> AudioDevice::openDefault(Log& log) {
     log.line("audio: " + error + ", sound is off");
     return std::make_unique<NullAudioDevice>();
 }
+
+float AudioDevice::clampVolume(float volume) { return std::clamp(volume, 0.0f, 1.0f); }
+
+float AudioDevice::clampPitch(float pitch) { return std::clamp(pitch, 0.01f, 10.0f); }
 
 } // namespace eng

@@ -50,6 +50,11 @@ public:
     /// Advances device time by unscaled seconds. The null device ends finished clips here; the
     /// OpenAL device reads back its sources' state.
     virtual void update(double seconds) = 0;
+
+protected:
+    // One set of bounds for every device, so a value reads back alike whichever one plays it.
+    static float clampVolume(float volume);
+    static float clampPitch(float pitch);
 };
 
 } // namespace eng

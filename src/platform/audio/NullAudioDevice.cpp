@@ -1,6 +1,5 @@
 #include "platform/audio/NullAudioDevice.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace eng {
@@ -33,12 +32,12 @@ void NullAudioDevice::setClip(AudioSourceId id, std::shared_ptr<const AudioClip>
 
 void NullAudioDevice::setVolume(AudioSourceId id, float volume) {
     if (Voice* v = find(id))
-        v->volume = std::clamp(volume, 0.0f, 1.0f);
+        v->volume = clampVolume(volume);
 }
 
 void NullAudioDevice::setPitch(AudioSourceId id, float pitch) {
     if (Voice* v = find(id))
-        v->pitch = std::clamp(pitch, 0.01f, 10.0f);
+        v->pitch = clampPitch(pitch);
 }
 
 void NullAudioDevice::setLoop(AudioSourceId id, bool loop) {
@@ -72,7 +71,7 @@ double NullAudioDevice::playbackPosition(AudioSourceId id) const {
     return v && v->playing ? v->position : 0.0;
 }
 
-void NullAudioDevice::setListenerVolume(float volume) { listenerVolume_ = std::clamp(volume, 0.0f, 1.0f); }
+void NullAudioDevice::setListenerVolume(float volume) { listenerVolume_ = clampVolume(volume); }
 
 void NullAudioDevice::update(double seconds) {
     if (seconds <= 0)

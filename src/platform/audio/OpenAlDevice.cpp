@@ -3,8 +3,6 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
-#include <algorithm>
-
 namespace eng {
 
 struct OpenAlDevice::Impl {
@@ -103,12 +101,12 @@ void OpenAlDevice::setClip(AudioSourceId id, std::shared_ptr<const AudioClip> cl
 
 void OpenAlDevice::setVolume(AudioSourceId id, float volume) {
     if (const Impl::Voice* v = impl_->find(id))
-        alSourcef(v->source, AL_GAIN, std::clamp(volume, 0.0f, 1.0f));
+        alSourcef(v->source, AL_GAIN, clampVolume(volume));
 }
 
 void OpenAlDevice::setPitch(AudioSourceId id, float pitch) {
     if (const Impl::Voice* v = impl_->find(id))
-        alSourcef(v->source, AL_PITCH, std::clamp(pitch, 0.01f, 10.0f));
+        alSourcef(v->source, AL_PITCH, clampPitch(pitch));
 }
 
 void OpenAlDevice::setLoop(AudioSourceId id, bool loop) {
@@ -149,7 +147,7 @@ double OpenAlDevice::playbackPosition(AudioSourceId id) const {
 }
 
 void OpenAlDevice::setListenerVolume(float volume) {
-    listenerVolume_ = std::clamp(volume, 0.0f, 1.0f);
+    listenerVolume_ = clampVolume(volume);
     alListenerf(AL_GAIN, listenerVolume_);
 }
 
