@@ -558,12 +558,7 @@ void GlRenderer::render(const RenderFrame& frame) {
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    std::vector<const CameraPass*> order;
-    for (const CameraPass& c : frame.cameras)
-        order.push_back(&c);
-    std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->depth < b->depth; });
-
-    for (const CameraPass* cam : order) {
+    for (const CameraPass* cam : camerasByDepth(frame)) {
         ++stats_.cameras;
         int dw = cam->target ? cam->target->width() : width_;
         int dh = cam->target ? cam->target->height() : height_;

@@ -12,11 +12,7 @@ void NullRenderer::setScreenSize(int width, int height) {
 
 void NullRenderer::render(const RenderFrame& frame) {
     stats_ = {};
-    std::vector<const CameraPass*> order;
-    for (const CameraPass& c : frame.cameras)
-        order.push_back(&c);
-    std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->depth < b->depth; });
-    for (const CameraPass* cam : order) {
+    for (const CameraPass* cam : camerasByDepth(frame)) {
         ++stats_.cameras;
         if (!cam->target && cam->clear == ClearMode::Colour)
             screenColour_ = cam->clearColour;

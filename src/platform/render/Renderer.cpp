@@ -4,6 +4,15 @@
 
 namespace eng {
 
+std::vector<const CameraPass*> Renderer::camerasByDepth(const RenderFrame& frame) {
+    std::vector<const CameraPass*> order;
+    order.reserve(frame.cameras.size());
+    for (const CameraPass& c : frame.cameras)
+        order.push_back(&c);
+    std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->depth < b->depth; });
+    return order;
+}
+
 std::shared_ptr<RenderTexture> Renderer::getTemporary(int width, int height) {
     width = std::max(1, width);
     height = std::max(1, height);

@@ -42,6 +42,9 @@ public:
     virtual void finish() {}
 
 protected:
+    /// The frame's cameras in drawing order: by depth, ties in list order. Valid while the frame is.
+    static std::vector<const CameraPass*> camerasByDepth(const RenderFrame& frame);
+
     RenderStats stats_;
 
 private:
