@@ -36,6 +36,16 @@ std::optional<ViewRect> intersect(const std::optional<ViewRect>& a, const ViewRe
 
 bool inside(const ViewRect& r, Vec2 p) { return p.x >= r.x && p.x < r.x + r.width && p.y >= r.y && p.y < r.y + r.height; }
 
+// The nearest enabled T on the graphic's object or its parents: what a press or a wheel turn reaches.
+template <class T>
+T* enabledAbove(Graphic* g) {
+    for (Transform* t = g ? &g->transform() : nullptr; t; t = t->parent())
+        if (T* c = t->gameObject().getComponent<T>())
+            if (c->enabled())
+                return c;
+    return nullptr;
+}
+
 } // namespace
 
 // The render system holds UI sources weakly; this small object is what it holds.
@@ -131,22 +141,6 @@ Graphic* UiSystem::hitTest(Vec2 p) const {
     return nullptr;
 }
 
-Selectable* UiSystem::selectableAbove(Graphic* g) const {
-    for (Transform* t = g ? &g->transform() : nullptr; t; t = t->parent())
-        if (Selectable* s = t->gameObject().getComponent<Selectable>())
-            if (s->enabled())
-                return s;
-    return nullptr;
-}
-
-ScrollView* UiSystem::scrollAbove(Graphic* g) const {
-    for (Transform* t = g ? &g->transform() : nullptr; t; t = t->parent())
-        if (ScrollView* s = t->gameObject().getComponent<ScrollView>())
-            if (s->enabled())
-                return s;
-    return nullptr;
-}
-
 bool UiSystem::chainContains(Graphic* g, Selectable* s) const {
     for (Transform* t = g ? &g->transform() : nullptr; t; t = t->parent())
         if (&t->gameObject() == &s->gameObject())
@@ -161,12 +155,13 @@ void UiSystem::setFocused(Selectable* s) { focus_ = s; }
 void UiSystem::onInput(World& world) {
     layout();
     Input& in = world.system<InputSystem>().input();
-    Selectable* hovered = nullptr;
+    Graphic* pointed = nullptr;
     if (auto p = in.pointerPosition())
-        hovered = selectableAbove(hitTest(*p));
+        pointed = hitTest(*p);
+    Selectable* hovered = enabledAbove<Selectable>(pointed);
 
-    if (auto p = in.pointerPosition(); p && !(in.wheelDelta() == Vec2{}))
-        if (ScrollView* sv = scrollAbove(hitTest(*p)))
+    if (!(in.wheelDelta() == Vec2{}))
+        if (ScrollView* sv = enabledAbove<ScrollView>(pointed))
             sv->scrollWheel(in.wheelDelta());
 
     const Touch* touch = nullptr;
@@ -182,14 +177,14 @@ void UiSystem::onInput(World& world) {
         case TouchPhase::Began: {
             finger_ = touch->fingerId;
             pressAt_ = p;
-            Selectable* s = selectableAbove(hit);
+            Selectable* s = enabledAbove<Selectable>(hit);
             if (s && !s->isInteractable())
                 s = nullptr;
             focus_ = s;
             pressed_ = s;
             eligibleForClick_ = s != nullptr;
             dragging_ = false;
-            dragTarget_ = dynamic_cast<Slider*>(s) ? nullptr : scrollAbove(hit);
+            dragTarget_ = dynamic_cast<Slider*>(s) ? nullptr : enabledAbove<ScrollView>(hit);
             if (s) {
                 s->pressed_ = true;
                 s->pointerDown(p);

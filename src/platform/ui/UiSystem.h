@@ -67,8 +67,6 @@ public:
 private:
     struct Bridge;
     void visit(GameObject& go, Vec2 parentSize, Vec2 parentPivot, Vec2 origin, Vec2 scale, std::optional<ViewRect> clip);
-    Selectable* selectableAbove(Graphic* g) const;
-    ScrollView* scrollAbove(Graphic* g) const;
     bool chainContains(Graphic* g, Selectable* s) const;
 
     World& world_;
