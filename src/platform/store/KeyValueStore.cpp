@@ -10,6 +10,7 @@
 #include <sqlite3.h>
 #include <system_error>
 #include <thread>
+#include <type_traits>
 
 namespace eng {
 
@@ -79,6 +80,8 @@ private:
     bool moveAside(const std::string& reason);
     bool recover(int rc);
     std::string error() const { return db_ ? sqlite3_errmsg(db_) : "no database"; }
+    template <class Read>
+    std::invoke_result_t<Read, sqlite3_stmt*> lookup(std::string_view key, Read read);
     template <class Bind>
     bool write(sqlite3_stmt* Impl::*which, std::string_view key, Bind bind, int* changes = nullptr);
     void writeFailed(std::string_view key, const std::string& reason);
@@ -291,60 +294,44 @@ void KeyValueStore::Impl::writeSucceeded() {
         checkpointer_->noteWrite();
 }
 
-std::optional<std::int64_t> KeyValueStore::Impl::readInt(std::string_view key) {
+// One lookup of key with one retry after a damaged database was replaced; read sees the row, if any.
+template <class Read>
+std::invoke_result_t<Read, sqlite3_stmt*> KeyValueStore::Impl::lookup(std::string_view key, Read read) {
     for (int attempt = 0; attempt < 2 && get_; ++attempt) {
         int rc;
         {
             Reset reset{get_};
             bindText(get_, 1, key);
             rc = sqlite3_step(get_);
-            if (rc == SQLITE_ROW) {
-                if (sqlite3_column_type(get_, 0) != SQLITE_INTEGER)
-                    return std::nullopt;
-                return sqlite3_column_int64(get_, 0);
-            }
+            if (rc == SQLITE_ROW)
+                return read(get_);
         }
         // recover() replaces the statements, so it runs after the reset above.
         if (rc == SQLITE_DONE || attempt == 1 || !recover(rc))
-            return std::nullopt;
+            break;
     }
-    return std::nullopt;
+    return {};
+}
+
+std::optional<std::int64_t> KeyValueStore::Impl::readInt(std::string_view key) {
+    return lookup(key, [](sqlite3_stmt* row) -> std::optional<std::int64_t> {
+        if (sqlite3_column_type(row, 0) != SQLITE_INTEGER)
+            return std::nullopt;
+        return sqlite3_column_int64(row, 0);
+    });
 }
 
 std::optional<std::string> KeyValueStore::Impl::readString(std::string_view key) {
-    for (int attempt = 0; attempt < 2 && get_; ++attempt) {
-        int rc;
-        {
-            Reset reset{get_};
-            bindText(get_, 1, key);
-            rc = sqlite3_step(get_);
-            if (rc == SQLITE_ROW) {
-                if (sqlite3_column_type(get_, 0) != SQLITE_TEXT)
-                    return std::nullopt;
-                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(get_, 0));
-                return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(get_, 0)));
-            }
-        }
-        if (rc == SQLITE_DONE || attempt == 1 || !recover(rc))
+    return lookup(key, [](sqlite3_stmt* row) -> std::optional<std::string> {
+        if (sqlite3_column_type(row, 0) != SQLITE_TEXT)
             return std::nullopt;
-    }
-    return std::nullopt;
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
+        return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(row, 0)));
+    });
 }
 
 bool KeyValueStore::Impl::has(std::string_view key) {
-    for (int attempt = 0; attempt < 2 && get_; ++attempt) {
-        int rc;
-        {
-            Reset reset{get_};
-            bindText(get_, 1, key);
-            rc = sqlite3_step(get_);
-        }
-        if (rc == SQLITE_ROW)
-            return true;
-        if (rc == SQLITE_DONE || attempt == 1 || !recover(rc))
-            return false;
-    }
-    return false;
+    return lookup(key, [](sqlite3_stmt*) { return std::optional<bool>(true); }).has_value();
 }
 
 // One write statement with one retry after a damaged database was replaced.
