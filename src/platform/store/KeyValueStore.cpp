@@ -37,6 +37,19 @@ std::string timeStamp() {
     return text;
 }
 
+// Runs a pragma and reads the text of its first row into out. SQLITE_OK when a row came back.
+int pragmaText(sqlite3* db, const char* sql, std::string& out) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        out = text ? text : "";
+        rc = SQLITE_OK;
+    }
+    sqlite3_finalize(stmt);
+    return rc;
+}
+
 // Resets a statement however the call leaves, so no read transaction stays open.
 struct Reset {
     sqlite3_stmt* stmt;
@@ -124,15 +137,8 @@ KeyValueStore::Impl::Opened KeyValueStore::Impl::open(const std::string& name, b
     sqlite3_busy_timeout(db_, busyTimeoutMs);
 
     if (!memory) {
-        sqlite3_stmt* check = nullptr;
-        rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr);
         std::string verdict;
-        if (rc == SQLITE_OK && (rc = sqlite3_step(check)) == SQLITE_ROW) {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
-            verdict = text ? text : "";
-            rc = SQLITE_OK;
-        }
-        sqlite3_finalize(check);
+        rc = pragmaText(db_, "PRAGMA quick_check", verdict);
         if (rc != SQLITE_OK)
             return fail(rc, "check");
         if (verdict != "ok") {
@@ -169,17 +175,9 @@ KeyValueStore::Impl::Opened KeyValueStore::Impl::open(const std::string& name, b
     // Only now, once the file is known to be ours: switching the journal rewrites its header.
     bool wal = false;
     if (!memory) {
-        sqlite3_stmt* mode = nullptr;
-        rc = sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &mode, nullptr);
-        if (rc == SQLITE_OK) {
-            rc = sqlite3_step(mode);
-            if (rc == SQLITE_ROW) {
-                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(mode, 0));
-                wal = text && std::string_view(text) == "wal";
-                rc = SQLITE_OK;
-            }
-        }
-        sqlite3_finalize(mode);
+        std::string mode;
+        rc = pragmaText(db_, "PRAGMA journal_mode=WAL", mode);
+        wal = mode == "wal";
         if (rc != SQLITE_OK)
             return fail(rc, "journal");
         if (!wal)
