@@ -243,12 +243,16 @@ void UiSystem::build(RenderFrame& frame) {
 }
 
 Font* UiSystem::font(const std::string& path, bool bold) {
+    if (!path.empty() && bold)
+        return nullptr;
+    // Every text asks each frame it draws: a name is searched for in the asset folders once.
+    auto named = fontsByName_.find({path, bold});
+    if (named != fontsByName_.end())
+        return named->second;
     std::string file;
     if (path.empty()) {
         file = bold ? kDefaultBold : kDefaultFont;
     } else {
-        if (bold)
-            return nullptr;
         std::filesystem::path p = path;
         if (p.is_relative()) {
             if (auto* content = world_.find<ContentLibrary>()) {
@@ -267,15 +271,18 @@ Font* UiSystem::font(const std::string& path, bool bold) {
         }
         file = p.string();
     }
-    auto it = fonts_.find(file);
-    if (it != fonts_.end())
-        return it->second.get();
-    FontError error;
-    std::unique_ptr<Font> f = Font::load(file, error);
-    if (!f)
-        world_.log().line("cannot read font " + error.file + ": " + error.reason);
-    Font* raw = f.get();
-    fonts_[file] = std::move(f); // failures too, so each is logged once
+    Font* raw = nullptr;
+    if (auto it = fonts_.find(file); it != fonts_.end()) {
+        raw = it->second.get();
+    } else {
+        FontError error;
+        std::unique_ptr<Font> f = Font::load(file, error);
+        if (!f)
+            world_.log().line("cannot read font " + error.file + ": " + error.reason);
+        raw = f.get();
+        fonts_[file] = std::move(f); // failures too, so each is logged once
+    }
+    fontsByName_[{path, bold}] = raw;
     return raw;
 }
 

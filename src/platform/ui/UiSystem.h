@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/render/RenderFrame.h"
@@ -81,6 +82,8 @@ private:
     int finger_ = -1;
     Vec2 pressAt_;
     std::map<std::string, std::unique_ptr<Font>> fonts_;
+    // Asked-for name and face to the loaded font (or null), so drawing text does no file lookups.
+    std::map<std::pair<std::string, bool>, Font*> fontsByName_;
     std::map<std::string, std::shared_ptr<const Sprite>> sprites_;
 };
 
