@@ -421,15 +421,20 @@ GameObject* World::findByName(std::string_view name) const {
     return nullptr;
 }
 
+bool World::inScene(const std::unique_ptr<GameObject>& o) { return o && !o->dead_ && !o->isTemplate_; }
+
 std::vector<GameObject*> World::sceneObjects() const {
     std::vector<GameObject*> out;
     for (auto& o : objects_)
-        if (o && !o->dead_ && !o->isTemplate_)
+        if (inScene(o))
             out.push_back(o.get());
     return out;
 }
 
-size_t World::objectCount() const { return sceneObjects().size(); }
+// Counted in place: the debug overlay asks every frame.
+size_t World::objectCount() const {
+    return static_cast<size_t>(std::count_if(objects_.begin(), objects_.end(), inScene));
+}
 
 // ---------------------------------------------------------------- scenes
 

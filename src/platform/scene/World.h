@@ -183,6 +183,8 @@ private:
         double due;
     };
 
+    /// Counted by sceneObjects() and objectCount(): neither freed nor a template.
+    static bool inScene(const std::unique_ptr<GameObject>& o);
     void registerObject(Object& o);
     void unregisterObject(Object& o);
     GameObject& newObject(std::string name, bool isTemplate);
