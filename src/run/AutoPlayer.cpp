@@ -228,13 +228,17 @@ bool AutoPlayer::buildModel(PlayerController& ball, Model& m, Ball& b) {
     return true;
 }
 
+void AutoPlayer::tally(Run& r, const GameSceneManager& gsm) const {
+    r.score = gsm.score;
+    r.coins = storedCoins() - coinsAtStart_;
+}
+
 void AutoPlayer::finishRun(const std::string& outcome, const GameSceneManager& gsm) {
     if (runs_.empty() || runs_.back().outcome != "running")
         return;
     Run& r = runs_.back();
     r.outcome = outcome;
-    r.score = gsm.score;
-    r.coins = storedCoins() - coinsAtStart_;
+    tally(r, gsm);
     inRun_ = false;
 }
 
@@ -275,8 +279,7 @@ void AutoPlayer::update() {
     }
     if (!runs_.empty() && runs_.back().outcome == "cleared" && director->id() == director_) {
         // The ball rolls on over the finish until the reload; so does the score.
-        runs_.back().score = gsm->score;
-        runs_.back().coins = storedCoins() - coinsAtStart_;
+        tally(runs_.back(), *gsm);
         // A person keeps the ball alive until the next level loads: a death now would stop the
         // clock the reload waits on.
         if (!gsm->gameOver || w.time().timeScale() > 0)
@@ -303,8 +306,7 @@ void AutoPlayer::playRun(GameSceneManager& gsm, PlayerController& ball) {
     const double now = w.time().realTimeAsDouble();
     MenuUSS* menu = gsm.menu.get();
     Run& run = runs_.back();
-    run.score = gsm.score;
-    run.coins = storedCoins() - coinsAtStart_;
+    tally(run, gsm);
     const float scale = w.time().timeScale();
     if (gsm.gameOver) {
         if (scale > 0) {

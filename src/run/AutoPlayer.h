@@ -90,12 +90,13 @@ public:
     static int plan(const Model& m, const Ball& b, int horizonSteps, int earliest);
 
 private:
-    enum class Phase { Menu, StartScreen, Running, GameOver, Paused, Done };
     void playRun(GameSceneManager& gsm, PlayerController& ball);
     /// Presses the jump control when the course ahead needs it.
     void steer(PlayerController& ball, Run& run);
     bool press(const std::string& operation);
     bool buildModel(PlayerController& ball, Model& m, Ball& b);
+    /// The run's score and the coins it has earned so far.
+    void tally(Run& r, const GameSceneManager& gsm) const;
     void finishRun(const std::string& outcome, const GameSceneManager& gsm);
     int storedCoins() const;
 
