@@ -567,18 +567,22 @@ void World::runStarts() {
                       startQueue_.end());
 }
 
-void World::physicsStep() {
-    time_.inPhysicsStep_ = true;
-    size_t n = behaviours_.size();
+// Index loop over the count at entry: behaviours added by a callback wait for the next pass.
+void World::eachRunning(void (Behaviour::*callback)()) {
+    const size_t n = behaviours_.size();
     for (size_t i = 0; i < n; ++i) {
         Behaviour* b = behaviours_[i];
         if (b->started_ && b->enableCalled_ && !b->dead_)
-            b->fixedUpdate();
+            (b->*callback)();
     }
+}
+
+void World::physicsStep() {
+    time_.inPhysicsStep_ = true;
+    eachRunning(&Behaviour::fixedUpdate);
     float step = static_cast<float>(time_.fixedDelta_);
     for (WorldSystem* s : systems_)
         s->onPhysicsStep(*this, step);
-    routines_.setClock(time_.gameTime_, time_.realTime_, time_.frame_);
     routines_.resumePhysicsStep();
     time_.inPhysicsStep_ = false;
 }
@@ -594,6 +598,7 @@ void World::frame(double realElapsed) {
     time_.gameTime_ += time_.delta_;
     time_.realTime_ += time_.unscaledDelta_;
     ++time_.frame_;
+    // The routines read this clock for the rest of the frame, physics steps included.
     routines_.setClock(time_.gameTime_, time_.realTime_, time_.frame_);
 
     // 3. Input.
@@ -615,25 +620,14 @@ void World::frame(double realElapsed) {
     time_.accumulator_ = std::min(time_.accumulator_, time_.maxDelta_);
 
     // 6. Frame callbacks; objects made during this loop wait for their start next frame.
-    size_t n = behaviours_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b->started_ && b->enableCalled_ && !b->dead_)
-            b->update();
-    }
+    eachRunning(&Behaviour::update);
 
     // 7. Routines and repeating calls that are due.
-    routines_.setClock(time_.gameTime_, time_.realTime_, time_.frame_);
     routines_.resumeFrame();
     runInvokes();
 
     // 8. Late-frame callbacks.
-    n = behaviours_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b->started_ && b->enableCalled_ && !b->dead_)
-            b->lateUpdate();
-    }
+    eachRunning(&Behaviour::lateUpdate);
 
     // 9. Render.
     for (WorldSystem* s : systems_)

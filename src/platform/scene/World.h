@@ -196,6 +196,7 @@ private:
     void enableBehaviour(Behaviour& b);
     void disableBehaviour(Behaviour& b);
     void runStarts();
+    void eachRunning(void (Behaviour::*callback)());
     void physicsStep();
     void runInvokes();
     void flushDestroyed();
