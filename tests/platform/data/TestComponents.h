@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -10,6 +9,8 @@
 #include "platform/scene/ClassState.h"
 #include "platform/scene/Fields.h"
 #include "platform/scene/World.h"
+
+#include "TempFolder.h"
 
 // Components and helpers the data tests share.
 
@@ -129,27 +130,15 @@ inline eng::WorldOptions quietWorld() {
     return o;
 }
 
-// A fresh folder under the system's temporary folder, removed with everything in it.
+// A fresh temporary folder, removed with everything in it, that tests fill file by file.
 class TempAssets {
 public:
-    TempAssets() {
-        std::random_device rd;
-        path_ = std::filesystem::temp_directory_path() / ("data-test-" + std::to_string(rd()) + std::to_string(rd()));
-        std::filesystem::create_directories(path_);
-    }
-    ~TempAssets() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempAssets(const TempAssets&) = delete;
-    TempAssets& operator=(const TempAssets&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
+    const std::filesystem::path& path() const { return folder_.path(); }
     void write(const std::string& rel, const std::string& text) const {
-        std::filesystem::create_directories((path_ / rel).parent_path());
-        std::ofstream(path_ / rel, std::ios::binary) << text;
+        std::filesystem::create_directories((path() / rel).parent_path());
+        std::ofstream(path() / rel, std::ios::binary) << text;
     }
 
 private:
-    std::filesystem::path path_;
+    eng::test::TempFolder folder_;
 };
