@@ -2,20 +2,23 @@
 // stepping the same bodies, measured side by side in one run. Usage: physics_step_bench [steps]
 //
 // Both sides: one static ground box (100 x 1 x 100) and n dynamic unit boxes and 0.5-radius
-// spheres of mass 1 in the same places; Bullet's default dispatcher, DBVT broadphase and
-// sequential-impulse solver (10 iterations); one 0.02-s step, no sub-steps; no sleeping; angular
-// damping of the engine's default angular drag; the same continuous-collision threshold and swept
-// radius the engine gives unit shapes; gravity split around Bullet's step as the engine does it
-// (half a kick before, half after, Bullet's own gravity off), so both sides simulate the same
-// motion and meet the same contacts (the "pairs" column shows it).
+// spheres of mass 1 in the same places; Bullet's collision dispatcher (the engine's subclass adds
+// its pair rules), DBVT broadphase and sequential-impulse solver (10 iterations); one 0.02-s step,
+// no sub-steps; no sleeping; angular damping of the engine's default angular drag; the same
+// continuous-collision threshold and swept radius the engine gives unit shapes; gravity split
+// around Bullet's step as the engine does it (half a kick before, half after, Bullet's own gravity
+// off), so both sides simulate the same motion and meet the same contacts (the "pairs" column).
 //
-// The engine also does its per-step game work: settings and code moves handed to Bullet, forces,
-// placements written back to transforms, touching pairs with their points diffed into enter, stay
-// and exit events and delivered to the objects' behaviours (none here take them).
+// The engine side is a whole World frame: its frame loop and behaviour callbacks, then the physics
+// step with its game work: settings, code moves and queued forces handed to Bullet; every
+// collider checked for shape fields, scale, trigger flag and reparents written by code; placements
+// written back to transforms; touching pairs with their points diffed into enter, stay and exit
+// events for the objects' behaviours (none here take them).
 //
 // Two peers: "bullet+pairs" steps and then does the contact work a game on bare Bullet needs for
 // the same events (touching manifolds to sorted pairs with their points, diffed against the
-// previous step into begin, stay and end); "bullet bare" only steps. Ratios are engine / peer.
+// previous step into begin, stay and end); "bullet bare" only steps. Neither copies placements
+// out. Ratios are engine / peer.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
