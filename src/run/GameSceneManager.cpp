@@ -258,7 +258,7 @@ void GameSceneManager::LBlocksFunction() {
             if (!piece)
                 break;
             world().log().line("win scenario");
-            LayPiece(*piece, true);
+            LayPiece(*piece, pointerScenarioBlocks, true);
             // The clearing test runs once per win piece laid, so each such piece starts its own
             // level-win routine.
             float now = std::floor(PlayerX());
@@ -291,13 +291,7 @@ void GameSceneManager::SpawnCoins() {
         const eng::TemplateRef* piece = DrawPiece(hazardBlockPrefabs, "the hazard row", pointerHazardBlocks);
         if (!piece)
             return;
-        eng::GameObject& go = world().instantiate(*piece->root.get());
-        if (eng::GameObject* container = blockContainer.get())
-            go.transform().setParent(&container->transform(), true);
-        go.transform().setLocalPosition({pointerHazardBlocks, 0, 0});
-        BlockController* block = go.getComponent<BlockController>();
-        pointerHazardBlocks += block->size;
-        blocks.emplace_back(block);
+        LayPiece(*piece, pointerHazardBlocks, false);
     }
 }
 
@@ -357,12 +351,12 @@ bool GameSceneManager::FillBand(const std::vector<eng::TemplateRef>& pool, const
         if (!piece)
             return false;
         world().log().line(logText);
-        LayPiece(*piece, false);
+        LayPiece(*piece, pointerScenarioBlocks, false);
     }
     return true;
 }
 
-void GameSceneManager::LayPiece(const eng::TemplateRef& piece, bool atSpawnLocation) {
+void GameSceneManager::LayPiece(const eng::TemplateRef& piece, float& pointer, bool atSpawnLocation) {
     const eng::GameObject& original = *piece.root.get();
     eng::GameObject* anchor = spawnLocation.get();
     eng::GameObject& go = atSpawnLocation && anchor
@@ -370,9 +364,9 @@ void GameSceneManager::LayPiece(const eng::TemplateRef& piece, bool atSpawnLocat
                               : world().instantiate(original);
     if (eng::GameObject* container = blockContainer.get())
         go.transform().setParent(&container->transform(), true);
-    go.transform().setLocalPosition({pointerScenarioBlocks, 0, 0});
+    go.transform().setLocalPosition({pointer, 0, 0});
     BlockController* block = go.getComponent<BlockController>();
-    pointerScenarioBlocks += block->size;
+    pointer += block->size;
     blocks.emplace_back(block);
 }
 

@@ -195,7 +195,8 @@ private:
     bool FillBand(const std::vector<eng::TemplateRef>& pool, const char* logText);
     /// Draws a piece that can advance the row, or reports why the row stops and gives nullptr.
     const eng::TemplateRef* DrawPiece(const std::vector<eng::TemplateRef>& pool, const char* row, float pointer);
-    void LayPiece(const eng::TemplateRef& piece, bool atSpawnLocation);
+    /// Lays `piece` at `pointer` (the row's pointer, which it advances by the piece's size).
+    void LayPiece(const eng::TemplateRef& piece, float& pointer, bool atSpawnLocation);
     void ReportFillFault(const std::string& fault, float pointer);
     std::vector<eng::GameObject*> CollectSpikes() const;
     void RemovalPass(const std::vector<eng::GameObject*>& spikes);
