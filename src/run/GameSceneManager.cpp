@@ -235,8 +235,9 @@ void GameSceneManager::GameDifficultyFunction() {
 }
 
 // Band limits are inclusive on both sides: at a limit both neighbouring bands run, and the first
-// one has already covered the look-ahead.
-void GameSceneManager::LBlocksFunction() {
+// one has already covered the look-ahead. The very-easy, easy and normal bands are the same on the
+// levelled and the endless course.
+void GameSceneManager::FillLowerBands() {
     if (std::floor(PlayerX()) <= veryEasyDistance)
         FillBand(VeryEasyscenarioBlockPrefabs, "very easy scenario");
     float fx = std::floor(PlayerX());
@@ -245,7 +246,11 @@ void GameSceneManager::LBlocksFunction() {
     fx = std::floor(PlayerX());
     if (fx >= easyDistance && fx <= normalDistance)
         FillBand(NormalscenarioBlockPrefabs, "normal scenario");
-    fx = std::floor(PlayerX());
+}
+
+void GameSceneManager::LBlocksFunction() {
+    FillLowerBands();
+    float fx = std::floor(PlayerX());
     if (fx >= normalDistance && fx <= hardDistance)
         FillBand(HardscenarioBlockPrefabs, "hard scenario");
     fx = std::floor(PlayerX());
@@ -272,14 +277,7 @@ void GameSceneManager::LBlocksFunction() {
 
 void GameSceneManager::eBlocksFunction() {
     std::vector<eng::GameObject*> spikes = CollectSpikes();
-    if (std::floor(PlayerX()) <= veryEasyDistance)
-        FillBand(VeryEasyscenarioBlockPrefabs, "very easy scenario");
-    float fx = std::floor(PlayerX());
-    if (fx >= veryEasyDistance && fx <= easyDistance)
-        FillBand(EasyscenarioBlockPrefabs, "easy scenario");
-    fx = std::floor(PlayerX());
-    if (fx >= easyDistance && fx <= normalDistance)
-        FillBand(NormalscenarioBlockPrefabs, "normal scenario");
+    FillLowerBands();
     // The endless course: the hard band has no upper limit.
     if (std::floor(PlayerX()) >= normalDistance)
         FillBand(HardscenarioBlockPrefabs, "hard scenario");

@@ -190,6 +190,7 @@ public:
 private:
     bool levelCleared_ = false; // set by the level win; later deaths do not end the run
     void LBlocksFunction();
+    void FillLowerBands();
     /// Lays pieces from `pool` until the look-ahead is covered; false when the pool cannot advance
     /// the row (reported once).
     bool FillBand(const std::vector<eng::TemplateRef>& pool, const char* logText);
