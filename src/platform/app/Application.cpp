@@ -154,10 +154,8 @@ int Application::run(int argc, char** argv) {
 }
 
 int Application::runGame() {
-    std::error_code ec;
-    std::filesystem::create_directories(options_.dataDir, ec);
-    if (ec) {
-        std::cerr << "Cannot create the data folder " << options_.dataDir << ": " << ec.message() << "\n";
+    if (auto err = ensureFolder(options_.dataDir)) {
+        std::cerr << "Cannot create the data folder " << options_.dataDir << ": " << err->reason << "\n";
         return 1;
     }
     // The window and its GL context must outlive the World, whose renderer frees GL objects.

@@ -1,6 +1,7 @@
 #include "platform/services/detail/ServiceDatabase.h"
 
 #include "platform/core/Log.h"
+#include "platform/store/DataFolder.h"
 #include "platform/store/KeyValueStore.h"
 
 #include <sqlite3.h>
@@ -9,8 +10,8 @@ namespace eng::detail {
 
 ServiceDatabase::ServiceDatabase(const std::filesystem::path& dataFolder, const std::string& schema, Log& log)
     : log_(log) {
-    std::error_code ec;
-    std::filesystem::create_directories(dataFolder, ec);
+    // A folder that cannot be made shows as the open below failing.
+    ensureFolder(dataFolder);
     const auto file = dataFolder / KeyValueStore::fileName;
     if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK ||
