@@ -27,27 +27,16 @@ std::shared_ptr<const AudioClip> AudioSystem::clip(const std::string& path) {
     auto it = clips_.find(path);
     if (it != clips_.end())
         return it->second;
-    std::vector<std::filesystem::path> roots;
-    if (auto* content = world_.find<ContentLibrary>()) {
-        roots.push_back(content->assets());
-        roots.insert(roots.end(), content->extraAssetRoots().begin(), content->extraAssetRoots().end());
-    }
-    roots.insert(roots.end(), roots_.begin(), roots_.end());
     std::shared_ptr<const AudioClip> loaded;
-    bool found = false;
-    for (const auto& r : roots) {
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(r / path, ec))
-            continue;
-        found = true;
+    std::filesystem::path file = findAssetFile(world_, path, roots_);
+    if (file.empty()) {
+        world_.log().line("sound not found: " + path);
+    } else {
         AudioClipError error;
-        loaded = AudioClip::loadWav(r / path, error);
+        loaded = AudioClip::loadWav(file, error);
         if (!loaded)
             world_.log().line("cannot read sound " + error.file + ": " + error.reason);
-        break;
     }
-    if (!found)
-        world_.log().line("sound not found: " + path);
     clips_[path] = loaded; // failures too, so each is reported once
     return loaded;
 }

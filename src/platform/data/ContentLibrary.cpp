@@ -39,14 +39,29 @@ void destroyAll(World& world, const std::vector<GameObject*>& objects) {
 ContentLibrary::ContentLibrary(World& world, fs::path assets, ComponentRegistry registry)
     : world_(world), assets_(std::move(assets)), registry_(std::move(registry)) {}
 
-bool ContentLibrary::assetExists(const fs::path& relative) const {
+namespace {
+fs::path firstFile(const std::vector<fs::path>& roots, const fs::path& relative) {
+    for (const auto& root : roots) {
+        std::error_code ec;
+        if (fs::is_regular_file(root / relative, ec))
+            return root / relative;
+    }
+    return {};
+}
+} // namespace
+
+fs::path ContentLibrary::findAsset(const fs::path& relative) const {
     std::error_code ec;
     if (fs::is_regular_file(assets_ / relative, ec))
-        return true;
-    for (const auto& root : extraRoots_)
-        if (fs::is_regular_file(root / relative, ec))
-            return true;
-    return false;
+        return assets_ / relative;
+    return firstFile(extraRoots_, relative);
+}
+
+fs::path findAssetFile(const World& world, const fs::path& relative, const std::vector<fs::path>& moreRoots) {
+    if (const auto* content = world.find<ContentLibrary>())
+        if (fs::path found = content->findAsset(relative); !found.empty())
+            return found;
+    return firstFile(moreRoots, relative);
 }
 
 std::string ContentLibrary::cycleText(const std::string& resourcePath) const {

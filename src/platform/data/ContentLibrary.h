@@ -33,8 +33,10 @@ public:
     /// folder, e.g. the build's generated assets. Scenes and templates come from the asset folder only.
     void addAssetRoot(std::filesystem::path root) { extraRoots_.push_back(std::move(root)); }
     const std::vector<std::filesystem::path>& extraAssetRoots() const { return extraRoots_; }
-    /// Whether an asset path (relative, inside the folders) names a file in one of the asset folders.
-    bool assetExists(const std::filesystem::path& relative) const;
+    /// The file an asset path (relative, inside the folders) names in the first asset folder that
+    /// has it; empty when none does.
+    std::filesystem::path findAsset(const std::filesystem::path& relative) const;
+    bool assetExists(const std::filesystem::path& relative) const { return !findAsset(relative).empty(); }
     const ComponentRegistry& registry() const { return registry_; }
 
     /// The template at a resource path ("Prefabs/Blocks/Win/Finish" is
@@ -84,5 +86,10 @@ private:
     std::map<std::string, Entry, std::less<>> templates_;
     std::vector<std::string> building_; // resource paths being built, outermost first
 };
+
+/// An asset file for the engine's loaders (textures, clips, fonts): the World's content library's
+/// folders first, then `moreRoots`. Empty when no folder has it.
+std::filesystem::path findAssetFile(const World& world, const std::filesystem::path& relative,
+                                    const std::vector<std::filesystem::path>& moreRoots = {});
 
 } // namespace eng

@@ -33,18 +33,7 @@ void RenderSystem::captureScreenshot(std::filesystem::path path) { captures_.pus
 void RenderSystem::addAssetRoot(std::filesystem::path root) { roots_.push_back(std::move(root)); }
 
 std::filesystem::path RenderSystem::findAsset(const std::string& path) const {
-    std::vector<std::filesystem::path> roots;
-    if (auto* content = world_.find<ContentLibrary>()) {
-        roots.push_back(content->assets());
-        roots.insert(roots.end(), content->extraAssetRoots().begin(), content->extraAssetRoots().end());
-    }
-    roots.insert(roots.end(), roots_.begin(), roots_.end());
-    for (const auto& r : roots) {
-        std::error_code ec;
-        if (std::filesystem::is_regular_file(r / path, ec))
-            return r / path;
-    }
-    return {};
+    return findAssetFile(world_, path, roots_);
 }
 
 std::shared_ptr<Texture> RenderSystem::texture(const std::string& path) {

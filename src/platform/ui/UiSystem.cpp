@@ -256,17 +256,9 @@ Font* UiSystem::font(const std::string& path, bool bold) {
         std::filesystem::path p = path;
         if (p.is_relative()) {
             if (auto* content = world_.find<ContentLibrary>()) {
-                std::vector<std::filesystem::path> roots{content->assets()};
-                roots.insert(roots.end(), content->extraAssetRoots().begin(), content->extraAssetRoots().end());
-                std::filesystem::path found = content->assets() / p;
-                for (const auto& r : roots) {
-                    std::error_code ec;
-                    if (std::filesystem::is_regular_file(r / p, ec)) {
-                        found = r / p;
-                        break;
-                    }
-                }
-                p = found;
+                // Not found anywhere: name the asset folder's path, so the failure says where it looked.
+                std::filesystem::path found = content->findAsset(p);
+                p = found.empty() ? content->assets() / p : found;
             }
         }
         file = p.string();
