@@ -19,6 +19,7 @@
 #include "platform/services/HeadlessRewardedVideo.h"
 #include "platform/store/KeyValueStore.h"
 #include "progress/GameManager.h"
+#include "progress/StoredKeys.h"
 #include "run/AutoPlayer.h"
 #include "run/RunProgram.h"
 
@@ -34,7 +35,7 @@ int main(int argc, char** argv) {
     {
         eng::World world({.seed = seed, .fixedFrameDelta = 1.0 / 60.0, .logToStderr = false});
         auto& store = world.provide(std::make_unique<eng::KeyValueStore>(data, world.log()));
-        store.setInt("ItsLeveln", level);
+        store.setInt(StoredKeys::ItsLeveln, level);
         world.provide<eng::RewardedVideo>(std::make_unique<eng::HeadlessRewardedVideo>(
             *eng::HeadlessRewardedVideo::parseMode("ready"), world.log()));
         eng::ComponentRegistry registry;
