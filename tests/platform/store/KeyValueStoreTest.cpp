@@ -10,6 +10,7 @@
 #include <csignal>
 #include <fstream>
 #include <map>
+#include <poll.h>
 #include <random>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -246,6 +247,10 @@ TEST(KeyValueStore, EveryAcknowledgedSetSurvivesSigkill) {
         const pid_t a = startWriter(folder.path(), 0, fds[1]);
         const pid_t b = startWriter(folder.path(), 1, fds[1]);
         close(fds[1]);
+        // The random moment counts from the first acknowledged set: on a loaded machine the writers
+        // can take longer than the whole delay just to open the store.
+        pollfd first{fds[0], POLLIN, 0};
+        const int started = poll(&first, 1, 20000);
         std::this_thread::sleep_for(std::chrono::milliseconds(50 + random() % 250));
         kill(a, SIGKILL);
         std::this_thread::sleep_for(std::chrono::milliseconds(random() % 30));
@@ -255,6 +260,7 @@ TEST(KeyValueStore, EveryAcknowledgedSetSurvivesSigkill) {
         EXPECT_TRUE(WIFSIGNALED(status)) << "writer 0 stopped by itself with " << WEXITSTATUS(status);
         waitpid(b, &status, 0);
         EXPECT_TRUE(WIFSIGNALED(status)) << "writer 1 stopped by itself with " << WEXITSTATUS(status);
+        ASSERT_EQ(started, 1) << "no writer acknowledged a set within 20 s";
 
         // The last acknowledged value of each key must read back. Each writer may also have committed
         // one more set whose acknowledgement the kill cut off; that key may hold the newer value.
