@@ -11,13 +11,17 @@
 #include <vector>
 #include <unistd.h>
 
+#include "platform/audio/AudioSystem.h"
 #include "platform/data/ComponentRegistry.h"
+#include "platform/data/ContentLibrary.h"
 #include "platform/data/SceneFiles.h"
 #include "platform/nav/NavComponents.h"
 #include "platform/physics/PhysicsComponents.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/scene/World.h"
 #include "platform/services/HeadlessRewardedVideo.h"
 #include "platform/store/KeyValueStore.h"
+#include "platform/ui/UiSystem.h"
 #include "progress/GameManager.h"
 #include "progress/StoredKeys.h"
 #include "run/AutoPlayer.h"
@@ -41,18 +45,28 @@ int main(int argc, char** argv) {
         eng::ComponentRegistry registry;
         eng::registerPhysicsComponents(registry);
         eng::registerNavComponents(registry);
+        eng::registerRenderComponents(registry);
+        eng::registerUiComponents(registry);
+        eng::registerAudioComponents(registry);
         registerBallRunComponents(registry);
+        // As the headless program: the scene's cameras, UI and sounds run, with nothing drawn or heard.
+        world.system<eng::RenderSystem>().setScreenSize(1280, 720);
+        world.system<eng::UiSystem>();
+        world.system<eng::AudioSystem>();
         if (!eng::installContent(world, BLITZORB_ASSETS_DIR, registry).empty()) {
             std::fprintf(stderr, "the scene list could not be read\n");
             return 1;
         }
+        world.find<eng::ContentLibrary>()->addAssetRoot(BLITZORB_GENERATED_DIR); // the sounds
         GameManager::UseStore(&store);
         eng::GameObject& holder = world.createObject("AutoPlayer");
         world.dontDestroyOnLoad(holder);
         AutoPlayer& player = holder.addComponent<AutoPlayer>();
         world.loadScene("Run");
         if (!world.applySceneLoad()) {
-            std::fprintf(stderr, "the run scene could not be loaded\n");
+            std::fprintf(stderr, "the run scene could not be loaded:\n");
+            for (const auto& line : world.log().lines())
+                std::fprintf(stderr, "%s\n", line.c_str());
             return 1;
         }
 

@@ -188,11 +188,9 @@ int Application::runGame() {
     installServices(world);
     installPresentation(world, window.get());
     Problems listProblems = installContent(world, options_.assetsDir, registry_);
-    for (const auto& root : generatedAssets_) {
+    // Textures, clips and fonts are looked up through the content library's folders too.
+    for (const auto& root : generatedAssets_)
         world.find<ContentLibrary>()->addAssetRoot(root);
-        world.system<RenderSystem>().addAssetRoot(root);
-        world.system<AudioSystem>().addAssetRoot(root);
-    }
     if (!listProblems.empty()) {
         for (const auto& p : listProblems)
             std::cerr << p.text() << "\n";

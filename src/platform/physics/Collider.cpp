@@ -33,20 +33,22 @@ Rigidbody* Collider::attachedRigidbody() const {
 
 Bounds Collider::bounds() const {
     const Transform& t = transform();
-    Vec3 a = absScale(t);
-    Rotation r = t.rotation();
-    if (auto* box = dynamic_cast<const BoxCollider*>(this))
-        return {t.transformPoint(box->center), turnedExtents(r, Vec3::scale(box->size, a) * 0.5f)};
-    if (auto* sph = dynamic_cast<const SphereCollider*>(this)) {
-        float rad = sph->radius * std::max({a.x, a.y, a.z});
-        return {t.transformPoint(sph->center), {rad, rad, rad}};
+    const Vec3 a = absScale(t);
+    const ColliderShape s = shape();
+    switch (s.kind) {
+    case ColliderShape::Box:
+        return {t.transformPoint(s.center), turnedExtents(t.rotation(), Vec3::scale(s.dims, a) * 0.5f)};
+    case ColliderShape::Sphere: {
+        float rad = s.dims.x * std::max({a.x, a.y, a.z});
+        return {t.transformPoint(s.center), {rad, rad, rad}};
     }
-    if (auto* cap = dynamic_cast<const CapsuleCollider*>(this)) {
-        float rad = cap->radius * std::max(a.x, a.z);
-        float half = std::max(cap->height * a.y * 0.5f, rad);
-        Vec3 axis = r * Vec3{0, half - rad, 0};
+    case ColliderShape::Capsule: {
+        float rad = s.dims.x * std::max(a.x, a.z);
+        float half = std::max(s.dims.y * a.y * 0.5f, rad);
+        Vec3 axis = t.rotation() * Vec3{0, half - rad, 0};
         Vec3 e{std::fabs(axis.x) + rad, std::fabs(axis.y) + rad, std::fabs(axis.z) + rad};
-        return {t.transformPoint(cap->center), e};
+        return {t.transformPoint(s.center), e};
+    }
     }
     return {t.position(), {}};
 }

@@ -112,13 +112,13 @@ void Physics::onPhysicsStep(World&, float step) {
 void Physics::onObjectDestroyed(World&, GameObject& object) {
     // Components normally leave through onDisable; this catches any that were never disabled.
     for (auto& c : object.components()) {
-        if (auto* col = dynamic_cast<Collider*>(c.get()))
+        if (auto* col = componentCast<Collider>(c.get()))
             impl_->removeCollider(*col);
-        else if (auto* rb = dynamic_cast<Rigidbody*>(c.get()))
+        else if (auto* rb = componentCast<Rigidbody>(c.get()))
             impl_->removeBody(*rb);
-        else if (auto* col2 = dynamic_cast<Collider2D*>(c.get()))
+        else if (auto* col2 = componentCast<Collider2D>(c.get()))
             impl_->removeCollider2D(*col2);
-        else if (auto* rb2 = dynamic_cast<Rigidbody2D*>(c.get()))
+        else if (auto* rb2 = componentCast<Rigidbody2D>(c.get()))
             impl_->remove2D(*rb2);
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -17,7 +19,11 @@ class Transform;
 #define ENG_COMPONENT(Class)                                                                          \
     static constexpr std::string_view kTypeName = #Class;                                             \
     std::string_view typeName() const override { return kTypeName; }                                  \
-    std::unique_ptr<::eng::Component> createEmpty() const override { return std::make_unique<Class>(); }
+    std::unique_ptr<::eng::Component> createEmpty() const override { return std::make_unique<Class>(); } \
+    std::size_t classSlot() const override {                                                          \
+        static const std::size_t slot = ::eng::Component::takeClassSlot();                            \
+        return slot;                                                                                  \
+    }
 
 /// Something attached to a game object. The object owns it; code refers to it through Handle.
 class Component : public Object {
@@ -41,6 +47,11 @@ public:
 
     bool isBehaviour() const { return isBehaviour_; }
 
+    /// A small number for this object's concrete class, given out on the class's first use, so
+    /// type tests can remember their answer per class (see componentCast).
+    virtual std::size_t classSlot() const = 0;
+    static std::size_t takeClassSlot();
+
 protected:
     bool isBehaviour_ = false;
 
@@ -49,5 +60,24 @@ private:
     friend class GameObject;
     GameObject* owner_ = nullptr;
 };
+
+/// dynamic_cast<T*>(c) for a component, remembered per concrete class: a failed dynamic_cast
+/// compares type names with strcmp, and the scene-wide lookups ask it of every component of
+/// every object each frame. The first answer for a class holds for all its objects, pointer
+/// offset included, since a class's layout is fixed.
+template <class T> T* componentCast(Component* c) {
+    constexpr std::ptrdiff_t kUnknown = PTRDIFF_MAX, kNot = PTRDIFF_MIN;
+    // Per thread: worlds may run on several (tests do).
+    thread_local std::vector<std::ptrdiff_t> offsets;
+    const std::size_t slot = c->classSlot();
+    if (slot >= offsets.size())
+        offsets.resize(slot + 1, kUnknown);
+    std::ptrdiff_t& offset = offsets[slot];
+    if (offset == kUnknown) {
+        T* t = dynamic_cast<T*>(c);
+        offset = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : kNot;
+    }
+    return offset == kNot ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + offset);
+}
 
 } // namespace eng

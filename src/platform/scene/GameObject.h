@@ -47,14 +47,14 @@ public:
 
     template <class T> T* getComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()))
+            if (auto* t = componentCast<T>(c.get()))
                 return t;
         return nullptr;
     }
     template <class T> std::vector<T*> getComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()))
+            if (auto* t = componentCast<T>(c.get()))
                 out.push_back(t);
         return out;
     }
@@ -93,7 +93,7 @@ private:
         if (!includeInactive && !activeInHierarchy() && !isTemplate_)
             return;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()))
+            if (auto* t = componentCast<T>(c.get()))
                 out.push_back(t);
         for (Transform* ch : transform_->children())
             ch->gameObject().collectInChildren<T>(out, includeInactive);

@@ -119,3 +119,43 @@ TEST(Objects, TransformHierarchyKeepsOrDropsWorldPlacement) {
     EXPECT_EQ(parent.transform().child(5), nullptr);
     EXPECT_NEAR(parent.transform().forward().x, 1, 1e-4);
 }
+
+namespace {
+// Lookups remember a type test's answer per concrete class; these classes put the component
+// part at an offset and add a second base, where a remembered pointer offset could go wrong.
+struct Ledger {
+    virtual ~Ledger() = default;
+    double entries[3] = {};
+};
+struct Marker {
+    virtual ~Marker() = default;
+};
+struct Offset final : Ledger, Behaviour {
+    ENG_COMPONENT(Offset)
+};
+struct Marked final : Behaviour, Marker {
+    ENG_COMPONENT(Marked)
+};
+} // namespace
+
+TEST(Objects, ComponentLookupsAgreeWithTheLanguagesCastForEveryClassShape) {
+    World w;
+    auto& go = w.createObject("x");
+    Component* parts[] = {&go.addComponent<Probe>(), &go.addComponent<Offset>(), &go.addComponent<Marked>()};
+    // Twice over: the second pass is answered from what the first remembered.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (Component* c : parts) {
+            SCOPED_TRACE(std::string(c->typeName()) + " pass " + std::to_string(pass));
+            EXPECT_EQ(componentCast<Behaviour>(c), dynamic_cast<Behaviour*>(c));
+            EXPECT_EQ(componentCast<Offset>(c), dynamic_cast<Offset*>(c));
+            EXPECT_EQ(componentCast<Marker>(c), dynamic_cast<Marker*>(c));
+            EXPECT_EQ(componentCast<Ledger>(c), dynamic_cast<Ledger*>(c));
+            EXPECT_EQ(componentCast<Probe>(c), dynamic_cast<Probe*>(c));
+        }
+        EXPECT_EQ(go.getComponents<Behaviour>().size(), 3u);
+        EXPECT_EQ(go.getComponent<Marker>(), dynamic_cast<Marker*>(parts[2]));
+        EXPECT_EQ(go.getComponent<Ledger>(), dynamic_cast<Ledger*>(parts[1]));
+        ASSERT_NE(go.getComponent<Offset>(), nullptr);
+        EXPECT_NE(static_cast<void*>(go.getComponent<Offset>()), static_cast<void*>(parts[1]));
+    }
+}
