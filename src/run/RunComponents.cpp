@@ -9,6 +9,7 @@
 #include "run/CameraMovement.h"
 #include "run/CoinCollectable.h"
 #include "run/DestroyableBlock.h"
+#include "run/DropShadow.h"
 #include "run/GameSceneManager.h"
 #include "run/Game_Init.h"
 #include "run/PlayerController.h"
@@ -18,6 +19,7 @@ void registerRunComponents(eng::ComponentRegistry& registry) {
     registry.add<BlockController>();
     registry.add<SpikeController>();
     registry.add<DestroyableBlock>();
+    registry.add<DropShadow>();
     registry.add<CameraMovement>();
     registry.add<CoinCollectable>();
     registry.add<GameSceneManager>();

@@ -298,7 +298,7 @@ def run_scene():
     body = f.obj("Body", parent=ball, components=[mesh("Sphere", (0.95, 0.35, 0.2))])
     colour = f.obj("Stripe", parent=ball, scale=[1.02, 0.25, 1.02], components=[mesh("Sphere", (1, 0.85, 0.3))])
     shadow = f.obj("Shadow", parent=ball, pos=[0, -0.49, 0], scale=[0.9, 0.02, 0.9],
-                   components=[mesh("Cylinder", (0.08, 0.08, 0.12), lit=False)])
+                   components=[mesh("Cylinder", (0.08, 0.08, 0.12), lit=False), comp("DropShadow")])
     trail = f.obj("Trail", parent=ball, components=[
         comp("TrailRenderer", time=0.35, startWidth=0.8, endWidth=0.0, startColor=[1, 0.6, 0.3, 0.8],
              endColor=[1, 0.6, 0.3, 0])])
