@@ -54,7 +54,7 @@ uint64_t changesUpTo(const Transform& from, const Transform* stop) {
 
 bool sameAncestors(const ColliderRec& c) {
     size_t i = 0;
-    for (const Transform* p = c.col->transform().parent(); p; p = p->parent(), ++i)
+    for (const Transform* p = c.tf->parent(); p; p = p->parent(), ++i)
         if (i >= c.ancestors.size() || c.ancestors[i] != p->id())
             return false;
     return i == c.ancestors.size();
@@ -62,7 +62,7 @@ bool sameAncestors(const ColliderRec& c) {
 
 void recordAncestors(ColliderRec& c) {
     c.ancestors.clear();
-    for (const Transform* p = c.col->transform().parent(); p; p = p->parent())
+    for (const Transform* p = c.tf->parent(); p; p = p->parent())
         c.ancestors.push_back(p->id());
 }
 
