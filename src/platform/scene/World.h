@@ -90,19 +90,29 @@ public:
     GameObject* findWithTag(std::string_view tag) const;
     std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
     GameObject* findByName(std::string_view name) const;
+    // Both test the components first: most objects hold none of the type, and the activity test
+    // walks up to the root.
     template <class T> T* findObjectOfType(bool includeInactive = false) const {
         for (auto& o : objects_)
-            if (o && live(*o) && (includeInactive || o->activeInHierarchy()))
-                if (T* t = o->getComponent<T>())
+            if (o && live(*o))
+                if (T* t = o->getComponent<T>(); t && (includeInactive || o->activeInHierarchy()))
                     return t;
         return nullptr;
     }
     template <class T> std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
-        for (auto& o : objects_)
-            if (o && live(*o) && (includeInactive || o->activeInHierarchy()))
-                for (T* t : o->getComponents<T>())
+        for (auto& o : objects_) {
+            if (!o || !live(*o))
+                continue;
+            bool checked = includeInactive;
+            for (auto& c : o->components())
+                if (T* t = componentCast<T>(c.get())) {
+                    if (!checked && !o->activeInHierarchy())
+                        break;
+                    checked = true;
                     out.push_back(t);
+                }
+        }
         return out;
     }
     /// Every live scene object (templates excluded), in creation order.
