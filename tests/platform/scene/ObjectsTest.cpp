@@ -55,6 +55,30 @@ TEST(Objects, FindByTagSkipsInactiveAndDoomedInCreationOrder) {
     EXPECT_EQ(w.findAllWithTag("GM").size(), 1u);
 }
 
+TEST(Objects, FindByTypeSkipsInactiveUnlessAskedAndNeverTheDoomed) {
+    World w;
+    auto& off = w.createObject("off");
+    auto& underOff = w.createObject("under off");
+    auto& on = w.createObject("on");
+    auto& doomed = w.createObject("doomed");
+    underOff.transform().setParent(&off.transform());
+    Probe* offProbe = &off.addComponent<Probe>();
+    Probe* underProbe = &underOff.addComponent<Probe>();
+    Probe* first = &on.addComponent<Probe>();
+    Probe* second = &on.addComponent<Probe>();
+    doomed.addComponent<Probe>();
+    off.setActive(false);
+    w.destroy(&doomed);
+
+    EXPECT_EQ(w.findObjectsOfType<Probe>(), (std::vector<Probe*>{first, second}));
+    EXPECT_EQ(w.findObjectOfType<Probe>(), first);
+    EXPECT_EQ(w.findObjectsOfType<Probe>(true), (std::vector<Probe*>{offProbe, underProbe, first, second}));
+    EXPECT_EQ(w.findObjectOfType<Probe>(true), offProbe);
+    on.setActive(false);
+    EXPECT_TRUE(w.findObjectsOfType<Probe>().empty());
+    EXPECT_EQ(w.findObjectOfType<Probe>(), nullptr);
+}
+
 TEST(Objects, InstantiateRemapsInternalReferencesAndKeepsExternalOnes) {
     World w;
     auto& outside = w.createObject("outside");
