@@ -184,7 +184,8 @@ def hazard_pieces():
 
     f = File()
     root = f.obj("Clouds", components=[comp("BlockController", size=40)])
-    for (x, y, z, s) in ((6, 9, 14, 3), (18, 11, 18, 4), (31, 8.5, 12, 2.5)):
+    # Low in the sky and far back: clear of the score and labels at the top of the screen.
+    for (x, y, z, s) in ((6, 5, 16, 3), (18, 6, 22, 4), (31, 4.5, 14, 2.5)):
         f.obj("Cloud", parent=root, pos=[x, y, z], scale=[s * 2, s, s], components=[mesh("Sphere", COLOURS["cloud"])])
     out.append(("Clouds", f))
     return out
