@@ -234,7 +234,7 @@ def label(f, parent, name, s, anchor, pos, size, font=32, colour=(1, 1, 1), alig
                  components=[rect(anchor, anchor, pos, size), text(s, font, colour, align, bold)])
 
 
-def button(f, parent, name, caption, anchor, pos, size, calls, colour=(0.16, 0.20, 0.30, 0.92), active=True,
+def button(f, parent, name, caption, anchor, pos, size, calls, colour=(0.16, 0.20, 0.30, 1.0), active=True,
            font=28):
     b = f.obj(name, parent=parent, active=active,
               components=[rect(anchor, anchor, pos, size), comp("Image", color=list(colour)),
