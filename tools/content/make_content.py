@@ -341,7 +341,6 @@ def run_scene():
     best_image = f.obj("Best", parent=ui, active=False,
                        components=[rect((1, 1), (1, 1), (-170, -50), (300, 70)), comp("Image", color=[0, 0, 0, 0.35])])
     best = label(f, ui, "HighScore", "0", (1, 1), (-170, -50), (300, 70), font=40, colour=(1, 0.85, 0.3))
-    title = label(f, ui, "Title", "BLITZORB", (0.5, 0.5), (0, 120), (1100, 160), font=110, bold=True)
     bonus = label(f, ui, "Bonus", "", (0.5, 1), (0, -110), (300, 50), font=36, colour=(1, 0.85, 0.3))
     level = label(f, ui, "Level", "1", (0.5, 0), (-330, 48), (80, 50), font=34, bold=True)
     next_level = label(f, ui, "NextLevel", "2", (0.5, 0), (330, 48), (80, 50), font=34, bold=True)
@@ -361,15 +360,22 @@ def run_scene():
     pause = button(f, ui, "PauseButton", "II", (1, 1), (-60, -130), (80, 80), [(m, "Pause")])
     panel = f.obj("Pause Panel", parent=ui, components=[rect((0, 0), (1, 1), (0, 0), (0, 0)),
                                                         comp("Image", color=[0.05, 0.06, 0.1, 0.6])])
-    resume = button(f, panel, "ResumeButton", "RESUME", (0.5, 0.5), (0, 140), (420, 80), [(m, "UnPause")])
-    revive = button(f, panel, "ReviveButton", "REVIVE (VIDEO)", (0.5, 0.5), (0, 140), (420, 80), [(m, "ReviveAD")],
-                    colour=(0.15, 0.55, 0.3, 0.95))
-    retry = button(f, panel, "RetryButton", "RETRY", (0.5, 0.5), (0, 50), (420, 80), [(m, "Restart")])
-    nxt = button(f, panel, "NextLevelButton", "NEXT LEVEL (VIDEO)", (0.5, 0.5), (0, -40), (420, 80),
+    # Below the title, which shows the score over this panel after a game over.
+    rows = [8, -66, -140, -214, -288]
+    row = (420, 64)
+    resume = button(f, panel, "ResumeButton", "RESUME", (0.5, 0.5), (0, rows[0]), row, [(m, "UnPause")])
+    revive = button(f, panel, "ReviveButton", "REVIVE (VIDEO)", (0.5, 0.5), (0, rows[0]), row, [(m, "ReviveAD")],
+                    colour=(0.15, 0.55, 0.3, 1.0))
+    retry = button(f, panel, "RetryButton", "RETRY", (0.5, 0.5), (0, rows[1]), row, [(m, "Restart")])
+    nxt = button(f, panel, "NextLevelButton", "NEXT LEVEL (VIDEO)", (0.5, 0.5), (0, rows[2]), row,
                  [(m, "NextLevel")])
-    levels = button(f, panel, "LevelsButton", "LEVELS", (0.5, 0.5), (0, -130), (420, 80), [(m, "LevelSelectionTo")])
-    main = button(f, panel, "MainMenuButton", "MAIN MENU", (0.5, 0.5), (-110, -220), (200, 80), [(m, "MenuTo")])
-    quit_ = button(f, panel, "QuitButton", "QUIT", (0.5, 0.5), (110, -220), (200, 80), [(m, "Quit")])
+    levels = button(f, panel, "LevelsButton", "LEVELS", (0.5, 0.5), (0, rows[3]), row, [(m, "LevelSelectionTo")])
+    main = button(f, panel, "MainMenuButton", "MAIN MENU", (0.5, 0.5), (-110, rows[4]), (200, row[1]),
+                  [(m, "MenuTo")])
+    quit_ = button(f, panel, "QuitButton", "QUIT", (0.5, 0.5), (110, rows[4]), (200, row[1]), [(m, "Quit")])
+    # After the panel, so it draws over the panel's dimming: the start title, the win text and
+    # the final score.
+    title = label(f, ui, "Title", "BLITZORB", (0.5, 0.5), (0, 120), (1100, 160), font=110, bold=True)
     menu_ref["fields"] = {
         "pauseMenuUI": panel["id"], "ResumeButton": resume["id"], "PauseButton": pause["id"],
         "MainMenuButton": main["id"], "NextLevelButton": nxt["id"], "ToLevelSelectButton": levels["id"],
@@ -377,7 +383,7 @@ def run_scene():
     }
 
     start_button = button(f, skins, "StartButton", "PLAY", (0.5, 0.5), (0, -150), (360, 100), [], font=44,
-                          colour=(0.9, 0.4, 0.15, 0.95))
+                          colour=(0.9, 0.4, 0.15, 1.0))
 
     pools = {name: [f"Prefabs/Blocks/Scenario/{name}/{p.name}" for p in make()] for name, make in POOLS.items()}
     director["components"] = [{"type": "GameSceneManager", "id": f.new_id(), "fields": {
