@@ -108,6 +108,9 @@ void MenuUSS::NextLevel() {
     eng::KeyValueStore* store = world().find<eng::KeyValueStore>();
     if (gsm && store)
         store->setInt(StoredKeys::ItsLeveln, static_cast<int>(gsm->currentLevel) + 1);
+    // A checkpoint belongs to the level it was reached in; the next one starts at its beginning.
+    if (GameMaster* gm = GM.get())
+        gm->lastCheckpointPos3D = {};
     world().loadScene(world().activeSceneIndex());
 }
 

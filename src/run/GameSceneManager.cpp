@@ -16,6 +16,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "progress/GameManager.h"
+#include "progress/GameMaster.h"
 #include "progress/MenuUSS.h"
 #include "progress/StoredKeys.h"
 #include "run/BlockController.h"
@@ -587,6 +588,10 @@ eng::Routine GameSceneManager::GameWin() {
     } else if (store) {
         store->setInt(StoredKeys::ItsLeveln, currentLevel + 1);
     }
+    // The next level is another course: the cleared one's checkpoint would start the ball deep in
+    // it, past its finish distance, and the level would clear itself without a jump.
+    if (GameMaster* gm = GameMaster::Find(world()))
+        gm->lastCheckpointPos3D = {};
     const int scene = world().activeSceneIndex();
     world().loadScene(scene);
     MenuUSS* m = menu.get();

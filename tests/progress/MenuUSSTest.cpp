@@ -183,7 +183,9 @@ TEST_F(MenuTest, MenuAndLevelSelectionLeaveAPausedRunAtFullSpeed) {
     }
 }
 
-TEST_F(MenuTest, RestartForgetsTheCheckpointAndNextLevelKeepsIt) {
+// Restart, a skip to the next level and a level win all forget the checkpoint: a checkpoint of one
+// level would start the next deep in its course, past its finish distance.
+TEST_F(MenuTest, RestartNextLevelAndLevelWinForgetTheCheckpoint) {
     startRun();
     memory().lastCheckpointPos3D = {40, 2, 0};
     menu().Pause();
@@ -197,8 +199,19 @@ TEST_F(MenuTest, RestartForgetsTheCheckpointAndNextLevelKeepsIt) {
 
     memory().lastCheckpointPos3D = {40, 2, 0};
     menu().NextLevel();
+    expectAt(memory().lastCheckpointPos3D, {0, 0, 0});
     reloadFrames();
-    expectAt(ballPosition(), {40, 2, 0}, 0.5f);
+    expectAt(ballPosition(), {0, 0, 0}, 0.5f);
+
+    director().StartGame();
+    world.frame();
+    memory().lastCheckpointPos3D = {2800, 2, 0};
+    ASSERT_TRUE(director().callOperation("GameWin"));
+    tw.simulate(5.2); // the win's pause, then the reload
+    ASSERT_TRUE(world.log().contains("Load Nxt Level 1"));
+    expectAt(memory().lastCheckpointPos3D, {0, 0, 0});
+    world.frame();
+    expectAt(ballPosition(), {0, 0, 0}, 0.5f);
 }
 
 TEST_F(MenuTest, NextLevelAdvancesOnlyAfterAReadyVideo) {
