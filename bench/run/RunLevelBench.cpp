@@ -74,6 +74,7 @@ int main(int argc, char** argv) {
         std::vector<double> costs; // microseconds per frame of the run
         const int cap = 60 * 60 * 10;
         double startGame = -1;
+        double worstCost = 0, worstAt = 0; // the dearest frame, and when in the run it came
         for (int i = 0; i < cap; ++i) {
             auto t0 = clock::now();
             world.frame();
@@ -84,6 +85,10 @@ int main(int argc, char** argv) {
             if (startGame < 0)
                 startGame = world.time().timeAsDouble();
             costs.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+            if (costs.back() > worstCost) {
+                worstCost = costs.back();
+                worstAt = world.time().timeAsDouble() - startGame;
+            }
             if (run.outcome != "running")
                 break;
         }
@@ -106,8 +111,8 @@ int main(int argc, char** argv) {
                     static_cast<unsigned long long>(seed), run.outcome.c_str(), run.score, run.jumps, run.revives);
         std::printf("frames %zu, game %.2f s, wall %.3f s: %.1f game seconds per wall second\n", costs.size(), game,
                     wall, wall > 0 ? game / wall : 0.0);
-        std::printf("frame cost: median %.1f us, p99 %.1f us, worst %.1f us\n", pct(0.5), pct(0.99),
-                    sorted.empty() ? 0.0 : sorted.back());
+        std::printf("frame cost: median %.1f us, p99 %.1f us, worst %.1f us at %.2f s into the run\n", pct(0.5),
+                    pct(0.99), worstCost, worstAt);
     }
     fs::remove_all(data);
     return code;
