@@ -17,12 +17,9 @@ uint8_t toByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 
 
 Bitmap::Bitmap(int width, int height, Rgba fill)
     : width_(width), height_(height), pixels_(static_cast<std::size_t>(width) * height * 4) {
-    for (std::size_t i = 0; i < pixels_.size(); i += 4) {
-        pixels_[i] = toByte(fill.r);
-        pixels_[i + 1] = toByte(fill.g);
-        pixels_[i + 2] = toByte(fill.b);
-        pixels_[i + 3] = toByte(fill.a);
-    }
+    const uint8_t texel[4] = {toByte(fill.r), toByte(fill.g), toByte(fill.b), toByte(fill.a)};
+    for (std::size_t i = 0; i < pixels_.size(); i += 4)
+        std::memcpy(&pixels_[i], texel, 4);
 }
 
 bool Bitmap::loadPng(const std::filesystem::path& path, Bitmap& out, BitmapError& error) {

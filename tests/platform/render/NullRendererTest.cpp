@@ -31,6 +31,7 @@ TEST(NullRenderer, RunsPostRenderHooksWithTheViewportSizedSource) {
     Bitmap shot = r.capture();
     EXPECT_EQ(shot.width(), 1000);
     EXPECT_EQ(shot.at(10, 10), Rgba(0, 0, 1, 1));
+    EXPECT_EQ(shot.at(999, shot.height() - 1), Rgba(0, 0, 1, 1)); // the fill reaches the last texel
 }
 
 TEST(NullRenderer, TemporariesAreReusedBySize) {
