@@ -11,12 +11,11 @@
 #include <vector>
 #include <unistd.h>
 
+#include "platform/app/Application.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/ContentLibrary.h"
 #include "platform/data/SceneFiles.h"
-#include "platform/nav/NavComponents.h"
-#include "platform/physics/PhysicsComponents.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/World.h"
 #include "platform/services/HeadlessRewardedVideo.h"
@@ -43,11 +42,7 @@ int main(int argc, char** argv) {
         world.provide<eng::RewardedVideo>(std::make_unique<eng::HeadlessRewardedVideo>(
             *eng::HeadlessRewardedVideo::parseMode("ready"), world.log()));
         eng::ComponentRegistry registry;
-        eng::registerPhysicsComponents(registry);
-        eng::registerNavComponents(registry);
-        eng::registerRenderComponents(registry);
-        eng::registerUiComponents(registry);
-        eng::registerAudioComponents(registry);
+        eng::Application::registerEngineComponents(registry);
         registerBallRunComponents(registry);
         // As the headless program: the scene's cameras, UI and sounds run, with nothing drawn or heard.
         world.system<eng::RenderSystem>().setScreenSize(1280, 720);

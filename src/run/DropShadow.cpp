@@ -1,7 +1,5 @@
 #include "run/DropShadow.h"
 
-#include <algorithm>
-
 #include "platform/core/MathUtil.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/MeshRenderer.h"

@@ -45,14 +45,18 @@ volatile std::sig_atomic_t gStop = 0;
 void onSignal(int) { gStop = 1; }
 } // namespace
 
+void Application::registerEngineComponents(ComponentRegistry& registry) {
+    registerPhysicsComponents(registry);
+    registerNavComponents(registry);
+    registerRenderComponents(registry);
+    registerUiComponents(registry);
+    registerAudioComponents(registry);
+}
+
 Application::Application(std::string appName, std::string description, std::filesystem::path defaultAssets)
     : appName_(std::move(appName)), defaultAssets_(std::move(defaultAssets)),
       cli_(std::make_unique<CLI::App>(std::move(description), appName_)) {
-    registerPhysicsComponents(registry_);
-    registerNavComponents(registry_);
-    registerRenderComponents(registry_);
-    registerUiComponents(registry_);
-    registerAudioComponents(registry_);
+    registerEngineComponents(registry_);
     CLI::App& c = *cli_;
     c.add_flag("--headless", options_.headless, "Run without window, renderer or audio (fixed frame delta)");
     c.add_flag("--offscreen", options_.offscreen, "Render with a real GL context but no window");

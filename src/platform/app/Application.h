@@ -34,6 +34,9 @@ public:
                        const std::function<std::function<int()>(CLI::App&)>& setup);
     /// Component types scene and template files may name; the engine's own are already in.
     ComponentRegistry& registry() { return registry_; }
+    /// The engine's own component types (physics, navigation, render, UI, audio), for a World
+    /// set up without the Application, such as a benchmark's.
+    static void registerEngineComponents(ComponentRegistry& registry);
     /// Achievements the leaderboard service accepts reports for.
     void setAchievementIds(std::vector<std::string> ids) { achievements_ = std::move(ids); }
     /// A content rule `validate` applies on top of the file checks.
