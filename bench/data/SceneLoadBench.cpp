@@ -23,11 +23,11 @@ public:
     eng::Handle<eng::GameObject> next;
     std::vector<float> marks;
     void reflect(eng::Fields& f) override {
-        f.field("size", size);
-        f.field("lane", lane);
-        f.field("offset", offset);
-        f.field("next", next);
-        f.field("marks", marks);
+        ENG_FIELD(f, size);
+        ENG_FIELD(f, lane);
+        ENG_FIELD(f, offset);
+        ENG_FIELD(f, next);
+        ENG_FIELD(f, marks);
     }
 };
 

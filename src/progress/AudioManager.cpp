@@ -47,4 +47,4 @@ void AudioManager::PlayIn(const eng::World& world, std::string_view name) {
         m->Play(name);
 }
 
-void AudioManager::reflect(eng::Fields& f) { f.field("sounds", sounds); }
+void AudioManager::reflect(eng::Fields& f) { ENG_FIELD(f, sounds); }

@@ -32,4 +32,4 @@ void GameMaster::awake() {
 
 void GameMaster::start() { lastCheckpointPos3D = {}; }
 
-void GameMaster::reflect(eng::Fields& f) { f.field("lastCheckpointPos3D", lastCheckpointPos3D); }
+void GameMaster::reflect(eng::Fields& f) { ENG_FIELD(f, lastCheckpointPos3D); }

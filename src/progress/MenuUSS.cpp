@@ -147,21 +147,21 @@ void MenuUSS::ReviveAD() {
 }
 
 void MenuUSS::reflect(eng::Fields& f) {
-    f.field("GameIsPaused", GameIsPaused);
-    f.field("GSM", GSM);
-    f.field("player", player);
-    f.field("RespPos", RespPos);
-    f.field("GM", GM);
-    f.field("pauseMenuUI", pauseMenuUI);
-    f.field("ResumeButton", ResumeButton);
-    f.field("PauseButton", PauseButton);
-    f.field("MainMenuButton", MainMenuButton);
-    f.field("NextLevelButton", NextLevelButton);
-    f.field("ToLevelSelectButton", ToLevelSelectButton);
-    f.field("RetryButton", RetryButton);
-    f.field("QuitButton", QuitButton);
-    f.field("ADButton", ADButton);
-    f.field("maxLevels", maxLevels);
+    ENG_FIELD(f, GameIsPaused);
+    ENG_FIELD(f, GSM);
+    ENG_FIELD(f, player);
+    ENG_FIELD(f, RespPos);
+    ENG_FIELD(f, GM);
+    ENG_FIELD(f, pauseMenuUI);
+    ENG_FIELD(f, ResumeButton);
+    ENG_FIELD(f, PauseButton);
+    ENG_FIELD(f, MainMenuButton);
+    ENG_FIELD(f, NextLevelButton);
+    ENG_FIELD(f, ToLevelSelectButton);
+    ENG_FIELD(f, RetryButton);
+    ENG_FIELD(f, QuitButton);
+    ENG_FIELD(f, ADButton);
+    ENG_FIELD(f, maxLevels);
     f.op("Pause", [this] { Pause(); });
     f.op("UnPause", [this] { UnPause(); });
     f.op("MenuTo", [this] { MenuTo(); });

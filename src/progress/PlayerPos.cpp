@@ -12,4 +12,4 @@ void PlayerPos::start() {
         player->transform().setPosition(gm->lastCheckpointPos3D);
 }
 
-void PlayerPos::reflect(eng::Fields& f) { f.field("playerGO", playerGO); }
+void PlayerPos::reflect(eng::Fields& f) { ENG_FIELD(f, playerGO); }

@@ -31,6 +31,6 @@ bool Teleport::MovePlayer() {
 }
 
 void Teleport::reflect(eng::Fields& f) {
-    f.field("playerTransform", playerTransform);
-    f.field("TeleportExit", TeleportExit);
+    ENG_FIELD(f, playerTransform);
+    ENG_FIELD(f, TeleportExit);
 }

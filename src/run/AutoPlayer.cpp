@@ -371,9 +371,9 @@ void AutoPlayer::steer(PlayerController& ball, Run& run) {
 }
 
 void AutoPlayer::reflect(eng::Fields& f) {
-    f.field("reactionTime", reactionTime);
-    f.field("startDelay", startDelay);
-    f.field("runs", runs);
-    f.field("horizon", horizon);
-    f.field("margin", margin);
+    ENG_FIELD(f, reactionTime);
+    ENG_FIELD(f, startDelay);
+    ENG_FIELD(f, runs);
+    ENG_FIELD(f, horizon);
+    ENG_FIELD(f, margin);
 }

@@ -12,5 +12,5 @@ public:
     /// World units; must be positive for the row to advance.
     float size = 0;
 
-    void reflect(eng::Fields& f) override { f.field("size", size); }
+    void reflect(eng::Fields& f) override { ENG_FIELD(f, size); }
 };

@@ -15,8 +15,8 @@ void CameraMovement::update() {
 }
 
 void CameraMovement::reflect(eng::Fields& f) {
-    f.field("mainCamera", mainCamera);
-    f.field("player", player);
-    f.field("speed", speed);
-    f.field("speed2", speed2);
+    ENG_FIELD(f, mainCamera);
+    ENG_FIELD(f, player);
+    ENG_FIELD(f, speed);
+    ENG_FIELD(f, speed2);
 }

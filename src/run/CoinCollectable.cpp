@@ -34,9 +34,9 @@ void CoinCollectable::onTriggerEnter(eng::Collider& other) {
 }
 
 void CoinCollectable::reflect(eng::Fields& f) {
-    f.field("dustCloud", dustCloud);
-    f.field("FloatingText", FloatingText);
-    f.field("GSM", GSM);
-    f.field("scoreBonus", scoreBonus);
-    f.field("player", player);
+    ENG_FIELD(f, dustCloud);
+    ENG_FIELD(f, FloatingText);
+    ENG_FIELD(f, GSM);
+    ENG_FIELD(f, scoreBonus);
+    ENG_FIELD(f, player);
 }

@@ -34,7 +34,7 @@ void DropShadow::showRenderers(bool shown) {
 }
 
 void DropShadow::reflect(eng::Fields& f) {
-    f.field("maxHeight", maxHeight);
-    f.field("lift", lift);
-    f.field("smallestScale", smallestScale);
+    ENG_FIELD(f, maxHeight);
+    ENG_FIELD(f, lift);
+    ENG_FIELD(f, smallestScale);
 }

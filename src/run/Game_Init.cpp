@@ -34,13 +34,13 @@ void Game_Init::update() {
 }
 
 void Game_Init::reflect(eng::Fields& f) {
-    f.field("cam", cam);
-    f.field("OffSetX", OffSetX);
-    f.field("camOffSetX", camOffSetX);
-    f.field("OffSetY", OffSetY);
-    f.field("camOffSetY", camOffSetY);
-    f.field("OffSetZ", OffSetZ);
-    f.field("camOffSetZ", camOffSetZ);
-    f.field("Speed", Speed);
+    ENG_FIELD(f, cam);
+    ENG_FIELD(f, OffSetX);
+    ENG_FIELD(f, camOffSetX);
+    ENG_FIELD(f, OffSetY);
+    ENG_FIELD(f, camOffSetY);
+    ENG_FIELD(f, OffSetZ);
+    ENG_FIELD(f, camOffSetZ);
+    ENG_FIELD(f, Speed);
     f.op("StartGame", [this] { StartGame(); });
 }

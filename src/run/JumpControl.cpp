@@ -26,8 +26,8 @@ void JumpControl::Press() {
 }
 
 void JumpControl::reflect(eng::Fields& f) {
-    f.field("onJump", onJump);
-    f.field("keys", keys);
-    f.field("taps", taps);
+    ENG_FIELD(f, onJump);
+    ENG_FIELD(f, keys);
+    ENG_FIELD(f, taps);
     f.op("Press", [this] { Press(); });
 }

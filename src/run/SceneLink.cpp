@@ -8,6 +8,6 @@ void SceneLink::Load() {
 }
 
 void SceneLink::reflect(eng::Fields& f) {
-    f.field("buildIndex", buildIndex);
+    ENG_FIELD(f, buildIndex);
     f.op("Load", [this] { Load(); });
 }

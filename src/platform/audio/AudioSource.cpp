@@ -77,11 +77,11 @@ void AudioSource::update() {
 
 void AudioSource::reflect(Fields& f) {
     f.field("clip", clipFile);
-    f.field("volume", volume);
-    f.field("pitch", pitch);
-    f.field("loop", loop);
-    f.field("playOnAwake", playOnAwake);
-    f.field("mute", mute);
+    ENG_FIELD(f, volume);
+    ENG_FIELD(f, pitch);
+    ENG_FIELD(f, loop);
+    ENG_FIELD(f, playOnAwake);
+    ENG_FIELD(f, mute);
     f.op("Play", [this] { play(); });
     f.op("Stop", [this] { stop(); });
 }

@@ -93,12 +93,12 @@ void NavMeshAgent::resetPath() {
 }
 
 void NavMeshAgent::reflect(Fields& f) {
-    f.field("speed", speed);
-    f.field("acceleration", acceleration);
-    f.field("angularSpeed", angularSpeed);
-    f.field("stoppingDistance", stoppingDistance);
-    f.field("radius", radius);
-    f.field("height", height);
+    ENG_FIELD(f, speed);
+    ENG_FIELD(f, acceleration);
+    ENG_FIELD(f, angularSpeed);
+    ENG_FIELD(f, stoppingDistance);
+    ENG_FIELD(f, radius);
+    ENG_FIELD(f, height);
 }
 
 } // namespace eng

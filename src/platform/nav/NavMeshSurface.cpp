@@ -9,6 +9,6 @@ namespace eng {
 // Installs the mesh system before the scene finishes loading, so its build hook runs.
 void NavMeshSurface::onEnable() { world().system<NavMesh>(); }
 
-void NavMeshSurface::reflect(Fields& f) { f.field("includeChildren", includeChildren); }
+void NavMeshSurface::reflect(Fields& f) { ENG_FIELD(f, includeChildren); }
 
 } // namespace eng

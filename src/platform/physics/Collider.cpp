@@ -60,25 +60,25 @@ void Collider::onDisable() {
         p->impl().removeCollider(*this);
 }
 
-void Collider::reflectCommon(Fields& f) { f.field("isTrigger", isTrigger); }
+void Collider::reflectCommon(Fields& f) { ENG_FIELD(f, isTrigger); }
 
 void BoxCollider::reflect(Fields& f) {
     reflectCommon(f);
-    f.field("center", center);
-    f.field("size", size);
+    ENG_FIELD(f, center);
+    ENG_FIELD(f, size);
 }
 
 void SphereCollider::reflect(Fields& f) {
     reflectCommon(f);
-    f.field("center", center);
-    f.field("radius", radius);
+    ENG_FIELD(f, center);
+    ENG_FIELD(f, radius);
 }
 
 void CapsuleCollider::reflect(Fields& f) {
     reflectCommon(f);
-    f.field("center", center);
-    f.field("radius", radius);
-    f.field("height", height);
+    ENG_FIELD(f, center);
+    ENG_FIELD(f, radius);
+    ENG_FIELD(f, height);
 }
 
 } // namespace eng

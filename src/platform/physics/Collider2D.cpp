@@ -22,18 +22,18 @@ void Collider2D::onDisable() {
 }
 
 void Collider2D::reflectCommon(Fields& f) {
-    f.field("isTrigger", isTrigger);
-    f.field("offset", offset);
+    ENG_FIELD(f, isTrigger);
+    ENG_FIELD(f, offset);
 }
 
 void BoxCollider2D::reflect(Fields& f) {
     reflectCommon(f);
-    f.field("size", size);
+    ENG_FIELD(f, size);
 }
 
 void CircleCollider2D::reflect(Fields& f) {
     reflectCommon(f);
-    f.field("radius", radius);
+    ENG_FIELD(f, radius);
 }
 
 } // namespace eng

@@ -67,12 +67,12 @@ Rotation Rigidbody::rotation() const {
 }
 
 void Rigidbody::reflect(Fields& f) {
-    f.field("mass", mass);
-    f.field("drag", drag);
-    f.field("angularDrag", angularDrag);
-    f.field("useGravity", useGravity);
-    f.field("isKinematic", isKinematic);
-    f.field("constraints", constraints);
+    ENG_FIELD(f, mass);
+    ENG_FIELD(f, drag);
+    ENG_FIELD(f, angularDrag);
+    ENG_FIELD(f, useGravity);
+    ENG_FIELD(f, isKinematic);
+    ENG_FIELD(f, constraints);
 }
 
 void Rigidbody::onEnable() { world().system<Physics>().impl().addBody(*this); }

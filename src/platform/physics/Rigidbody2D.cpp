@@ -32,9 +32,9 @@ void Rigidbody2D::addForce(Vec2 f, ForceMode mode) {
 }
 
 void Rigidbody2D::reflect(Fields& f) {
-    f.field("mass", mass);
-    f.field("gravityScale", gravityScale);
-    f.field("isKinematic", isKinematic);
+    ENG_FIELD(f, mass);
+    ENG_FIELD(f, gravityScale);
+    ENG_FIELD(f, isKinematic);
 }
 
 void Rigidbody2D::onEnable() { world().system<Physics>().impl().add2D(*this); }

@@ -85,20 +85,20 @@ Vec3 Camera::screenToWorldPoint(Vec3 screen) const {
 }
 
 void Camera::reflect(Fields& f) {
-    f.field("orthographic", orthographic);
-    f.field("orthographicSize", orthographicSize);
-    f.field("fieldOfView", fieldOfView);
-    f.field("nearClipPlane", nearClipPlane);
-    f.field("farClipPlane", farClipPlane);
+    ENG_FIELD(f, orthographic);
+    ENG_FIELD(f, orthographicSize);
+    ENG_FIELD(f, fieldOfView);
+    ENG_FIELD(f, nearClipPlane);
+    ENG_FIELD(f, farClipPlane);
     f.record("rect", [this](Fields& r) {
-        r.field("x", rect.x);
-        r.field("y", rect.y);
-        r.field("width", rect.width);
-        r.field("height", rect.height);
+        ENG_FIELD(r, rect.x);
+        ENG_FIELD(r, rect.y);
+        ENG_FIELD(r, rect.width);
+        ENG_FIELD(r, rect.height);
     });
-    f.field("backgroundColor", backgroundColor);
-    f.field("clearFlags", clearFlags);
-    f.field("depth", depth);
+    ENG_FIELD(f, backgroundColor);
+    ENG_FIELD(f, clearFlags);
+    ENG_FIELD(f, depth);
 }
 
 } // namespace eng

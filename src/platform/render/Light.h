@@ -18,8 +18,8 @@ public:
     /// Makes sure the world renders (installs the RenderSystem).
     void awake() override;
     void reflect(Fields& f) override {
-        f.field("color", color);
-        f.field("intensity", intensity);
+        ENG_FIELD(f, color);
+        ENG_FIELD(f, intensity);
     }
 };
 

@@ -32,12 +32,12 @@ std::vector<Vec3> LineRenderer::worldPositions() const {
 }
 
 void LineRenderer::reflect(Fields& f) {
-    f.field("positions", positions);
-    f.field("startWidth", startWidth);
-    f.field("endWidth", endWidth);
-    f.field("startColor", startColor);
-    f.field("endColor", endColor);
-    f.field("useWorldSpace", useWorldSpace);
+    ENG_FIELD(f, positions);
+    ENG_FIELD(f, startWidth);
+    ENG_FIELD(f, endWidth);
+    ENG_FIELD(f, startColor);
+    ENG_FIELD(f, endColor);
+    ENG_FIELD(f, useWorldSpace);
 }
 
 } // namespace eng

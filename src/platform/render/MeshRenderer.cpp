@@ -45,10 +45,10 @@ Material& MeshRenderer::material() {
 std::shared_ptr<const Mesh> MeshRenderer::drawnMesh() const { return custom_ ? custom_ : Mesh::primitive(mesh); }
 
 void MeshRenderer::reflect(Fields& f) {
-    f.field("mesh", mesh);
-    f.field("color", color);
-    f.field("texture", texture);
-    f.field("lit", lit);
+    ENG_FIELD(f, mesh);
+    ENG_FIELD(f, color);
+    ENG_FIELD(f, texture);
+    ENG_FIELD(f, lit);
 }
 
 } // namespace eng

@@ -85,21 +85,21 @@ void ParticleSystem::simulate(float dt) {
 }
 
 void ParticleSystem::reflect(Fields& f) {
-    f.field("burstCount", burstCount);
-    f.field("rateOverTime", rateOverTime);
-    f.field("duration", duration);
-    f.field("looping", looping);
-    f.field("startLifetime", startLifetime);
-    f.field("startSpeed", startSpeed);
-    f.field("startSize", startSize);
-    f.field("startColor", startColor);
-    f.field("endColor", endColor);
-    f.field("gravityModifier", gravityModifier);
-    f.field("spreadAngle", spreadAngle);
-    f.field("endSizeFactor", endSizeFactor);
-    f.field("playOnAwake", playOnAwake);
-    f.field("destroyWhenDone", destroyWhenDone);
-    f.field("maxParticles", maxParticles);
+    ENG_FIELD(f, burstCount);
+    ENG_FIELD(f, rateOverTime);
+    ENG_FIELD(f, duration);
+    ENG_FIELD(f, looping);
+    ENG_FIELD(f, startLifetime);
+    ENG_FIELD(f, startSpeed);
+    ENG_FIELD(f, startSize);
+    ENG_FIELD(f, startColor);
+    ENG_FIELD(f, endColor);
+    ENG_FIELD(f, gravityModifier);
+    ENG_FIELD(f, spreadAngle);
+    ENG_FIELD(f, endSizeFactor);
+    ENG_FIELD(f, playOnAwake);
+    ENG_FIELD(f, destroyWhenDone);
+    ENG_FIELD(f, maxParticles);
     f.op("Play", [this] { play(); });
     f.op("Stop", [this] { stop(); });
 }

@@ -31,13 +31,13 @@ void TrailRenderer::collect(std::vector<Vec3>& positions, std::vector<float>& ag
 }
 
 void TrailRenderer::reflect(Fields& f) {
-    f.field("time", time);
-    f.field("startWidth", startWidth);
-    f.field("endWidth", endWidth);
-    f.field("startColor", startColor);
-    f.field("endColor", endColor);
-    f.field("minVertexDistance", minVertexDistance);
-    f.field("emitting", emitting);
+    ENG_FIELD(f, time);
+    ENG_FIELD(f, startWidth);
+    ENG_FIELD(f, endWidth);
+    ENG_FIELD(f, startColor);
+    ENG_FIELD(f, endColor);
+    ENG_FIELD(f, minVertexDistance);
+    ENG_FIELD(f, emitting);
 }
 
 } // namespace eng

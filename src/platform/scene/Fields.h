@@ -135,6 +135,26 @@ public:
     template <class F> void op(std::string_view name, F&& call) { operation(name, std::function<void()>(call)); }
 };
 
+/// The file name of a member given as written in code: the part after the last `.` or `->`, less
+/// one trailing `_` ("rect.x" is "x", "value_" is "value"). Evaluated at compile time.
+consteval std::string_view memberFieldName(std::string_view written) {
+    size_t start = 0;
+    for (size_t i = 0; i < written.size(); ++i)
+        if (written[i] == '.' || (written[i] == '>' && i > 0 && written[i - 1] == '-'))
+            start = i + 1;
+    std::string_view name = written.substr(start);
+    while (!name.empty() && name.front() == ' ')
+        name.remove_prefix(1);
+    if (name.size() > 1 && name.back() == '_')
+        name.remove_suffix(1);
+    return name;
+}
+
+/// Declares a member as a field named after it, so the file name cannot drift from the member:
+/// `ENG_FIELD(f, speed)` is `ENG_FIELD(f, speed)`. Where the file name must differ from the
+/// member, call `f.field("name", member)`.
+#define ENG_FIELD(fields, member) (fields).field(::eng::memberFieldName(#member), member)
+
 /// A visitor that passes over every field and operation; derive from it to look for one kind only.
 class IgnoringFields : public Fields {
 public:
@@ -197,8 +217,8 @@ template <class T> void Fields::field(std::string_view name, T& v) {
 
 inline void Fields::call(std::string_view name, OperationCall& c) {
     record(name, [&c](Fields& f) {
-        f.field("target", c.target);
-        f.field("operation", c.operation);
+        ENG_FIELD(f, c.target);
+        ENG_FIELD(f, c.operation);
     });
 }
 

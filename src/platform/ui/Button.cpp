@@ -36,7 +36,7 @@ void Button::pointerUp(Vec2, bool over) {
 
 void Button::reflect(Fields& f) {
     reflectSelectable(f);
-    f.field("onClick", onClick);
+    ENG_FIELD(f, onClick);
     f.op("Click", [this] { click(); });
 }
 

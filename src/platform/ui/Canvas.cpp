@@ -18,10 +18,10 @@ float Canvas::scaleFactor(int screenWidth, int screenHeight) const {
 void Canvas::awake() { world().system<UiSystem>(); }
 
 void Canvas::reflect(Fields& f) {
-    f.field("referenceResolution", referenceResolution);
-    f.field("matchWidthOrHeight", matchWidthOrHeight);
-    f.field("sortingOrder", sortingOrder);
-    f.field("scaleWithScreenSize", scaleWithScreenSize);
+    ENG_FIELD(f, referenceResolution);
+    ENG_FIELD(f, matchWidthOrHeight);
+    ENG_FIELD(f, sortingOrder);
+    ENG_FIELD(f, scaleWithScreenSize);
 }
 
 } // namespace eng

@@ -16,8 +16,8 @@ RectTransform* Graphic::rectTransform() const { return gameObject().getComponent
 void Graphic::awake() { world().system<UiSystem>(); }
 
 void Graphic::reflectGraphic(Fields& f) {
-    f.field("color", color);
-    f.field("raycastTarget", raycastTarget);
+    ENG_FIELD(f, color);
+    ENG_FIELD(f, raycastTarget);
 }
 
 } // namespace eng

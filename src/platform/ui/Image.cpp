@@ -40,7 +40,7 @@ void Image::draw(UiSystem&, const ViewRect& screen, float, std::vector<UiDraw>& 
 void Image::reflect(Fields& f) {
     reflectGraphic(f);
     f.field("sprite", spriteFile);
-    f.field("preserveAspect", preserveAspect);
+    ENG_FIELD(f, preserveAspect);
     f.op("SetNativeSize", [this] { setNativeSize(); });
 }
 

@@ -60,11 +60,11 @@ void RectTransform::layout(Vec2 parentSize, Vec2 parentPivot, Vec2 origin, Vec2 
 }
 
 void RectTransform::reflect(Fields& f) {
-    f.field("anchorMin", anchorMin);
-    f.field("anchorMax", anchorMax);
-    f.field("pivot", pivot);
-    f.field("anchoredPosition", anchoredPosition);
-    f.field("sizeDelta", sizeDelta);
+    ENG_FIELD(f, anchorMin);
+    ENG_FIELD(f, anchorMax);
+    ENG_FIELD(f, pivot);
+    ENG_FIELD(f, anchoredPosition);
+    ENG_FIELD(f, sizeDelta);
 }
 
 } // namespace eng

@@ -195,15 +195,15 @@ void ScrollView::lateUpdate() {
 }
 
 void ScrollView::reflect(Fields& f) {
-    f.field("content", content);
-    f.field("viewport", viewport);
-    f.field("horizontal", horizontal);
-    f.field("vertical", vertical);
-    f.field("movementType", movementType);
-    f.field("elasticity", elasticity);
-    f.field("inertia", inertia);
-    f.field("decelerationRate", decelerationRate);
-    f.field("scrollSensitivity", scrollSensitivity);
+    ENG_FIELD(f, content);
+    ENG_FIELD(f, viewport);
+    ENG_FIELD(f, horizontal);
+    ENG_FIELD(f, vertical);
+    ENG_FIELD(f, movementType);
+    ENG_FIELD(f, elasticity);
+    ENG_FIELD(f, inertia);
+    ENG_FIELD(f, decelerationRate);
+    ENG_FIELD(f, scrollSensitivity);
 }
 
 } // namespace eng

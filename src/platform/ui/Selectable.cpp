@@ -66,19 +66,19 @@ void Selectable::applyState() {
 }
 
 void Selectable::reflectSelectable(Fields& f) {
-    f.field("interactable", interactable);
-    f.field("transition", transition);
-    f.field("targetGraphic", targetGraphic);
-    f.field("normalColor", normalColor);
-    f.field("highlightedColor", highlightedColor);
-    f.field("pressedColor", pressedColor);
-    f.field("selectedColor", selectedColor);
-    f.field("disabledColor", disabledColor);
-    f.field("colorMultiplier", colorMultiplier);
-    f.field("highlightedSprite", highlightedSprite);
-    f.field("pressedSprite", pressedSprite);
-    f.field("selectedSprite", selectedSprite);
-    f.field("disabledSprite", disabledSprite);
+    ENG_FIELD(f, interactable);
+    ENG_FIELD(f, transition);
+    ENG_FIELD(f, targetGraphic);
+    ENG_FIELD(f, normalColor);
+    ENG_FIELD(f, highlightedColor);
+    ENG_FIELD(f, pressedColor);
+    ENG_FIELD(f, selectedColor);
+    ENG_FIELD(f, disabledColor);
+    ENG_FIELD(f, colorMultiplier);
+    ENG_FIELD(f, highlightedSprite);
+    ENG_FIELD(f, pressedSprite);
+    ENG_FIELD(f, selectedSprite);
+    ENG_FIELD(f, disabledSprite);
 }
 
 } // namespace eng

@@ -85,13 +85,13 @@ void Slider::pointerDrag(Vec2 at) { setFromPointer(at); }
 
 void Slider::reflect(Fields& f) {
     reflectSelectable(f);
-    f.field("minValue", minValue);
-    f.field("maxValue", maxValue);
-    f.field("wholeNumbers", wholeNumbers);
-    f.field("value", value_);
-    f.field("direction", direction);
-    f.field("fillRect", fillRect);
-    f.field("handleRect", handleRect);
+    ENG_FIELD(f, minValue);
+    ENG_FIELD(f, maxValue);
+    ENG_FIELD(f, wholeNumbers);
+    ENG_FIELD(f, value_);
+    ENG_FIELD(f, direction);
+    ENG_FIELD(f, fillRect);
+    ENG_FIELD(f, handleRect);
 }
 
 } // namespace eng

@@ -17,7 +17,7 @@ public:
     std::vector<TextRun> runs() const override;
     void reflect(Fields& f) override {
         reflectText(f);
-        f.field("richText", richText);
+        ENG_FIELD(f, richText);
     }
 };
 

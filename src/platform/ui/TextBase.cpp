@@ -25,13 +25,13 @@ void TextBase::draw(UiSystem& ui, const ViewRect& screen, float scale, std::vect
 }
 
 void TextBase::reflectText(Fields& f) {
-    f.field("text", text);
-    f.field("font", font);
-    f.field("fontSize", fontSize);
-    f.field("fontStyle", fontStyle);
-    f.field("alignment", alignment);
-    f.field("wrap", wrap);
-    f.field("lineSpacing", lineSpacing);
+    ENG_FIELD(f, text);
+    ENG_FIELD(f, font);
+    ENG_FIELD(f, fontSize);
+    ENG_FIELD(f, fontStyle);
+    ENG_FIELD(f, alignment);
+    ENG_FIELD(f, wrap);
+    ENG_FIELD(f, lineSpacing);
     reflectGraphic(f);
 }
 

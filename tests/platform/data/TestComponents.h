@@ -24,9 +24,9 @@ struct Sound {
     float volume = 1;
     bool loop = false;
     void reflect(eng::Fields& f) {
-        f.field("name", name);
-        f.field("volume", volume);
-        f.field("loop", loop);
+        ENG_FIELD(f, name);
+        ENG_FIELD(f, volume);
+        ENG_FIELD(f, loop);
     }
 };
 
@@ -60,25 +60,25 @@ public:
     static inline int created = 0;
 
     void reflect(eng::Fields& f) override {
-        f.field("flag", flag);
-        f.field("count", count);
-        f.field("speed", speed);
-        f.field("label", label);
-        f.field("offset", offset);
-        f.field("target", target);
-        f.field("tint", tint);
-        f.field("turn", turn);
-        f.field("piece", piece);
-        f.field("picture", picture);
-        f.field("mode", mode);
-        f.field("other", other);
-        f.field("partner", partner);
-        f.field("anchor", anchor);
-        f.field("numbers", numbers);
-        f.field("pool", pool);
-        f.field("sound", sound);
-        f.field("sounds", sounds);
-        f.field("onPress", onPress);
+        ENG_FIELD(f, flag);
+        ENG_FIELD(f, count);
+        ENG_FIELD(f, speed);
+        ENG_FIELD(f, label);
+        ENG_FIELD(f, offset);
+        ENG_FIELD(f, target);
+        ENG_FIELD(f, tint);
+        ENG_FIELD(f, turn);
+        ENG_FIELD(f, piece);
+        ENG_FIELD(f, picture);
+        ENG_FIELD(f, mode);
+        ENG_FIELD(f, other);
+        ENG_FIELD(f, partner);
+        ENG_FIELD(f, anchor);
+        ENG_FIELD(f, numbers);
+        ENG_FIELD(f, pool);
+        ENG_FIELD(f, sound);
+        ENG_FIELD(f, sounds);
+        ENG_FIELD(f, onPress);
         f.op("Ping", [this] { ++pings; });
     }
     void awake() override {
@@ -105,7 +105,7 @@ class Size final : public eng::Component {
 public:
     ENG_COMPONENT(Size)
     float size = 0;
-    void reflect(eng::Fields& f) override { f.field("size", size); }
+    void reflect(eng::Fields& f) override { ENG_FIELD(f, size); }
 };
 
 inline eng::ClassState probeReset([] {

@@ -21,10 +21,10 @@ public:
     std::function<void(Probe&)> onUpdate;
 
     void reflect(eng::Fields& f) override {
-        f.field("label", label);
-        f.field("target", target);
-        f.field("buddy", buddy);
-        f.field("counter", counter);
+        ENG_FIELD(f, label);
+        ENG_FIELD(f, target);
+        ENG_FIELD(f, buddy);
+        ENG_FIELD(f, counter);
         f.op("Tick", [this] { record("Tick"); ++counter; });
     }
     void record(const std::string& what) {
