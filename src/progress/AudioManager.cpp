@@ -36,7 +36,7 @@ void AudioManager::Play(std::string_view name) {
 }
 
 AudioManager* AudioManager::Find(const eng::World& world) {
-    for (AudioManager* m : world.findObjectsOfType<AudioManager>())
+    for (AudioManager* m : world.objectsOfType<AudioManager>())
         if (m->enabled())
             return m;
     return nullptr;

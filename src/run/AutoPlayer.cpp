@@ -160,7 +160,7 @@ int AutoPlayer::storedCoins() const {
 }
 
 bool AutoPlayer::press(const std::string& operation) {
-    for (eng::Button* b : world().findObjectsOfType<eng::Button>())
+    for (eng::Button* b : world().objectsOfType<eng::Button>())
         for (const eng::OperationCall& call : b->onClick)
             if (call.operation == operation && b->isInteractable())
                 return b->click();
@@ -186,7 +186,7 @@ bool AutoPlayer::buildModel(PlayerController& ball, Model& m, Ball& b) {
     m.spikes.clear();
     m.pads.clear();
     const float x0 = p.x - 3, x1 = p.x + m.speed * horizon + 6;
-    for (eng::BoxCollider* c : w.findObjectsOfType<eng::BoxCollider>()) {
+    for (eng::BoxCollider* c : w.objectsOfType<eng::BoxCollider>()) {
         if (!c->enabled())
             continue;
         eng::GameObject& o = c->gameObject();
@@ -263,7 +263,7 @@ void AutoPlayer::update() {
         // A menu: go to the first run scene it leads to (build indexes from 2 on).
         if (played || now - sceneSince_ < startDelay)
             return;
-        for (eng::Button* b : w.findObjectsOfType<eng::Button>())
+        for (eng::Button* b : w.objectsOfType<eng::Button>())
             for (const eng::OperationCall& call : b->onClick)
                 if (auto* link = dynamic_cast<SceneLink*>(call.target.get()))
                     if (call.operation == "Load" && link->buildIndex >= 2 && b->isInteractable()) {

@@ -316,7 +316,7 @@ void GameSceneManager::DestroyBlocks() {
 
 std::vector<eng::GameObject*> GameSceneManager::CollectSpikes() const {
     std::vector<eng::GameObject*> out;
-    for (SpikeController* s : world().findObjectsOfType<SpikeController>())
+    for (SpikeController* s : world().objectsOfType<SpikeController>())
         out.push_back(&s->gameObject());
     return out;
 }

@@ -9,7 +9,7 @@
 namespace eng {
 
 Camera* Camera::main(World& world) {
-    for (Camera* c : world.findObjectsOfType<Camera>())
+    for (Camera* c : world.objectsOfType<Camera>())
         if (c->enabled() && c->gameObject().compareTag("MainCamera"))
             return c;
     return nullptr;

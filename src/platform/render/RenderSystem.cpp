@@ -63,12 +63,12 @@ void RenderSystem::gather(World& world) {
     f.ui.clear();
     f.ambient = ambient;
 
-    for (Camera* c : world.findObjectsOfType<Camera>())
+    for (Camera* c : world.objectsOfType<Camera>())
         if (c->enabled())
             f.cameras.push_back(c->pass());
 
     f.light = DirectionalLight{};
-    for (Light* l : world.findObjectsOfType<Light>())
+    for (Light* l : world.objectsOfType<Light>())
         if (l->enabled()) {
             f.light.direction = l->transform().forward();
             f.light.colour = l->color;
@@ -76,7 +76,7 @@ void RenderSystem::gather(World& world) {
             break;
         }
 
-    for (MeshRenderer* r : world.findObjectsOfType<MeshRenderer>()) {
+    for (MeshRenderer* r : world.objectsOfType<MeshRenderer>()) {
         if (!r->enabled())
             continue;
         const Transform& t = r->transform();
@@ -85,14 +85,14 @@ void RenderSystem::gather(World& world) {
                             m->mainTexture, m->lit});
     }
 
-    for (LineRenderer* l : world.findObjectsOfType<LineRenderer>())
+    for (LineRenderer* l : world.objectsOfType<LineRenderer>())
         if (l->enabled() && l->positionCount() >= 2)
             f.lines.push_back({l->worldPositions(), l->startWidth, l->endWidth, l->startColor, l->endColor, {}, {}});
 
     float now = world.time().time();
     std::vector<Vec3> pts;
     std::vector<float> ages;
-    for (TrailRenderer* t : world.findObjectsOfType<TrailRenderer>()) {
+    for (TrailRenderer* t : world.objectsOfType<TrailRenderer>()) {
         if (!t->enabled())
             continue;
         t->advance(now);
@@ -110,7 +110,7 @@ void RenderSystem::gather(World& world) {
     }
 
     float dt = world.time().deltaTime();
-    for (ParticleSystem* p : world.findObjectsOfType<ParticleSystem>()) {
+    for (ParticleSystem* p : world.objectsOfType<ParticleSystem>()) {
         p->simulate(dt);
         if (!p->enabled())
             continue;

@@ -58,7 +58,9 @@ protected:
 private:
     friend class World;
     friend class GameObject;
+    friend class ComponentIndex;
     GameObject* owner_ = nullptr;
+    uint64_t attachOrder_ = 0; // the World's count of attachments when this one was attached
 };
 
 /// dynamic_cast<T*>(c) for a component, remembered per concrete class: a failed dynamic_cast

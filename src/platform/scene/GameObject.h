@@ -87,6 +87,7 @@ public:
 private:
     friend class World;
     friend class Transform;
+    friend class ComponentIndex;
     /// Runs activation callbacks when a reparent changed whether this subtree is active.
     void hierarchyActiveChanged(bool wasActive);
     template <class T> void collectInChildren(std::vector<T*>& out, bool includeInactive) const {

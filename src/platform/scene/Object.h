@@ -20,6 +20,7 @@ public:
 
 private:
     friend class World;
+    friend class ComponentIndex;
     ObjectId id_;
     World* world_ = nullptr;
     bool dead_ = false; // freed at the end of this frame's flush

@@ -98,7 +98,9 @@ Component& World::attachComponent(GameObject& go, std::unique_ptr<Component> c) 
     Component& ref = *c;
     registerObject(ref);
     ref.owner_ = &go;
+    ref.attachOrder_ = nextAttach_++;
     go.components_.push_back(std::move(c));
+    byType_.added(ref);
     if (ref.isBehaviour()) {
         auto& b = static_cast<Behaviour&>(ref);
         behaviours_.push_back(&b);
@@ -372,7 +374,8 @@ void World::flushDestroyed() {
 }
 
 void World::compactLists() {
-    if (!listsDirty_)
+    // A type walk's list refers to what the graveyards hold; a later flush frees them.
+    if (!listsDirty_ || byType_.walking())
         return;
     listsDirty_ = false;
     auto deadB = [](Behaviour* b) { return b->dead_; };
@@ -384,6 +387,7 @@ void World::compactLists() {
     objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
     invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(), [](const InvokeEntry& e) { return !e.owner; }),
                    invokes_.end());
+    byType_.compact();
     // Freed last: nothing above may touch freed memory.
     graveyard_.clear();
     componentGraveyard_.clear();

@@ -15,6 +15,7 @@
 #include "platform/core/Random.h"
 #include "platform/routine/RoutineScheduler.h"
 #include "platform/scene/Behaviour.h"
+#include "platform/scene/ComponentIndex.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Handle.h"
 #include "platform/scene/SceneSource.h"
@@ -90,29 +91,23 @@ public:
     GameObject* findWithTag(std::string_view tag) const;
     std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
     GameObject* findByName(std::string_view name) const;
-    // Both test the components first: most objects hold none of the type, and the activity test
-    // walks up to the root.
+    /// The components of type T on live scene objects, in creation order (an object's components
+    /// in order), skipping inactive objects unless includeInactive: `for (T* t : objectsOfType<T>())`.
+    /// It walks the type's own list in place, allocating nothing. Components added during the loop
+    /// are not visited; objects deactivated or marked for destruction during it are skipped from
+    /// then on. Use the range for one loop only.
+    template <class T> ComponentIndex::Range<T> objectsOfType(bool includeInactive = false) const {
+        return {byType_, byType_.of<T>(objects_), includeInactive};
+    }
     template <class T> T* findObjectOfType(bool includeInactive = false) const {
-        for (auto& o : objects_)
-            if (o && live(*o))
-                if (T* t = o->getComponent<T>(); t && (includeInactive || o->activeInHierarchy()))
-                    return t;
+        for (T* t : objectsOfType<T>(includeInactive))
+            return t;
         return nullptr;
     }
     template <class T> std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
-        for (auto& o : objects_) {
-            if (!o || !live(*o))
-                continue;
-            bool checked = includeInactive;
-            for (auto& c : o->components())
-                if (T* t = componentCast<T>(c.get())) {
-                    if (!checked && !o->activeInHierarchy())
-                        break;
-                    checked = true;
-                    out.push_back(t);
-                }
-        }
+        for (T* t : objectsOfType<T>(includeInactive))
+            out.push_back(t);
         return out;
     }
     /// Every live scene object (templates excluded), in creation order.
@@ -238,6 +233,8 @@ private:
     std::vector<GameObject*> batch_;
     int batchDepth_ = 0;
     uint64_t nextCreation_ = 1;
+    uint64_t nextAttach_ = 1;
+    mutable ComponentIndex byType_; // lists built on a const lookup's first use
     bool listsDirty_ = false;
     bool quitRequested_ = false;
 

@@ -66,14 +66,14 @@ UiSystem::~UiSystem() = default;
 void UiSystem::layout() {
     elements_.clear();
     viewports_.clear();
-    for (ScrollView* s : world_.findObjectsOfType<ScrollView>())
+    for (ScrollView* s : world_.objectsOfType<ScrollView>())
         if (s->enabled())
             if (RectTransform* v = s->viewRect())
                 viewports_.push_back(v);
     auto& rs = world_.system<RenderSystem>();
     int sw = rs.screenWidth(), sh = rs.screenHeight();
     std::vector<Canvas*> canvases;
-    for (Canvas* c : world_.findObjectsOfType<Canvas>())
+    for (Canvas* c : world_.objectsOfType<Canvas>())
         if (c->enabled())
             canvases.push_back(c);
     std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
@@ -225,7 +225,7 @@ void UiSystem::onInput(World& world) {
         }
     }
     // A click may have destroyed or moved things: states from the current layout.
-    for (Selectable* s : world.findObjectsOfType<Selectable>()) {
+    for (Selectable* s : world.objectsOfType<Selectable>()) {
         s->hovered_ = s == hovered || (s == pressed_.get() && touch && chainContains(hitTest(touch->position), s));
         s->applyState();
     }

@@ -79,6 +79,38 @@ TEST(Objects, FindByTypeSkipsInactiveUnlessAskedAndNeverTheDoomed) {
     EXPECT_EQ(w.findObjectOfType<Probe>(), nullptr);
 }
 
+TEST(Objects, FindByTypeFollowsComponentsThatComeAndGoInCreationOrder) {
+    World w;
+    EXPECT_EQ(w.findObjectOfType<Probe>(), nullptr); // from here on the type's list is kept, not built
+    auto& a = w.createObject("a");
+    auto& b = w.createObject("b");
+    Probe* onB = &b.addComponent<Probe>();
+    // Added later to the older object: still found before b's, as a scan of the objects would.
+    Probe* onA = &a.addComponent<Probe>();
+    w.createTemplateObject("blueprint").addComponent<Probe>();
+    Probe* onA2 = &a.addComponent<Probe>();
+    EXPECT_EQ(w.findObjectsOfType<Probe>(), (std::vector<Probe*>{onA, onA2, onB}));
+    w.destroy(onA);
+    w.frame();
+    EXPECT_EQ(w.findObjectsOfType<Probe>(), (std::vector<Probe*>{onA2, onB}));
+
+    // Walked in place: what a visit adds waits for the next walk, what it dooms is skipped now.
+    std::vector<Probe*> seen;
+    Probe* added = nullptr;
+    for (Probe* p : w.objectsOfType<Probe>()) {
+        seen.push_back(p);
+        if (p == onA2) {
+            added = &w.createObject("c").addComponent<Probe>();
+            w.destroy(&b);
+        }
+    }
+    EXPECT_EQ(seen, (std::vector<Probe*>{onA2}));
+    EXPECT_EQ(w.findObjectsOfType<Probe>(), (std::vector<Probe*>{onA2, added}));
+    w.frame();
+    GameObject& copy = w.instantiate(a);
+    EXPECT_EQ(w.findObjectsOfType<Probe>(), (std::vector<Probe*>{onA2, added, copy.getComponent<Probe>()}));
+}
+
 TEST(Objects, InstantiateRemapsInternalReferencesAndKeepsExternalOnes) {
     World w;
     auto& outside = w.createObject("outside");
