@@ -24,7 +24,7 @@
 #include "progress/GameManager.h"
 #include "progress/StoredKeys.h"
 #include "run/AutoPlayer.h"
-#include "run/RunProgram.h"
+#include "run/RunComponents.h"
 
 int main(int argc, char** argv) {
     const int level = argc > 1 ? std::atoi(argv[1]) : 50;
@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
             *eng::HeadlessRewardedVideo::parseMode("ready"), world.log()));
         eng::ComponentRegistry registry;
         eng::Application::registerEngineComponents(registry);
-        registerBallRunComponents(registry);
+        registerRunComponents(registry);
         // As the headless program: the scene's cameras, UI and sounds run, with nothing drawn or heard.
         world.system<eng::RenderSystem>().setScreenSize(1280, 720);
         world.system<eng::UiSystem>();

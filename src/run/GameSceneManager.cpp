@@ -17,9 +17,9 @@
 #include "platform/ui/Text.h"
 #include "progress/GameManager.h"
 #include "progress/GameMaster.h"
-#include "progress/MenuUSS.h"
 #include "progress/StoredKeys.h"
 #include "run/BlockController.h"
+#include "run/MenuUSS.h"
 #include "run/PlayerController.h"
 #include "run/SpikeController.h"
 

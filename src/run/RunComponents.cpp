@@ -5,17 +5,25 @@
 
 #include "platform/data/ComponentRegistry.h"
 #include "platform/scene/GameObject.h"
+#include "progress/ProgressComponents.h"
+#include "run/AutoPlayer.h"
 #include "run/BlockController.h"
 #include "run/CameraMovement.h"
 #include "run/CoinCollectable.h"
 #include "run/DestroyableBlock.h"
+#include "run/Door.h"
 #include "run/DropShadow.h"
 #include "run/GameSceneManager.h"
 #include "run/Game_Init.h"
+#include "run/JumpControl.h"
+#include "run/Key.h"
+#include "run/MenuUSS.h"
 #include "run/PlayerController.h"
+#include "run/SceneLink.h"
 #include "run/SpikeController.h"
 
 void registerRunComponents(eng::ComponentRegistry& registry) {
+    registerProgressComponents(registry);
     registry.add<BlockController>();
     registry.add<SpikeController>();
     registry.add<DestroyableBlock>();
@@ -25,6 +33,12 @@ void registerRunComponents(eng::ComponentRegistry& registry) {
     registry.add<GameSceneManager>();
     registry.add<Game_Init>();
     registry.add<PlayerController>();
+    registry.add<MenuUSS>();
+    registry.add<Key>();
+    registry.add<Door>();
+    registry.add<JumpControl>();
+    registry.add<SceneLink>();
+    registry.add<AutoPlayer>();
 }
 
 namespace {

@@ -14,13 +14,10 @@
 #include "platform/store/SafeFile.h"
 #include "platform/ui/UiSystem.h"
 #include "progress/GameManager.h"
-#include "progress/ProgressComponents.h"
 #include "progress/StoredKeys.h"
 #include "run/AutoPlayer.h"
 #include "run/GameSceneManager.h"
-#include "run/JumpControl.h"
 #include "run/RunComponents.h"
-#include "run/SceneLink.h"
 
 namespace {
 
@@ -61,16 +58,8 @@ nlohmann::json summarize(eng::World& world) {
 
 } // namespace
 
-void registerBallRunComponents(eng::ComponentRegistry& registry) {
-    registerRunComponents(registry);
-    registerProgressComponents(registry);
-    registry.add<JumpControl>();
-    registry.add<SceneLink>();
-    registry.add<AutoPlayer>();
-}
-
 void installRunProgram(eng::Application& app) {
-    registerBallRunComponents(app.registry());
+    registerRunComponents(app.registry());
     app.addContentCheck(runContentCheck());
 
     auto options = std::make_shared<RunOptions>();

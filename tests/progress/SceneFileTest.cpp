@@ -13,7 +13,6 @@
 #include "platform/data/SceneFiles.h"
 #include "platform/physics/PhysicsComponents.h"
 #include "progress/AudioManager.h"
-#include "progress/MenuUSS.h"
 #include "progress/ProgressComponents.h"
 #include "progress/Teleport.h"
 
@@ -28,11 +27,6 @@ void write(const std::filesystem::path& file, const std::string& text) {
 
 // The shape a content author gives these components: references by id, sound records with clips.
 constexpr const char* kScene = R"({"objects": [
-  {"id": 1, "name": "Menu", "components": [
-    {"type": "MenuUSS", "fields": {"pauseMenuUI": 2, "PauseButton": 3, "ADButton": 4, "maxLevels": 3}}]},
-  {"id": 2, "name": "Panel", "parent": 1},
-  {"id": 3, "name": "PauseButton", "parent": 1},
-  {"id": 4, "name": "Revive", "parent": 1},
   {"id": 5, "name": "Sounds", "components": [
     {"type": "AudioManager", "fields": {"sounds": [
       {"name": "Jump", "clip": "sounds/jump.wav", "volume": 0.5, "pitch": 1.5},
@@ -61,15 +55,6 @@ TEST_F(ProgressTest, ComponentsLoadFromASceneFileWithTheirReferencesAndSoundReco
     world.loadScene(0);
     ASSERT_TRUE(world.applySceneLoad()) << (world.log().lines().empty() ? "" : world.log().lines().back());
     world.frame();
-
-    MenuUSS& menu = *world.findObjectOfType<MenuUSS>();
-    ASSERT_TRUE(menu.pauseMenuUI);
-    EXPECT_EQ(menu.pauseMenuUI->name(), "Panel");
-    EXPECT_EQ(menu.ADButton->name(), "Revive");
-    EXPECT_FLOAT_EQ(menu.maxLevels, 3);
-    EXPECT_FALSE(menu.pauseMenuUI->activeSelf()); // hidden on the first frame
-    EXPECT_TRUE(menu.callOperation("Pause"));
-    EXPECT_TRUE(menu.pauseMenuUI->activeSelf());
 
     AudioManager& sounds = *world.findObjectOfType<AudioManager>();
     ASSERT_EQ(sounds.sounds.size(), 2u);

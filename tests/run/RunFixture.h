@@ -20,9 +20,9 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "progress/GameManager.h"
-#include "progress/MenuUSS.h"
 #include "run/BlockController.h"
 #include "run/GameSceneManager.h"
+#include "run/MenuUSS.h"
 #include "run/PlayerController.h"
 #include "run/RunComponents.h"
 

@@ -4,9 +4,9 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
-#include "progress/Door.h"
-#include "progress/Key.h"
+#include "run/Door.h"
 #include "run/GameSceneManager.h"
+#include "run/Key.h"
 
 using progress_test::ProgressTest;
 

@@ -1,9 +1,14 @@
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "ProgressFixture.h"
+#include "TempFolder.h"
+#include "platform/data/ComponentRegistry.h"
+#include "platform/data/SceneFiles.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
@@ -13,10 +18,11 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "progress/GameMaster.h"
-#include "progress/MenuUSS.h"
 #include "progress/PlayerPos.h"
 #include "run/GameSceneManager.h"
+#include "run/MenuUSS.h"
 #include "run/PlayerController.h"
+#include "run/RunComponents.h"
 
 using progress_test::ProgressTest;
 
@@ -313,4 +319,43 @@ TEST_F(MenuTest, QuitAsksTheProgramToEndTheApplication) {
     EXPECT_FALSE(world.quitRequested());
     menu().callOperation("Quit");
     EXPECT_TRUE(world.quitRequested());
+}
+
+namespace {
+
+using MenuSceneFile = ProgressTest;
+
+void write(const std::filesystem::path& file, const std::string& text) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << text;
+}
+
+} // namespace
+
+// The shape a content author gives the menu: its panel and buttons by id.
+TEST_F(MenuSceneFile, MenuLoadsWithItsPanelReferencesAndHidesThePanelOnItsFirstFrame) {
+    eng::test::TempFolder assets;
+    write(assets.path() / "build.json", R"({"scenes": ["Run"]})");
+    write(assets.path() / "scenes/Run.json", R"({"objects": [
+      {"id": 1, "name": "Menu", "components": [
+        {"type": "MenuUSS", "fields": {"pauseMenuUI": 2, "PauseButton": 3, "ADButton": 4, "maxLevels": 3}}]},
+      {"id": 2, "name": "Panel", "parent": 1},
+      {"id": 3, "name": "PauseButton", "parent": 1},
+      {"id": 4, "name": "Revive", "parent": 1}
+    ]})");
+    eng::ComponentRegistry registry;
+    registerRunComponents(registry);
+    ASSERT_TRUE(eng::installContent(world, assets.path(), registry).empty());
+    world.loadScene(0);
+    ASSERT_TRUE(world.applySceneLoad()) << (world.log().lines().empty() ? "" : world.log().lines().back());
+    world.frame();
+
+    MenuUSS& menu = *world.findObjectOfType<MenuUSS>();
+    ASSERT_TRUE(menu.pauseMenuUI);
+    EXPECT_EQ(menu.pauseMenuUI->name(), "Panel");
+    EXPECT_EQ(menu.ADButton->name(), "Revive");
+    EXPECT_FLOAT_EQ(menu.maxLevels, 3);
+    EXPECT_FALSE(menu.pauseMenuUI->activeSelf()); // hidden on the first frame
+    EXPECT_TRUE(menu.callOperation("Pause"));
+    EXPECT_TRUE(menu.pauseMenuUI->activeSelf());
 }

@@ -1,4 +1,4 @@
-#include "progress/MenuUSS.h"
+#include "run/MenuUSS.h"
 
 #include "platform/scene/World.h"
 #include "platform/services/RewardedVideo.h"
