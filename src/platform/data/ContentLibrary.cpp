@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/data/TreeCopier.h"
+#include "platform/data/detail/ContentPath.h"
 #include "platform/data/detail/FileBuilder.h"
 #include "platform/scene/World.h"
 
@@ -28,6 +29,13 @@ bool safeRelative(std::string_view p) {
 
 std::string label(const fs::path& rel) { return rel.generic_string(); }
 
+// Every .json entry but a folder counts as a template file, so one that cannot be read (a FIFO, a
+// link out of the folder) is reported when loaded rather than silently missing from its folder.
+bool notATemplateFile(const fs::directory_entry& entry) {
+    std::error_code ec;
+    return entry.is_directory(ec) || entry.path().extension() != ".json";
+}
+
 void destroyAll(World& world, const std::vector<GameObject*>& objects) {
     for (GameObject* o : objects)
         if (!o->transform().parent())
@@ -40,28 +48,36 @@ ContentLibrary::ContentLibrary(World& world, fs::path assets, ComponentRegistry 
     : world_(world), assets_(std::move(assets)), registry_(std::move(registry)) {}
 
 namespace {
-fs::path firstFile(const std::vector<fs::path>& roots, const fs::path& relative) {
-    for (const auto& root : roots) {
-        std::error_code ec;
-        if (fs::is_regular_file(root / relative, ec))
-            return root / relative;
-    }
-    return {};
+// The first folder that has the file decides: a refused file there is not looked for further on.
+detail::ContentPath firstFile(const fs::path& assets, const std::vector<fs::path>& roots, const fs::path& relative) {
+    detail::ContentPath found;
+    found.missing = true;
+    if (!assets.empty())
+        found = detail::resolveContentPath(assets, relative);
+    for (size_t i = 0; found.missing && i < roots.size(); ++i)
+        found = detail::resolveContentPath(roots[i], relative);
+    return found;
 }
 } // namespace
 
 fs::path ContentLibrary::findAsset(const fs::path& relative) const {
-    std::error_code ec;
-    if (fs::is_regular_file(assets_ / relative, ec))
-        return assets_ / relative;
-    return firstFile(extraRoots_, relative);
+    return firstFile(assets_, extraRoots_, relative).file;
+}
+
+std::string ContentLibrary::assetProblem(const fs::path& relative) const {
+    detail::ContentPath found = firstFile(assets_, extraRoots_, relative);
+    if (found.missing)
+        return "missing asset '" + relative.generic_string() + "'";
+    if (!found.usable())
+        return relative.generic_string() + " " + found.problem;
+    return {};
 }
 
 fs::path findAssetFile(const World& world, const fs::path& relative, const std::vector<fs::path>& moreRoots) {
     if (const auto* content = world.find<ContentLibrary>())
         if (fs::path found = content->findAsset(relative); !found.empty())
             return found;
-    return firstFile(moreRoots, relative);
+    return firstFile({}, moreRoots, relative).file;
 }
 
 std::string ContentLibrary::cycleText(const std::string& resourcePath) const {
@@ -87,16 +103,22 @@ ContentLibrary::Acquired ContentLibrary::acquire(const std::string& resourcePath
         return {e.root.get(), {}};
     }
     fs::path rel = fs::path("Resources") / (resourcePath + ".json");
-    std::error_code ec;
-    if (!fs::is_regular_file(assets_ / rel, ec))
+    detail::ContentPath file = detail::resolveContentPath(assets_, rel);
+    if (file.missing)
         return {nullptr, "missing template '" + resourcePath + "' (no file " + label(rel) + ")"};
+    if (!file.usable()) {
+        // The file's own problem, reported once like any broken template's.
+        templates_[resourcePath].failed = true;
+        sink.push_back({label(rel), "", file.problem});
+        return {nullptr, "template '" + resourcePath + "' has errors"};
+    }
 
     templates_[resourcePath].building = true;
     building_.push_back(resourcePath);
     Problems own;
     detail::FileBuilder builder(*this, label(rel), detail::FileKind::Template, own);
     std::vector<GameObject*> objects =
-        builder.build(assets_ / rel, [&](GameObject* root) { templates_[resourcePath].root = root; });
+        builder.build(file.file, [&](GameObject* root) { templates_[resourcePath].root = root; });
     building_.pop_back();
 
     Entry& e = templates_[resourcePath];
@@ -145,9 +167,9 @@ std::vector<std::string> ContentLibrary::templatePaths() const {
         return out;
     for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec)) {
-        if (!it->is_regular_file(ec) || it->path().extension() != ".json")
+        if (notATemplateFile(*it))
             continue;
-        fs::path rel = fs::relative(it->path(), root, ec);
+        fs::path rel = it->path().lexically_relative(root);
         rel.replace_extension();
         out.push_back(rel.generic_string());
     }
@@ -171,9 +193,9 @@ Result<std::vector<TemplateRef>> ContentLibrary::loadFolder(std::string_view fol
     std::vector<std::string> paths;
     for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec)) {
-        if (!it->is_regular_file(ec) || it->path().extension() != ".json")
+        if (notATemplateFile(*it))
             continue;
-        fs::path rel = fs::relative(it->path(), assets_ / "Resources", ec);
+        fs::path rel = it->path().lexically_relative(assets_ / "Resources");
         rel.replace_extension();
         paths.push_back(rel.generic_string());
     }
@@ -196,6 +218,11 @@ Result<std::vector<GameObject*>> ContentLibrary::stageScene(const fs::path& file
     std::string name = label(file);
     if (!safeRelative(name)) {
         r.problems.push_back({name, "", "scene file must stay inside the asset folder"});
+        return r;
+    }
+    detail::ContentPath found = detail::resolveContentPath(assets_, file);
+    if (!found.missing && !found.usable()) {
+        r.problems.push_back({name, "", found.problem});
         return r;
     }
     detail::FileBuilder builder(*this, name, detail::FileKind::Scene, r.problems);

@@ -34,9 +34,13 @@ public:
     void addAssetRoot(std::filesystem::path root) { extraRoots_.push_back(std::move(root)); }
     const std::vector<std::filesystem::path>& extraAssetRoots() const { return extraRoots_; }
     /// The file an asset path (relative, inside the folders) names in the first asset folder that
-    /// has it; empty when none does.
+    /// has it; empty when none does, or when what is there is no regular file or resolves (through
+    /// a symbolic link) outside that folder.
     std::filesystem::path findAsset(const std::filesystem::path& relative) const;
     bool assetExists(const std::filesystem::path& relative) const { return !findAsset(relative).empty(); }
+    /// Why findAsset finds nothing ("missing asset 'x'", "textures/x.png is a FIFO, not a regular
+    /// file", ...); empty when it finds the file.
+    std::string assetProblem(const std::filesystem::path& relative) const;
     const ComponentRegistry& registry() const { return registry_; }
 
     /// The template at a resource path ("Prefabs/Blocks/Win/Finish" is

@@ -1,11 +1,9 @@
 #include "platform/data/SceneFiles.h"
 
-#include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/data/ContentLibrary.h"
+#include "platform/data/detail/ContentPath.h"
 #include "platform/data/detail/JsonFile.h"
 #include "platform/scene/World.h"
 
@@ -16,12 +14,14 @@ using json = nlohmann::json;
 Result<std::vector<std::string>> readBuildList(const std::filesystem::path& assets) {
     Result<std::vector<std::string>> r;
     const std::string file = "build.json";
-    std::string error;
-    std::optional<json> read = detail::readJsonFile(assets / file, error);
-    if (!read) {
-        r.problems.push_back({file, "", error});
+    detail::ContentPath found = detail::resolveContentPath(assets, file);
+    if (!found.missing && !found.usable()) {
+        r.problems.push_back({file, "", found.problem});
         return r;
     }
+    std::optional<json> read = detail::readJsonFile(assets / file, file, r.problems);
+    if (!read)
+        return r;
     json& doc = *read;
     if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) {
         r.problems.push_back({file, "/scenes", "build.json needs a \"scenes\" array of scene names"});

@@ -37,7 +37,8 @@ int runValidate(const std::filesystem::path& assets, std::ostream& out, std::ost
     add(names.problems);
     for (size_t i = 0; i < names.value.size(); ++i) {
         std::string file = "scenes/" + names.value[i] + ".json";
-        if (!std::filesystem::is_regular_file(assets / file, ec)) {
+        // Whatever is there is read (and refused, when it is no regular file or leads elsewhere).
+        if (!std::filesystem::exists(std::filesystem::symlink_status(assets / file, ec))) {
             add({{"build.json", "/scenes/" + std::to_string(i), "missing scene file " + file}});
             continue;
         }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "HostileFiles.h"
 #include "TestComponents.h"
 #include "platform/data/ContentLibrary.h"
 #include "platform/data/SceneFiles.h"
@@ -147,4 +148,31 @@ TEST_F(SceneLoadTest, ABrokenSceneIsNotStarted) {
     EXPECT_FALSE(w.applySceneLoad());
     EXPECT_TRUE(w.log().contains("Scene load failed: no scene with build index -1 (the list has 2)"));
     EXPECT_EQ(w.sceneObjects().size(), running);
+}
+
+TEST(SceneLoad, HostileFilesAreRefusedAtLoad) {
+    for (const HostileCase& c : hostileCases()) {
+        SCOPED_TRACE(c.what);
+        TempAssets assets, outside;
+        assets.write("build.json", "{\"scenes\": [\"S\"]}");
+        c.lay(assets, outside.path());
+        World w(quietWorld());
+        Problems listed = installContent(w, assets.path(), testRegistry());
+        if (!listed.empty()) { // build.json itself is the broken file
+            EXPECT_EQ(listed, Problems{listed.front()});
+            EXPECT_EQ(listed.front().text(), c.expected);
+            continue;
+        }
+        if (c.templatePath) {
+            Result<TemplateRef> t = w.find<ContentLibrary>()->loadTemplate(c.templatePath);
+            EXPECT_FALSE(t.value.root);
+            ASSERT_EQ(t.problems.size(), 1u);
+            EXPECT_EQ(t.problems.front().text(), c.expected);
+            continue;
+        }
+        w.loadScene("S");
+        EXPECT_FALSE(w.applySceneLoad());
+        EXPECT_TRUE(w.log().contains(c.expected)) << c.expected;
+        EXPECT_TRUE(w.sceneObjects().empty());
+    }
 }

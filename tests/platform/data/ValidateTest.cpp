@@ -3,6 +3,7 @@
 #include <map>
 #include <sstream>
 
+#include "HostileFiles.h"
 #include "TestComponents.h"
 #include "platform/data/Validate.h"
 
@@ -174,4 +175,16 @@ TEST(Validate, CleanContentExitsZeroAndGameChecksCanRefuseIt) {
                                                        "Resources/Pieces/Easy/a_piece.json: /: piece size must be greater than 15"}));
 
     EXPECT_EQ(validate(fixtureAssets() / "nowhere").status, 2);
+}
+
+TEST(Validate, HostileFilesAreRefusedWithOneLineEach) {
+    for (const HostileCase& c : hostileCases()) {
+        SCOPED_TRACE(c.what);
+        TempAssets assets, outside;
+        assets.write("build.json", "{\"scenes\": [\"S\"]}");
+        c.lay(assets, outside.path());
+        Outcome r = validate(assets.path());
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.lines, std::vector<std::string>{c.expected});
+    }
 }
