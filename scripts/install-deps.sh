@@ -13,6 +13,7 @@ PACKAGES=(
   nlohmann-json3-dev libstb-dev libcli11-dev libfmt-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
+  python3
   xvfb xauth
 )
 
