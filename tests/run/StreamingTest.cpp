@@ -29,7 +29,8 @@ struct StreamingTest : RunTest {
 
     void buildAtLevel(int level) {
         tw.store().setInt(StoredKeys::ItsLeveln, level);
-        useCourse();
+        if (!world.find<eng::ContentLibrary>()) // one library per world, kept across levels
+            useCourse();
         build([&] {
             gsm->normalDistance = kSceneNormal;
             gsm->hardDistance = kSceneHard;

@@ -1,14 +1,13 @@
 #include "platform/routine/RoutineScheduler.h"
 
 #include <algorithm>
+#include <utility>
+
+#include "platform/core/Assert.h"
 
 namespace eng {
 
-RoutineScheduler::~RoutineScheduler() {
-    for (auto& t : tasks_)
-        if (t->root)
-            t->root.destroy();
-}
+RoutineScheduler::~RoutineScheduler() { stopAll(); }
 
 RoutineId RoutineScheduler::start(uint64_t owner, Routine routine) {
     if (!routine.valid())
@@ -38,6 +37,20 @@ void RoutineScheduler::resume(RoutineTask& t) {
     --t.running;
     if (t.finished)
         finishTask(t);
+    release(t);
+}
+
+void RoutineScheduler::release(RoutineTask& t) {
+    // The frame goes as soon as the routine is over and off the stack, not at the next pass: its
+    // locals may refer to the owner, whose memory may go before then.
+    if (!t.root || t.running > 0 || !(t.finished || t.stopped))
+        return;
+    Routine::Handle frame = std::exchange(t.root, {});
+    t.current = {};
+    // A local's destructor may start or stop routines: the list must not be compacted under us.
+    ++depth_;
+    frame.destroy();
+    --depth_;
 }
 
 void RoutineScheduler::finishTask(RoutineTask& t) {
@@ -51,18 +64,49 @@ void RoutineScheduler::finishTask(RoutineTask& t) {
 }
 
 void RoutineScheduler::stop(RoutineId id) {
-    if (RoutineTask* t = find(id)) {
-        t->stopped = true;
-        finishTask(*t);
-    }
+    RoutineTask* t = find(id);
+    if (!t || t->stopped || t->finished)
+        return;
+    t->stopped = true;
+    finishTask(*t);
+    release(*t);
+    collect();
 }
 
 void RoutineScheduler::stopOwner(uint64_t owner) {
-    for (auto& t : tasks_)
-        if (t->owner == owner && !t->stopped && !t->finished) {
-            t->stopped = true;
-            finishTask(*t);
+    // Index loop, and no compaction until the end: destroying a frame may start routines.
+    ++depth_;
+    for (size_t i = 0; i < tasks_.size(); ++i) {
+        RoutineTask& t = *tasks_[i];
+        if (t.owner == owner && !t.stopped && !t.finished) {
+            t.stopped = true;
+            finishTask(t);
+            release(t);
         }
+    }
+    --depth_;
+    collect();
+}
+
+void RoutineScheduler::stopAll() {
+    ++depth_;
+    for (size_t i = 0; i < tasks_.size(); ++i) {
+        RoutineTask& t = *tasks_[i];
+        if (!t.stopped && !t.finished) {
+            t.stopped = true;
+            finishTask(t);
+        }
+        release(t);
+    }
+    --depth_;
+    collect();
+}
+
+bool RoutineScheduler::holdsFrameOf(uint64_t owner) const {
+    for (auto& t : tasks_)
+        if (t->owner == owner && t->root)
+            return true;
+    return false;
 }
 
 bool RoutineScheduler::isRunning(RoutineId id) const {
@@ -127,14 +171,13 @@ void RoutineScheduler::resumePhysicsStep() {
 
 void RoutineScheduler::collect() {
     // Erasing while a resume loop walks the list would shift its indices.
+    BZ_ASSERT(depth_ >= 0, "routine pass depth below zero");
     if (depth_ > 0)
         return;
+    // Frames of ended routines went when they ended (release); only their records are left.
     auto dead = [](const std::unique_ptr<RoutineTask>& t) { return (t->finished || t->stopped) && !t->running; };
     for (auto& t : tasks_)
-        if (dead(t) && t->root) {
-            t->root.destroy();
-            t->root = {};
-        }
+        BZ_ASSERT(!dead(t) || !t->root, "an ended routine kept its frame");
     tasks_.erase(std::remove_if(tasks_.begin(), tasks_.end(), dead), tasks_.end());
 }
 

@@ -36,8 +36,14 @@ public:
 
     /// Starts a routine for the owner: its first step runs now. Returns 0 if it finished at once.
     RoutineId start(uint64_t owner, Routine routine);
+    /// Stopping destroys the routine's frame (its locals) before returning, unless the routine
+    /// is the one running: then its frame goes as soon as it next suspends.
     void stop(RoutineId id);
     void stopOwner(uint64_t owner);
+    /// Stops every routine (World shutdown, while the owners still exist).
+    void stopAll();
+    /// Whether a frame of this owner's routines still exists (it must not once the owner goes).
+    bool holdsFrameOf(uint64_t owner) const;
     bool isRunning(RoutineId id) const;
     size_t count() const;
 
@@ -60,6 +66,7 @@ private:
     friend struct Routine::promise_type::FinalAwaiter;
     void resume(RoutineTask& t);
     void finishTask(RoutineTask& t);
+    void release(RoutineTask& t);
     void collect();
     RoutineTask* find(RoutineId id) const;
 

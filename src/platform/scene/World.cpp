@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <stdexcept>
 
 #include "platform/core/DeviceClock.h"
 #include "platform/scene/ClassState.h"
@@ -23,10 +26,22 @@ World::World(WorldOptions options) : options_(options), random_(options.seed), c
 }
 
 World::~World() {
+    BZ_ASSERT(phase_ == Phase::Idle, "World destroyed during a frame");
+    // Objects first, each routine's frame before its owner's memory; then routines nobody owns.
+    // Modules last: frames and objects going may still call them.
     destroyEverything();
-    // Modules go before the routines and objects they may still refer to.
+    routines_.stopAll();
     systems_.clear();
     services_.clear();
+}
+
+void World::refuseSecondModule(const std::type_info& type) {
+    int status = 0;
+    char* readable = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string name = status == 0 && readable ? readable : type.name();
+    std::free(readable);
+    throw std::logic_error("World::provide: a " + name +
+                           " is already installed; a second one is refused (the first stays)");
 }
 
 void World::setClock(std::unique_ptr<Clock> clock) {
@@ -45,21 +60,22 @@ void World::registerObject(Object& o) {
         index = static_cast<uint32_t>(slots_.size());
         slots_.push_back({});
     }
+    BZ_ASSERT(slots_[index].object == nullptr, "a free slot still names an object");
     slots_[index].object = &o;
     o.id_ = ObjectId{index, slots_[index].generation};
     o.world_ = this;
 }
 
 void World::unregisterObject(Object& o) {
-    if (!o.id_)
+    if (!o.id_ || o.dead_)
         return;
     Slot& s = slots_[o.id_.index];
-    if (s.object == &o) {
-        s.object = nullptr;
-        if (++s.generation == 0)
-            s.generation = 1;
-        freeSlots_.push_back(o.id_.index);
-    }
+    BZ_ASSERT(s.object == &o && s.generation == o.id_.generation, "a live object's slot names another");
+    s.object = nullptr;
+    // A new generation: handles to this object read as none from now on, also once the slot is reused.
+    if (++s.generation == 0)
+        s.generation = 1;
+    freeSlots_.push_back(o.id_.index);
     o.dead_ = true;
 }
 
@@ -67,7 +83,10 @@ Object* World::resolve(ObjectId id) const {
     if (!id || id.index >= slots_.size())
         return nullptr;
     const Slot& s = slots_[id.index];
-    return s.generation == id.generation ? s.object : nullptr;
+    if (s.generation != id.generation)
+        return nullptr;
+    BZ_ASSERT(!s.object || s.object->id_ == id, "a slot's object carries another id");
+    return s.object;
 }
 
 // ---------------------------------------------------------------- creation
@@ -308,16 +327,21 @@ void World::destroyNow(GameObject& go) {
                     b.onDestroy();
             }
     for (GameObject* o : tree)
-        for (WorldSystem* s : systems_)
-            s->onObjectDestroyed(*this, *o);
+        for (size_t i = 0; i < systems_.size(); ++i)
+            systems_[i]->onObjectDestroyed(*this, *o);
     if (Transform* p = go.transform_->parent_) {
         auto& sib = p->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), go.transform_), sib.end());
         go.transform_->parent_ = nullptr;
     }
+    // Every routine's frame goes while the whole tree still exists: a local's destructor may
+    // touch its owner or the objects around it. Index loops: such a destructor may add components.
+    for (GameObject* o : tree)
+        for (size_t i = 0; i < o->components_.size(); ++i)
+            routines_.stopOwner(o->components_[i]->id().key());
     for (GameObject* o : tree) {
         for (auto& c : o->components_) {
-            routines_.stopOwner(c->id().key());
+            BZ_ASSERT(!routines_.holdsFrameOf(c->id().key()), "a routine's frame outlives its owner");
             unregisterObject(*c);
         }
         unregisterObject(*o);
@@ -336,6 +360,7 @@ void World::removeComponentNow(Component& c) {
             b.onDestroy();
     }
     routines_.stopOwner(c.id().key());
+    BZ_ASSERT(!routines_.holdsFrameOf(c.id().key()), "a routine's frame outlives its owner");
     unregisterObject(c);
     auto it = std::find_if(go.components_.begin(), go.components_.end(), [&](auto& p) { return p.get() == &c; });
     if (it != go.components_.end()) {
@@ -346,6 +371,8 @@ void World::removeComponentNow(Component& c) {
 }
 
 void World::flushDestroyed() {
+    BZ_ASSERT(phase_ == Phase::Destroying || phase_ == Phase::SceneLoad || phase_ == Phase::Idle,
+              "objects freed while frame callbacks run");
     double now = time_.gameTime_;
     for (size_t i = 0; i < delayed_.size();) {
         if (delayed_[i].due <= now) {
@@ -447,8 +474,18 @@ void World::loadScene(int buildIndex) { pendingScene_ = SceneRequest{buildIndex,
 void World::loadScene(std::string_view name) { pendingScene_ = SceneRequest{-1, std::string(name), false}; }
 
 bool World::applySceneLoad() {
+    BZ_ASSERT(phase_ == Phase::Idle || phase_ == Phase::SceneLoad, "a scene load applied while frame callbacks run");
     if (!pendingScene_)
         return true;
+    // Objects are freed here: not while callbacks that may hold them run.
+    Phase outer = phase_;
+    phase_ = Phase::SceneLoad;
+    bool built = buildScene();
+    phase_ = outer;
+    return built;
+}
+
+bool World::buildScene() {
     SceneRequest req = std::move(*pendingScene_);
     pendingScene_.reset();
     if (!sceneSource_) {
@@ -467,8 +504,8 @@ bool World::applySceneLoad() {
         return false;
     sceneIndex_ = index;
     sceneName_ = name;
-    for (WorldSystem* s : systems_)
-        s->onSceneLoaded(*this);
+    for (size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->onSceneLoaded(*this);
     return true;
 }
 
@@ -585,16 +622,18 @@ void World::physicsStep() {
     time_.inPhysicsStep_ = true;
     eachRunning(&Behaviour::fixedUpdate);
     float step = static_cast<float>(time_.fixedDelta_);
-    for (WorldSystem* s : systems_)
-        s->onPhysicsStep(*this, step);
+    for (size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->onPhysicsStep(*this, step);
     routines_.resumePhysicsStep();
     time_.inPhysicsStep_ = false;
 }
 
 void World::frame(double realElapsed) {
+    BZ_ASSERT(phase_ == Phase::Idle, "World::frame called from inside a frame");
     // 1. Scene load requested during the previous frame.
     if (pendingScene_)
         applySceneLoad();
+    phase_ = Phase::Running;
 
     // 2. Time.
     time_.unscaledDelta_ = std::max(0.0, realElapsed);
@@ -606,8 +645,8 @@ void World::frame(double realElapsed) {
     routines_.setClock(time_.gameTime_, time_.realTime_, time_.frame_);
 
     // 3. Input.
-    for (WorldSystem* s : systems_)
-        s->onInput(*this);
+    for (size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->onInput(*this);
 
     // 4. First-frame callbacks.
     runStarts();
@@ -634,11 +673,13 @@ void World::frame(double realElapsed) {
     eachRunning(&Behaviour::lateUpdate);
 
     // 9. Render.
-    for (WorldSystem* s : systems_)
-        s->onRender(*this);
+    for (size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->onRender(*this);
 
     // 10. Deferred destruction.
+    phase_ = Phase::Destroying;
     flushDestroyed();
+    phase_ = Phase::Idle;
 }
 
 } // namespace eng

@@ -7,9 +7,11 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/Assert.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -131,10 +133,14 @@ public:
     bool applySceneLoad();
 
     // ---- engine modules and services ----
-    /// Installs a module or service; a WorldSystem also gets the frame hooks.
+    /// Installs a module or service; a WorldSystem also gets the frame hooks. One of each type:
+    /// a second one is refused (std::logic_error), as the frame loop may still call the first.
     template <class T> T& provide(std::unique_ptr<T> service) {
-        T& ref = *service;
+        BZ_ASSERT(service != nullptr, "World::provide given no module");
         auto key = std::type_index(typeid(T));
+        if (services_.count(key))
+            refuseSecondModule(typeid(T));
+        T& ref = *service;
         WorldSystem* sys = nullptr;
         if constexpr (std::is_base_of_v<WorldSystem, T>)
             sys = service.get();
@@ -165,6 +171,11 @@ public:
 private:
     friend class GameObject;
     friend class Transform;
+
+    /// Where the frame is; what may run depends on it.
+    enum class Phase : uint8_t { Idle, SceneLoad, Running, Destroying };
+
+    [[noreturn]] static void refuseSecondModule(const std::type_info& type);
 
     struct Service {
         std::shared_ptr<void> ptr;
@@ -209,6 +220,7 @@ private:
     void removeComponentNow(Component& c);
     void compactLists();
     void destroyEverything();
+    bool buildScene();
     void copyTree(const GameObject& src, Transform* parent, std::unordered_map<ObjectId, Object*>& map,
                   std::vector<std::pair<const Component*, Component*>>& pairs, GameObject*& rootOut);
 
@@ -237,6 +249,7 @@ private:
     mutable ComponentIndex byType_; // lists built on a const lookup's first use
     bool listsDirty_ = false;
     bool quitRequested_ = false;
+    Phase phase_ = Phase::Idle;
 
     std::unordered_map<std::type_index, Service> services_;
     std::vector<WorldSystem*> systems_;

@@ -132,3 +132,88 @@ TEST(Routines, InactiveObjectCannotStartOne) {
     EXPECT_FALSE(r.startRoutine(r.waitGame(0.1)));
     EXPECT_TRUE(r.log.empty());
 }
+
+namespace {
+int guardsReleased = 0;
+
+// Holds routines whose locals write into their owner when they go, as a scope guard or a
+// handle release does: the sanitizer build sees any write after the owner's memory went.
+struct Guarded : Behaviour {
+    ENG_COMPONENT(Guarded)
+    int released = 0;
+    struct Guard {
+        Guarded* owner;
+        ~Guard() {
+            ++owner->released;
+            ++guardsReleased;
+        }
+    };
+    Routine holdForever() {
+        Guard g{this};
+        for (;;)
+            co_await NextFrame{};
+    }
+    Routine endOwnObject() {
+        Guard g{this};
+        co_await NextFrame{};
+        gameObject().setActive(false);
+        world().destroy(&gameObject());
+        co_await NextFrame{};
+    }
+};
+} // namespace
+
+// The frame (and the destructors of its locals) must go before the owner's memory does.
+TEST(Routines, FrameGoesBeforeItsOwnerOnDestroyDeactivateAndShutdown) {
+    struct Case {
+        const char* what;
+        void (*end)(std::unique_ptr<World>& w, GameObject& go, Guarded& g, RoutineId id);
+        int releasedAtOnce; // guards gone right after `end`
+    } cases[] = {
+        {"destroy", [](auto& w, GameObject& go, Guarded&, RoutineId) { w->destroy(&go); w->frame(); }, 1},
+        {"deactivate then destroy",
+         [](auto& w, GameObject& go, Guarded&, RoutineId) {
+             go.setActive(false);
+             w->destroy(&go);
+             w->frame();
+         },
+         1},
+        {"deactivate", [](auto&, GameObject& go, Guarded&, RoutineId) { go.setActive(false); }, 1},
+        {"stop", [](auto&, GameObject&, Guarded& g, RoutineId id) { g.stopRoutine(id); }, 1},
+        {"remove the component", [](auto& w, GameObject&, Guarded& g, RoutineId) { w->destroy(&g); w->frame(); }, 1},
+        {"shutdown", [](auto& w, GameObject&, Guarded&, RoutineId) { w.reset(); }, 1},
+        {"deactivate, then shutdown",
+         [](auto& w, GameObject& go, Guarded&, RoutineId) {
+             go.setActive(false);
+             w.reset();
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        guardsReleased = 0;
+        auto w = std::make_unique<World>(WorldOptions{.logToStderr = false});
+        auto& go = w->createObject();
+        auto& g = go.addComponent<Guarded>();
+        RoutineId id = g.startRoutine(g.holdForever());
+        w->frame();
+        ASSERT_EQ(guardsReleased, 0);
+        c.end(w, go, g, id);
+        EXPECT_EQ(guardsReleased, c.releasedAtOnce);
+        if (w)
+            w->runFrames(3); // a frame left behind would be freed in these
+        w.reset();
+        EXPECT_EQ(guardsReleased, 1);
+    }
+}
+
+TEST(Routines, ARoutineThatEndsItsOwnObjectLetsGoWhenItNextWaits) {
+    guardsReleased = 0;
+    World w(WorldOptions{.logToStderr = false});
+    auto& g = w.createObject().addComponent<Guarded>();
+    g.startRoutine(g.endOwnObject());
+    w.frame(); // the routine deactivates and destroys its own object, then waits
+    EXPECT_EQ(guardsReleased, 1);
+    w.runFrames(2);
+    EXPECT_EQ(guardsReleased, 1);
+}
