@@ -16,6 +16,7 @@
 #include "run/GameSceneManager.h"
 #include "run/MenuUSS.h"
 #include "run/PlayerController.h"
+#include "run/RunTuning.h"
 #include "run/SceneLink.h"
 #include "run/SpikeController.h"
 
@@ -178,7 +179,7 @@ bool AutoPlayer::buildModel(PlayerController& ball, Model& m, Ball& b) {
     float g = w.system<eng::Physics>().gravity().length();
     m.step = w.time().fixedDeltaTime();
     m.radius = own->bounds().extents.y;
-    m.fall = g + ball.JUMP_SPEED * m.step * 55.0f;
+    m.fall = g + ball.JUMP_SPEED * m.step * RunTuning::ballExtraPull;
     m.takeoff = std::sqrt(2.0f * ball.jumpHeight * g);
     m.speed = ball.currentSpeed;
     m.margin = margin;

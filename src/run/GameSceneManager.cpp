@@ -21,6 +21,7 @@
 #include "run/BlockController.h"
 #include "run/MenuUSS.h"
 #include "run/PlayerController.h"
+#include "run/RunTuning.h"
 #include "run/SpikeController.h"
 
 bool GameSceneManager::gameStarted = false;
@@ -86,12 +87,12 @@ void GameSceneManager::start() {
     blocks.clear();
     blocks.reserve(20);
 
-    VeryEasyscenarioBlockPrefabs = eng::loadFolder(world(), "Prefabs/Blocks/Scenario/VeryEasy");
-    EasyscenarioBlockPrefabs = eng::loadFolder(world(), "Prefabs/Blocks/Scenario/Easy");
-    NormalscenarioBlockPrefabs = eng::loadFolder(world(), "Prefabs/Blocks/Scenario/Normal");
-    HardscenarioBlockPrefabs = eng::loadFolder(world(), "Prefabs/Blocks/Scenario/Hard");
-    VeryHardscenarioBlockPrefabs = eng::loadFolder(world(), "Prefabs/Blocks/Scenario/VeryHard");
-    hazardBlockPrefabs = eng::loadFolder(world(), "Prefabs/Blocks/Hazards");
+    VeryEasyscenarioBlockPrefabs = eng::loadFolder(world(), RunTuning::VeryEasyFolder);
+    EasyscenarioBlockPrefabs = eng::loadFolder(world(), RunTuning::EasyFolder);
+    NormalscenarioBlockPrefabs = eng::loadFolder(world(), RunTuning::NormalFolder);
+    HardscenarioBlockPrefabs = eng::loadFolder(world(), RunTuning::HardFolder);
+    VeryHardscenarioBlockPrefabs = eng::loadFolder(world(), RunTuning::VeryHardFolder);
+    hazardBlockPrefabs = eng::loadFolder(world(), RunTuning::HazardsFolder);
 
     if (eng::GameObject* ball = world().findWithTag("Player"))
         player = ball->getComponent<PlayerController>();

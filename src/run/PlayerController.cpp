@@ -14,6 +14,7 @@
 #include "progress/AudioManager.h"
 #include "run/DestroyableBlock.h"
 #include "run/GameSceneManager.h"
+#include "run/RunTuning.h"
 #include "run/SpikeController.h"
 
 namespace {
@@ -48,7 +49,7 @@ void PlayerController::start() {
 void PlayerController::fixedUpdate() {
     const float step = world().time().deltaTime();
     if (eng::Rigidbody* body = rb.get())
-        body->addForce({0, JUMP_SPEED * step * -55, 0}, eng::ForceMode::Acceleration);
+        body->addForce({0, -JUMP_SPEED * step * RunTuning::ballExtraPull, 0}, eng::ForceMode::Acceleration);
     eng::Transform& t = transform();
     t.setLocalPosition(t.localPosition() + t.right() * (currentSpeed * step));
     // A ramp of no length is already at its end (and 0/0 would make the speed NaN).

@@ -19,6 +19,7 @@
 #include "run/Key.h"
 #include "run/MenuUSS.h"
 #include "run/PlayerController.h"
+#include "run/RunTuning.h"
 #include "run/SceneLink.h"
 #include "run/SpikeController.h"
 
@@ -42,11 +43,6 @@ void registerRunComponents(eng::ComponentRegistry& registry) {
 }
 
 namespace {
-
-constexpr std::string_view kCourseFolders[] = {
-    "Prefabs/Blocks/Scenario/VeryEasy", "Prefabs/Blocks/Scenario/Easy",     "Prefabs/Blocks/Scenario/Normal",
-    "Prefabs/Blocks/Scenario/Hard",     "Prefabs/Blocks/Scenario/VeryHard", "Prefabs/Blocks/Hazards",
-};
 
 std::string templateFile(std::string_view path) { return "Resources/" + std::string(path) + ".json"; }
 
@@ -91,7 +87,7 @@ void checkPool(const eng::LoadedContent& content, const std::vector<eng::Templat
 
 eng::ContentCheck runContentCheck() {
     return [](const eng::LoadedContent& content, eng::Problems& out) {
-        for (std::string_view folder : kCourseFolders) {
+        for (std::string_view folder : RunTuning::courseFolders) {
             int count = 0;
             for (const auto& t : content.templates) {
                 if (!inFolder(t.path, folder))

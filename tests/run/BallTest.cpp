@@ -6,6 +6,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/MeshRenderer.h"
 #include "run/DestroyableBlock.h"
+#include "run/RunTuning.h"
 #include "run/SpikeController.h"
 
 using namespace run_test;
@@ -65,6 +66,12 @@ TEST_F(BallTest, ExtraPullActsOnTopOfWorldGravity) {
     world.frame(0.02);
     // JUMP_SPEED 60: 60 × 0.02 × −55 = −66 units/s² for one 0.02-s step.
     EXPECT_NEAR(body->velocity().y, -66 * 0.02f, 1e-3f);
+}
+
+// The content generator proves pieces clearable stepping at the shared physics step: it must be
+// the step the engine runs.
+TEST_F(BallTest, TheSharedPhysicsStepIsTheEnginesFixedStep) {
+    EXPECT_FLOAT_EQ(world.time().fixedDeltaTime(), RunTuning::physicsStep);
 }
 
 TEST_F(BallTest, StartGameReappliesGravityOnlyOnceTheRunHasStarted) {

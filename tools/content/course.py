@@ -6,17 +6,27 @@ one height everywhere (top at y = -0.5, so a ball of radius 0.5 rests with its c
 there are no walls to run into, only things to jump over: gaps, spikes and crumbling blocks.
 """
 
+import json
 import math
+import os
 from dataclasses import dataclass, field
 
-# Ball and jump, as the run scene sets them.
+# The values the game's build reads too (into run/RunTuning.h): defined there, once.
+TUNING_FILE = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "tuning.json")
+with open(TUNING_FILE) as _f:
+    TUNING = json.load(_f)
+
+# Resource folder of each course pool ("VeryEasy" ... "VeryHard", "Hazards").
+COURSE_FOLDERS = {entry["pool"]: entry["folder"] for entry in TUNING["courseFolders"]}
+
+# Ball and jump, as the run scene sets them (the scene writes these into the ball).
 BALL_RADIUS = 0.5
 GROUND_TOP = -0.5
 WORLD_GRAVITY = 35.0
 JUMP_SPEED = 1.0          # the player's strength unit; also scales the extra downward pull
 JUMP_HEIGHT = 2.0
-PHYSICS_STEP = 0.02
-EXTRA_PULL = JUMP_SPEED * PHYSICS_STEP * 55.0   # applied as an acceleration every step
+PHYSICS_STEP = TUNING["physicsStep"]
+EXTRA_PULL = JUMP_SPEED * PHYSICS_STEP * TUNING["ballExtraPull"]   # applied as an acceleration every step
 FALL = WORLD_GRAVITY + EXTRA_PULL
 TAKEOFF = math.sqrt(2.0 * JUMP_HEIGHT * WORLD_GRAVITY)
 OUT_OF_BOUNDS_MIN = -2.0

@@ -313,6 +313,7 @@ def run_scene():
             "playerCollider": cid(ball, "SphereCollider"),
             "JUMP_SPEED": C.JUMP_SPEED,
             "jumpHeight": C.JUMP_HEIGHT,
+            "minGravity": -C.WORLD_GRAVITY,
             "Shield": shield["id"],
             "playerBallColor": colour["id"],
             "playerBallShadow": shadow["id"],
@@ -385,7 +386,7 @@ def run_scene():
     start_button = button(f, skins, "StartButton", "PLAY", (0.5, 0.5), (0, -150), (360, 100), [], font=44,
                           colour=(0.9, 0.4, 0.15, 1.0))
 
-    pools = {name: [f"Prefabs/Blocks/Scenario/{name}/{p.name}" for p in make()] for name, make in POOLS.items()}
+    pools = {name: [f"{C.COURSE_FOLDERS[name]}/{p.name}" for p in make()] for name, make in POOLS.items()}
     director["components"] = [{"type": "GameSceneManager", "id": f.new_id(), "fields": {
         "TestBlockPrefabs": pools["VeryHard"],
         "mainCamera": cid(cam, "Camera"),
@@ -410,6 +411,8 @@ def run_scene():
         # all five limits) reach the very-hard band.
         "veryEasyDistance": 0, "easyDistance": 32, "normalDistance": 0, "hardDistance": 0,
         "veryHardDistance": 0,
+        # The height band the clearability check plays the pieces in.
+        "OutOfBounds_min": C.OUT_OF_BOUNDS_MIN,
         "WinFloat": 192,
         # Past the table's finish by the look-ahead and the longest piece: the last band piece is
         # behind the ball when it clears, so it rolls out its five seconds on the flat win pieces.
@@ -429,13 +432,13 @@ def main():
             return 1
     res = os.path.join(ASSETS, "Resources")
     for name, make in POOLS.items():
-        folder = os.path.join(res, "Prefabs", "Blocks", "Scenario", name)
+        folder = os.path.join(res, *C.COURSE_FOLDERS[name].split("/"))
         for p in make():
             piece_file(p).write(os.path.join(folder, p.name + ".json"))
     for p in win():
         piece_file(p).write(os.path.join(res, "Prefabs", "Blocks", "Win", p.name + ".json"))
     for name, f in hazard_pieces():
-        f.write(os.path.join(res, "Prefabs", "Blocks", "Hazards", name + ".json"))
+        f.write(os.path.join(res, *C.COURSE_FOLDERS["Hazards"].split("/"), name + ".json"))
     for path, f in effect_templates():
         f.write(os.path.join(res, path + ".json"))
     scenes = os.path.join(ASSETS, "scenes")
