@@ -168,6 +168,8 @@ struct GlRenderer::Impl {
     struct GpuTexture {
         GLuint tex = 0;
         uint64_t version = 0;
+        int width = 0, height = 0;
+        PixelFormat format = PixelFormat::Rgba8;
         std::weak_ptr<const Texture> owner;
     };
     struct GpuTarget {
@@ -284,23 +286,57 @@ struct GlRenderer::Impl {
         }
         glBindTexture(GL_TEXTURE_2D, g->tex);
         if (g->version != tex->version()) {
-            Bitmap img = tex->image();
-            // Images are stored top row first; GL's t = 0 is the bottom row.
-            img.flipVertically();
-            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width(), img.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                         img.pixels().data());
-            // Smaller copies, so textures seen from afar do not shimmer.
-            glGenerateMipmap(GL_TEXTURE_2D);
+            if (tex->format() == PixelFormat::Coverage8)
+                uploadCoverage(*g, *tex);
+            else
+                uploadRgba(*g, *tex);
             g->version = tex->version();
+            g->width = tex->width();
+            g->height = tex->height();
+            g->format = tex->format();
         }
         GLint wrap = tex->wrapMode == WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        // Coverage textures have no smaller copies: text is drawn at the size it was rasterised for.
+        bool mipmapped = tex->format() == PixelFormat::Rgba8;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                        tex->filterMode == FilterMode::Point ? GL_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
+                        tex->filterMode == FilterMode::Point ? GL_NEAREST : mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filterOf(tex->filterMode));
         return g->tex;
+    }
+
+    static void uploadRgba(const GpuTexture&, const Texture& tex) {
+        Bitmap img = tex.image();
+        // Images are stored top row first; GL's t = 0 is the bottom row.
+        img.flipVertically();
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width(), img.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     img.pixels().data());
+        // A texture that held coverage before samples its own channels again.
+        const GLint swizzle[4] = {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA};
+        glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 1000);
+        // Smaller copies, so textures seen from afar do not shimmer.
+        glGenerateMipmap(GL_TEXTURE_2D);
+    }
+
+    static void uploadCoverage(const GpuTexture& g, const Texture& tex) {
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        auto rows = tex.rowsChangedSince(g.version);
+        if (rows && g.format == PixelFormat::Coverage8 && g.width == tex.width() && g.height == tex.height()) {
+            if (rows->second > rows->first)
+                glTexSubImage2D(GL_TEXTURE_2D, 0, 0, rows->first, tex.width(), rows->second - rows->first, GL_RED,
+                                GL_UNSIGNED_BYTE,
+                                tex.coverageData() + static_cast<std::size_t>(rows->first) * static_cast<std::size_t>(tex.width()));
+            return;
+        }
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, tex.width(), tex.height(), 0, GL_RED, GL_UNSIGNED_BYTE, tex.coverageData());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        // Sampled as white with the coverage as alpha, as an RGBA atlas would be.
+        const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+        glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
     }
 
     GpuTarget& target(RenderTexture& rt) {

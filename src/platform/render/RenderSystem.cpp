@@ -122,14 +122,43 @@ void RenderSystem::gather(World& world) {
     }
 
     std::erase_if(uiSources_, [](const std::weak_ptr<UiSource>& s) { return s.expired(); });
-    auto sources = uiSources_;
-    for (auto& weak : sources)
+    sourcesNow_ = uiSources_; // a source may add another while it builds
+    for (auto& weak : sourcesNow_)
         if (auto s = weak.lock())
             s->buildUi(world, f);
 }
 
+// A frame that draws nothing: the cameras (their hooks still run), and the state that drawing
+// would have advanced.
+void RenderSystem::advance(World& world) {
+    RenderFrame& f = frame_;
+    f.cameras.clear();
+    f.meshes.clear();
+    f.lines.clear();
+    f.particles.clear();
+    f.ui.clear();
+    for (Camera* c : world.objectsOfType<Camera>())
+        if (c->enabled())
+            f.cameras.push_back(c->pass());
+    float now = world.time().time();
+    for (TrailRenderer* t : world.objectsOfType<TrailRenderer>())
+        if (t->enabled())
+            t->advance(now);
+    float dt = world.time().deltaTime();
+    for (ParticleSystem* p : world.objectsOfType<ParticleSystem>())
+        p->simulate(dt);
+    std::erase_if(uiSources_, [](const std::weak_ptr<UiSource>& s) { return s.expired(); });
+    sourcesNow_ = uiSources_;
+    for (auto& weak : sourcesNow_)
+        if (auto s = weak.lock())
+            s->updateUi(world);
+}
+
 void RenderSystem::onRender(World& world) {
-    gather(world);
+    if (buildsDrawLists())
+        gather(world);
+    else
+        advance(world);
     renderer_->render(frame_);
     if (captures_.empty())
         return;

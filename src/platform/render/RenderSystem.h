@@ -21,13 +21,16 @@ class UiSource {
 public:
     virtual ~UiSource() = default;
     virtual void buildUi(World& world, RenderFrame& frame) = 0;
+    /// Instead of buildUi when the frame builds no draw lists: only what game code reads.
+    virtual void updateUi(World&) {}
 };
 
 /// The world's rendering: every frame (step 9) it gathers the active cameras, mesh, line, trail
 /// and particle renderers and the light into a RenderFrame, adds the UI, draws it with the
 /// installed renderer, then writes the screen captures asked for this frame. Without a window it
-/// uses the null renderer, which keeps the same bookkeeping. Reach it with
-/// world.system<RenderSystem>().
+/// uses the null renderer; as that draws nothing, frames then build no draw lists (unless asked
+/// to, for tests that read them): cameras and their post-render hooks, trails, particles and the
+/// UI's layout and text sizes still advance. Reach it with world.system<RenderSystem>().
 class RenderSystem final : public WorldSystem {
 public:
     explicit RenderSystem(World& world);
@@ -59,7 +62,13 @@ public:
     /// Folders searched for asset files after the content library's asset folders.
     void addAssetRoot(std::filesystem::path root);
 
-    /// The frame drawn last, as the scene described it (tests read it).
+    /// Whether frames build their draw lists: always with a renderer that draws, with the null
+    /// renderer only when asked (tests that read lastFrame()).
+    bool buildsDrawLists() const { return keepDrawLists_ || renderer_->draws(); }
+    void keepDrawLists(bool on) { keepDrawLists_ = on; }
+
+    /// The frame drawn last, as the scene described it (tests read it; without draw lists only
+    /// its cameras).
     const RenderFrame& lastFrame() const { return frame_; }
     const RenderStats& stats() const { return renderer_->stats(); }
 
@@ -67,6 +76,7 @@ public:
 
 private:
     void gather(World& world);
+    void advance(World& world);
     std::filesystem::path findAsset(const std::string& path) const;
 
     World& world_;
@@ -76,6 +86,8 @@ private:
     std::vector<std::filesystem::path> roots_;
     std::map<std::string, std::shared_ptr<Texture>> textures_;
     RenderFrame frame_;
+    bool keepDrawLists_ = false;
+    std::vector<std::weak_ptr<UiSource>> sourcesNow_;
 };
 
 class ComponentRegistry;

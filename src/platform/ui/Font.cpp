@@ -73,18 +73,42 @@ Font::~Font() {
     FT_Done_FreeType(impl_->library);
 }
 
+int Font::atlasCount() const {
+    int n = 0;
+    for (const auto& [size, a] : atlases_)
+        n += a.texture ? 1 : 0;
+    return n;
+}
+
+std::size_t Font::atlasBytes() const {
+    std::size_t bytes = 0;
+    for (const auto& [size, a] : atlases_)
+        if (a.texture)
+            bytes += static_cast<std::size_t>(a.texture->width()) * static_cast<std::size_t>(a.texture->height());
+    return bytes;
+}
+
 // A 2x2 white block in the corner: untextured UI rectangles sample its middle and so batch with
 // the text. Glyphs start past it.
-void Font::markWhite(Atlas& a) {
-    for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 2; ++x)
-            a.pixels.set(x, y, Rgba::white());
-    float side = static_cast<float>(a.pixels.width());
-    a.texture->whiteTexel = Vec2{1 / side, 1 - 1 / side};
+void Font::startAtlas(Atlas& a, int side) {
+    if (!a.texture) {
+        a.texture = Texture::coverage(side, side, "font atlas");
+        a.texture->wrapMode = WrapMode::Clamp;
+    } else {
+        a.texture->resetCoverage(side, side);
+    }
+    uint8_t* px = a.texture->coverageData();
+    std::size_t w = static_cast<std::size_t>(side);
+    for (std::size_t y = 0; y < 2; ++y)
+        for (std::size_t x = 0; x < 2; ++x)
+            px[(w - 1 - y) * w + x] = 255;
+    float s = static_cast<float>(side);
+    a.texture->whiteTexel = Vec2{1 / s, 1 - 1 / s};
     a.cursorX = 3;
     a.cursorY = 0;
     a.rowHeight = 2;
-    a.dirty = true;
+    a.changedBottom = a.changedTop = 0;
+    ++a.generation;
 }
 
 Font::Atlas& Font::atlas(int pixelSize) {
@@ -94,11 +118,6 @@ Font::Atlas& Font::atlas(int pixelSize) {
         return it->second;
     Atlas a;
     a.pixelSize = pixelSize;
-    int side = pixelSize <= 24 ? 256 : pixelSize <= 64 ? 512 : 1024;
-    a.pixels = Bitmap(side, side, Rgba(1, 1, 1, 0));
-    a.texture = std::make_shared<Texture>(a.pixels, "font atlas");
-    a.texture->wrapMode = WrapMode::Clamp;
-    markWhite(a);
     impl_->setSize(pixelSize);
     const FT_Size_Metrics& m = impl_->face->size->metrics;
     a.ascender = static_cast<float>(m.ascender) / 64.0f;
@@ -106,54 +125,71 @@ Font::Atlas& Font::atlas(int pixelSize) {
     return atlases_.emplace(pixelSize, std::move(a)).first->second;
 }
 
-const Font::Glyph& Font::glyph(Atlas& a, uint32_t cp) {
+Font::Glyph& Font::glyph(Atlas& a, uint32_t cp) {
     auto it = a.glyphs.find(cp);
     if (it != a.glyphs.end())
         return it->second;
     impl_->setSize(a.pixelSize);
     Glyph g;
-    FT_UInt index = FT_Get_Char_Index(impl_->face, cp);
-    if (FT_Load_Glyph(impl_->face, index, FT_LOAD_RENDER) == 0) {
+    // Loading without rendering still gives the bitmap's size and place, as rendering will make it.
+    if (FT_Load_Glyph(impl_->face, FT_Get_Char_Index(impl_->face, cp), FT_LOAD_DEFAULT) == 0) {
         FT_GlyphSlot slot = impl_->face->glyph;
         g.advance = static_cast<float>(slot->advance.x) / 64.0f;
         g.bearingX = static_cast<float>(slot->bitmap_left);
         g.bearingY = static_cast<float>(slot->bitmap_top);
         g.width = static_cast<int>(slot->bitmap.width);
         g.height = static_cast<int>(slot->bitmap.rows);
-        int side = a.pixels.width();
-        if (g.width > 0 && g.height > 0) {
-            if (a.cursorX + g.width + 1 > side) {
-                a.cursorX = 0;
-                a.cursorY += a.rowHeight + 1;
-                a.rowHeight = 0;
-            }
-            if (a.cursorY + g.height + 1 > side) {
-                // Full: double the atlas and start over; the glyphs come back as they are asked for.
-                int bigger = side * 2;
-                a.pixels = Bitmap(bigger, bigger, Rgba(1, 1, 1, 0));
-                a.glyphs.clear();
-                markWhite(a);
-                a.rowHeight = 0;
-                a.dirty = true;
-                return glyph(a, cp);
-            }
-            for (int y = 0; y < g.height; ++y)
-                for (int x = 0; x < g.width; ++x) {
-                    uint8_t cov = slot->bitmap.buffer[y * slot->bitmap.pitch + x];
-                    std::size_t o = (static_cast<std::size_t>(a.cursorY + y) * static_cast<std::size_t>(side) +
-                                     static_cast<std::size_t>(a.cursorX + x)) * 4;
-                    a.pixels.pixels()[o + 3] = cov;
-                }
-            // UVs count from the bottom of the texture; the bitmap's rows are stored top first.
-            float s = static_cast<float>(side);
-            g.uv = {static_cast<float>(a.cursorX) / s, 1 - static_cast<float>(a.cursorY + g.height) / s,
-                    static_cast<float>(g.width) / s, static_cast<float>(g.height) / s};
-            a.cursorX += g.width + 1;
-            a.rowHeight = std::max(a.rowHeight, g.height);
-            a.dirty = true;
-        }
     }
     return a.glyphs.emplace(cp, g).first->second;
+}
+
+bool Font::place(Atlas& a, uint32_t cp) {
+    Glyph& g = glyph(a, cp);
+    if (g.width <= 0 || g.height <= 0 || (a.texture && g.generation == a.generation))
+        return true;
+    if (!a.texture)
+        startAtlas(a, a.pixelSize <= 24 ? 256 : a.pixelSize <= 64 ? 512 : 1024);
+    impl_->setSize(a.pixelSize);
+    if (FT_Load_Glyph(impl_->face, FT_Get_Char_Index(impl_->face, cp), FT_LOAD_RENDER) != 0)
+        return true;
+    FT_GlyphSlot slot = impl_->face->glyph;
+    int w = std::min(g.width, static_cast<int>(slot->bitmap.width));
+    int h = std::min(g.height, static_cast<int>(slot->bitmap.rows));
+    int side = a.texture->width();
+    if (a.cursorX + g.width + 1 > side) {
+        a.cursorX = 0;
+        a.cursorY += a.rowHeight + 1;
+        a.rowHeight = 0;
+    }
+    if (a.cursorY + g.height + 1 > side) {
+        // Full: a bigger atlas (up to a limit, then the same size again), and the glyphs come
+        // back as they are asked for.
+        startAtlas(a, std::min(side * 2, 4096));
+        return false;
+    }
+    uint8_t* px = a.texture->coverageData();
+    std::size_t stride = static_cast<std::size_t>(side);
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* src = slot->bitmap.buffer + static_cast<std::ptrdiff_t>(y) * slot->bitmap.pitch;
+        std::size_t row = static_cast<std::size_t>(side - 1 - (a.cursorY + y));
+        std::copy(src, src + w, px + row * stride + static_cast<std::size_t>(a.cursorX));
+    }
+    int bottom = side - (a.cursorY + g.height), top = side - a.cursorY;
+    if (a.changedTop <= a.changedBottom) {
+        a.changedBottom = bottom;
+        a.changedTop = top;
+    } else {
+        a.changedBottom = std::min(a.changedBottom, bottom);
+        a.changedTop = std::max(a.changedTop, top);
+    }
+    // UVs count from the bottom of the texture, as its rows do.
+    float s = static_cast<float>(side);
+    g.uv = {static_cast<float>(a.cursorX) / s, static_cast<float>(bottom) / s, static_cast<float>(g.width) / s,
+            static_cast<float>(g.height) / s};
+    g.generation = a.generation;
+    a.cursorX += g.width + 1;
+    a.rowHeight = std::max(a.rowHeight, g.height);
+    return true;
 }
 
 float Font::kerning(int pixelSize, uint32_t left, uint32_t right) {
@@ -181,25 +217,13 @@ float Font::measure(std::string_view text, float pixelSize) {
     return w;
 }
 
-Vec2 Font::layout(const std::vector<TextRun>& runs, const ViewRect& rect, const TextLayoutOptions& o,
-                  std::vector<UiDraw>& out, Font* bold) {
-    int px = std::clamp(static_cast<int>(std::lround(o.pixelSize)), 1, 512);
-    struct Char {
-        uint32_t cp;
-        Font* font;
-        Rgba colour;
-    };
-    std::vector<Char> chars;
+void Font::breakLines(const std::vector<TextRun>& runs, const ViewRect& rect, const TextLayoutOptions& o, Font* bold,
+                      int px, std::vector<Char>& chars, std::vector<Line>& lines) {
     for (const TextRun& r : runs)
         for (uint32_t cp : decodeUtf8(r.text))
             chars.push_back({cp, r.bold && bold ? bold : this, r.colour});
 
     // Break into lines: explicit newlines, and with wrapping the last space that still fits.
-    struct Line {
-        std::size_t begin, end;
-        float width;
-    };
-    std::vector<Line> lines;
     auto advanceOf = [&](const Char& c) { return c.font->glyph(c.font->atlas(px), c.cp).advance; };
     std::size_t start = 0;
     while (start <= chars.size()) {
@@ -235,6 +259,36 @@ Vec2 Font::layout(const std::vector<TextRun>& runs, const ViewRect& rect, const 
         if (i >= chars.size())
             break;
     }
+}
+
+Vec2 Font::size(const std::vector<TextRun>& runs, const ViewRect& rect, const TextLayoutOptions& o, Font* bold) {
+    int px = std::clamp(static_cast<int>(std::lround(o.pixelSize)), 1, 512);
+    std::vector<Char> chars;
+    std::vector<Line> lines;
+    breakLines(runs, rect, o, bold, px, chars, lines);
+    float widest = 0;
+    for (const Line& l : lines)
+        widest = std::max(widest, l.width);
+    return {widest, atlas(px).lineHeight * o.lineSpacing * static_cast<float>(lines.size())};
+}
+
+Vec2 Font::layout(const std::vector<TextRun>& runs, const ViewRect& rect, const TextLayoutOptions& o,
+                  std::vector<UiDraw>& out, Font* bold) {
+    int px = std::clamp(static_cast<int>(std::lround(o.pixelSize)), 1, 512);
+    std::vector<Char> chars;
+    std::vector<Line> lines;
+    breakLines(runs, rect, o, bold, px, chars, lines);
+
+    // Every glyph drawn in its atlas first: an atlas that has to start over while this text is
+    // placed loses the placements made before, so place them again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        bool complete = true;
+        for (const Line& line : lines)
+            for (std::size_t i = line.begin; i < line.end && i < chars.size(); ++i)
+                complete = chars[i].font->place(chars[i].font->atlas(px), chars[i].cp) && complete;
+        if (complete)
+            break;
+    }
 
     Atlas& base = atlas(px);
     float lineH = base.lineHeight * o.lineSpacing;
@@ -253,21 +307,21 @@ Vec2 Font::layout(const std::vector<TextRun>& runs, const ViewRect& rect, const 
             const Char& c = chars[i];
             Atlas& a = c.font->atlas(px);
             const Glyph& g = c.font->glyph(a, c.cp);
-            if (g.width > 0 && g.height > 0)
+            if (g.width > 0 && g.height > 0 && a.texture && g.generation == a.generation)
                 out.push_back({{x + g.bearingX, baseline + g.bearingY - static_cast<float>(g.height),
                                 static_cast<float>(g.width), static_cast<float>(g.height)},
                                g.uv, c.colour, a.texture, std::nullopt});
             x += g.advance;
         }
     }
-    // Upload every atlas that gained glyphs; drawing starts after this.
+    // Tell the renderer which rows of each atlas gained glyphs; drawing starts after this.
     for (Font* f : {this, bold}) {
         if (!f)
             continue;
         for (auto& [size, a] : f->atlases_)
-            if (a.dirty) {
-                a.texture->setImage(a.pixels);
-                a.dirty = false;
+            if (a.texture && a.changedTop > a.changedBottom) {
+                a.texture->rowsChanged(a.changedBottom, a.changedTop);
+                a.changedBottom = a.changedTop = 0;
             }
     }
     return {widest, blockH};

@@ -37,8 +37,10 @@ struct TextLayoutOptions {
     float lineSpacing = 1;
 };
 
-/// A TrueType face rasterised with FreeType into glyph atlases, one per pixel size. The atlas
-/// textures are shared with the renderer and grow as new glyphs appear. Main thread only.
+/// A TrueType face. Glyph metrics are read per pixel size; glyphs are rasterised into an 8-bit
+/// coverage atlas per pixel size only when text is drawn, so laying text out to measure it
+/// (a run that draws nothing) makes no atlas. The atlas textures are shared with the renderer and
+/// grow as new glyphs appear. Main thread only.
 class Font {
 public:
     /// Null with `error` set when FreeType cannot open the file.
@@ -51,36 +53,59 @@ public:
     /// `bold` supplies the bold face for bold runs (null: this face). Returns the text's size.
     Vec2 layout(const std::vector<TextRun>& runs, const ViewRect& rect, const TextLayoutOptions& options,
                 std::vector<UiDraw>& out, Font* bold = nullptr);
+    /// The size layout() would return, without rasterising a glyph.
+    Vec2 size(const std::vector<TextRun>& runs, const ViewRect& rect, const TextLayoutOptions& options,
+              Font* bold = nullptr);
     /// Width of one line of text at a pixel size, in pixels.
     float measure(std::string_view text, float pixelSize);
     /// Height of one line at a pixel size (ascender to descender plus gap).
     float lineHeight(float pixelSize);
 
-    /// Atlases made so far (tests and the overlay read this).
-    int atlasCount() const { return static_cast<int>(atlases_.size()); }
+    /// Glyph atlases made so far (tests and the overlay read this).
+    int atlasCount() const;
+    /// Bytes of coverage the atlases hold.
+    std::size_t atlasBytes() const;
 
 private:
     struct Glyph {
         float advance = 0;
         float bearingX = 0, bearingY = 0;
         int width = 0, height = 0;
+        // Where it sits in the atlas; `generation` tells whether that placement is still there.
         ViewRect uv;
+        int generation = -1;
     };
+    // One pixel size: metrics always, the atlas texture once a glyph of it is drawn.
     struct Atlas {
         int pixelSize = 0;
-        std::shared_ptr<Texture> texture;
-        Bitmap pixels;
-        int cursorX = 3, cursorY = 0, rowHeight = 2;
-        std::map<uint32_t, Glyph> glyphs;
-        bool dirty = false;
         float ascender = 0, lineHeight = 0;
+        std::map<uint32_t, Glyph> glyphs;
+        std::shared_ptr<Texture> texture;
+        int generation = 0;
+        int cursorX = 3, cursorY = 0, rowHeight = 2;
+        // Rows written since the last upload, counting from the texture's bottom.
+        int changedBottom = 0, changedTop = 0;
+    };
+    struct Char {
+        uint32_t cp;
+        Font* font;
+        Rgba colour;
+    };
+    struct Line {
+        std::size_t begin, end;
+        float width;
     };
     struct Impl;
     explicit Font(std::unique_ptr<Impl> impl);
     Atlas& atlas(int pixelSize);
-    static void markWhite(Atlas& a);
-    const Glyph& glyph(Atlas& atlas, uint32_t codepoint);
+    Glyph& glyph(Atlas& atlas, uint32_t codepoint);
+    /// Rasterises the glyph into the atlas if it is not there; false when the atlas had to start
+    /// over (placements made before are gone).
+    bool place(Atlas& atlas, uint32_t codepoint);
+    void startAtlas(Atlas& a, int side);
     float kerning(int pixelSize, uint32_t left, uint32_t right);
+    void breakLines(const std::vector<TextRun>& runs, const ViewRect& rect, const TextLayoutOptions& o, Font* bold,
+                    int px, std::vector<Char>& chars, std::vector<Line>& lines);
 
     std::unique_ptr<Impl> impl_;
     std::map<int, Atlas> atlases_;

@@ -29,6 +29,9 @@ public:
     /// Appends this graphic's rectangles for a screen rectangle in pixels and a scale (pixels per
     /// canvas unit, UI scales applied).
     virtual void draw(UiSystem& ui, const ViewRect& screen, float scale, std::vector<UiDraw>& out) = 0;
+    /// What draw() leaves behind for game code to read (a text's size), without drawing: frames
+    /// of a run that draws nothing call this instead.
+    virtual void measure(UiSystem&, const ViewRect&, float) {}
 
     void awake() override;
 

@@ -15,6 +15,7 @@ public:
     bool richText = true;
 
     std::vector<TextRun> runs() const override;
+    bool readsTags() const override { return richText; }
     void reflect(Fields& f) override {
         reflectText(f);
         ENG_FIELD(f, richText);

@@ -4,7 +4,17 @@
 
 namespace eng {
 
+TextLayoutOptions TextBase::options(float scale) const {
+    TextLayoutOptions o;
+    o.pixelSize = fontSize * scale;
+    o.alignment = alignment;
+    o.wrap = wrap;
+    o.lineSpacing = lineSpacing;
+    return o;
+}
+
 void TextBase::draw(UiSystem& ui, const ViewRect& screen, float scale, std::vector<UiDraw>& out) {
+    measured_ = {};
     Font* regular = ui.font(font.path, false);
     if (!regular || text.empty()) {
         preferred_ = {};
@@ -15,12 +25,30 @@ void TextBase::draw(UiSystem& ui, const ViewRect& screen, float scale, std::vect
     if (fontStyle == FontStyle::Bold)
         for (TextRun& r : rs)
             r.bold = true;
-    TextLayoutOptions o;
-    o.pixelSize = fontSize * scale;
-    o.alignment = alignment;
-    o.wrap = wrap;
-    o.lineSpacing = lineSpacing;
-    Vec2 size = regular->layout(rs, screen, o, out, bold);
+    Vec2 size = regular->layout(rs, screen, options(scale), out, bold);
+    preferred_ = scale > 0 ? size / scale : size;
+}
+
+void TextBase::measure(UiSystem& ui, const ViewRect& screen, float scale) {
+    // Alignment and colour move glyphs, not the size; the width only matters when wrapping.
+    TextLayoutOptions o = options(scale);
+    bool same = measured_.text == text && measured_.font == font.path && measured_.pixelSize == o.pixelSize &&
+                measured_.scale == scale && measured_.lineSpacing == lineSpacing && measured_.style == fontStyle &&
+                measured_.wrap == wrap && measured_.tags == readsTags() && (!wrap || measured_.width == screen.width);
+    if (same)
+        return;
+    measured_ = {text, font.path, o.pixelSize, screen.width, scale, lineSpacing, fontStyle, wrap, readsTags()};
+    Font* regular = ui.font(font.path, false);
+    if (!regular || text.empty()) {
+        preferred_ = {};
+        return;
+    }
+    Font* bold = ui.font(font.path, true);
+    std::vector<TextRun> rs = runs();
+    if (fontStyle == FontStyle::Bold)
+        for (TextRun& r : rs)
+            r.bold = true;
+    Vec2 size = regular->size(rs, screen, o, bold);
     preferred_ = scale > 0 ? size / scale : size;
 }
 

@@ -36,13 +36,26 @@ public:
     Vec2 preferredSize() const { return preferred_; }
 
     void draw(UiSystem& ui, const ViewRect& screen, float scale, std::vector<UiDraw>& out) override;
+    void measure(UiSystem& ui, const ViewRect& screen, float scale) override;
 
 protected:
     TextBase() { raycastTarget = false; }
     void reflectText(Fields& f);
+    /// Whether runs() reads markup out of the text (a change of it changes the size).
+    virtual bool readsTags() const { return false; }
 
 private:
+    // What the size was last measured for: an unchanged label is not laid out again.
+    struct Measured {
+        std::string text, font;
+        float pixelSize = -1, width = 0, scale = 0, lineSpacing = 0;
+        FontStyle style = FontStyle::Normal;
+        bool wrap = false, tags = false;
+    };
+    TextLayoutOptions options(float scale) const;
+
     Vec2 preferred_;
+    Measured measured_;
 };
 
 } // namespace eng

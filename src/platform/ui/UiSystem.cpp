@@ -53,6 +53,7 @@ struct UiSystem::Bridge final : UiSource {
     UiSystem* ui;
     explicit Bridge(UiSystem* u) : ui(u) {}
     void buildUi(World&, RenderFrame& frame) override { ui->build(frame); }
+    void updateUi(World&) override { ui->update(); }
 };
 
 UiSystem::UiSystem(World& world) : world_(world), bridge_(std::make_shared<Bridge>(this)) {
@@ -72,12 +73,15 @@ void UiSystem::layout() {
                 viewports_.push_back(v);
     auto& rs = world_.system<RenderSystem>();
     int sw = rs.screenWidth(), sh = rs.screenHeight();
-    std::vector<Canvas*> canvases;
+    canvases_.clear();
     for (Canvas* c : world_.objectsOfType<Canvas>())
         if (c->enabled())
-            canvases.push_back(c);
-    std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    for (Canvas* c : canvases) {
+            canvases_.push_back(c);
+    // Insertion sort: stable, in place (stable_sort may allocate), and there are few canvases.
+    for (std::size_t i = 1; i < canvases_.size(); ++i)
+        for (std::size_t j = i; j > 0 && canvases_[j]->sortingOrder < canvases_[j - 1]->sortingOrder; --j)
+            std::swap(canvases_[j], canvases_[j - 1]);
+    for (Canvas* c : canvases_) {
         float sf = c->scaleFactor(sw, sh);
         Vec2 size{static_cast<float>(sw) / sf, static_cast<float>(sh) / sf};
         Vec2 origin{static_cast<float>(sw) * 0.5f, static_cast<float>(sh) * 0.5f};
@@ -240,6 +244,12 @@ void UiSystem::build(RenderFrame& frame) {
             for (std::size_t i = first; i < frame.ui.size(); ++i)
                 frame.ui[i].clip = e.clip;
     }
+}
+
+void UiSystem::update() {
+    layout();
+    for (const Element& e : elements_)
+        e.graphic->measure(*this, e.screen, e.scale);
 }
 
 Font* UiSystem::font(const std::string& path, bool bold) {

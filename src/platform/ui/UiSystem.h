@@ -15,6 +15,7 @@
 
 namespace eng {
 
+class Canvas;
 class Graphic;
 class GameObject;
 class ScrollView;
@@ -55,6 +56,8 @@ public:
     void onObjectDestroyed(World&, GameObject&) override { elements_.clear(); }
     /// Appends the UI's rectangles in draw order.
     void build(RenderFrame& frame);
+    /// Lays out and measures texts as build() would, drawing nothing (frames without draw lists).
+    void update();
 
     struct Element {
         Graphic* graphic;
@@ -74,6 +77,7 @@ private:
     std::shared_ptr<Bridge> bridge_;
     std::vector<Element> elements_;
     std::vector<const void*> viewports_;
+    std::vector<Canvas*> canvases_;
     Handle<Selectable> focus_;
     Handle<Selectable> pressed_;
     Handle<ScrollView> dragTarget_;

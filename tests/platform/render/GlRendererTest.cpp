@@ -210,6 +210,40 @@ TEST_F(GlRenderer, PlainUiRectanglesShareTheCallOfATextureWithAWhiteTexel) {
     EXPECT_EQ(renderer().stats().drawCalls, 3);
 }
 
+TEST_F(GlRenderer, CoverageTexturesDrawTheirColourByCoverageAndUploadChangedRows) {
+    // 8 x 8 texels, rows from the bottom: the bottom half covered, then one more row later.
+    auto tex = Texture::coverage(8, 8);
+    tex->filterMode = FilterMode::Point;
+    for (int i = 0; i < 8 * 4; ++i)
+        tex->coverageData()[i] = 255;
+    tex->rowsChanged(0, 4);
+    RenderFrame f;
+    f.ui.push_back({{0, 0, 80, 80}, {0, 0, 1, 1}, Rgba(1, 0, 0, 1), tex, std::nullopt});
+    renderer().render(f);
+    Bitmap img = renderer().capture();
+    // Screen rows count from the top in a capture: y 179 is the bottom.
+    EXPECT_EQ(near255(img.at(5, 179 - 5).r), 255);   // covered: the rectangle's colour
+    EXPECT_EQ(near255(img.at(5, 179 - 5).g), 0);
+    EXPECT_EQ(near255(img.at(5, 179 - 75).r), 0);    // not covered: nothing drawn
+    for (int i = 8 * 6; i < 8 * 7; ++i)
+        tex->coverageData()[i] = 128;
+    tex->rowsChanged(6, 7);
+    ASSERT_EQ(tex->rowsChangedSince(tex->version() - 1), (std::pair<int, int>{6, 7}));
+    renderer().render(f);
+    img = renderer().capture();
+    EXPECT_NEAR(near255(img.at(5, 179 - 65).r), 128, 2); // half coverage: half the colour over black
+    EXPECT_EQ(near255(img.at(5, 179 - 5).r), 255);       // earlier rows kept
+    EXPECT_EQ(near255(img.at(5, 179 - 75).r), 0);
+    // Made an RGBA texture again, the same texture samples its own channels.
+    tex->setImage(Bitmap(2, 2, Rgba(0, 1, 0, 1)));
+    renderer().render(f);
+    EXPECT_EQ(near255(renderer().capture().at(5, 179 - 75).r), 0);
+    EXPECT_EQ(near255(renderer().capture().at(5, 179 - 75).g), 0); // tinted red: green times 0
+    f.ui[0].colour = Rgba::white();
+    renderer().render(f);
+    EXPECT_EQ(near255(renderer().capture().at(5, 179 - 75).g), 255);
+}
+
 TEST_F(GlRenderer, LinesAndParticlesShow) {
     RenderFrame f;
     f.cameras.push_back(cameraAt({0, 0, -5}));

@@ -21,6 +21,7 @@ using test::TestWorld;
 
 TEST(MeshRenderer, WritingTheMaterialGivesThatRendererItsOwnCopy) {
     TestWorld tw;
+    tw->system<RenderSystem>().keepDrawLists(true);
     auto& a = tw->createObject("A").addComponent<MeshRenderer>();
     auto& b = tw->createObject("B").addComponent<MeshRenderer>();
     auto shared = std::make_shared<Material>("Shared", Rgba::red());
@@ -43,6 +44,7 @@ TEST(MeshRenderer, WritingTheMaterialGivesThatRendererItsOwnCopy) {
 
 TEST(MeshRenderer, DisabledOrInactiveRenderersAreNotDrawn) {
     TestWorld tw;
+    tw->system<RenderSystem>().keepDrawLists(true);
     auto& a = tw->createObject("A").addComponent<MeshRenderer>();
     auto& b = tw->createObject("B").addComponent<MeshRenderer>();
     b.mesh = PrimitiveType::Sphere;
@@ -107,6 +109,7 @@ TEST(Camera, ScreenAndWorldPointsRoundTrip) {
 
 TEST(TrailRenderer, LaysPointsAsItMovesAndForgetsThemAfterItsTime) {
     TestWorld tw;
+    tw->system<RenderSystem>().keepDrawLists(true);
     auto& go = tw->createObject("Ball");
     auto& trail = go.addComponent<TrailRenderer>();
     trail.time = 0.5f;
@@ -135,6 +138,7 @@ TEST(ParticleSystem, BurstLivesItsLifetimeUnderGravityThenDestroysItsObject) {
     TestWorld tw;
     float before = tw->random().range(0.0f, 1.0f);
     TestWorld tw2;
+    tw2->system<RenderSystem>().keepDrawLists(true);
     auto& go = tw2->createObject("Dust");
     go.transform().setPosition({0, 5, 0});
     auto& ps = go.addComponent<ParticleSystem>(); // plays on activation
@@ -180,6 +184,7 @@ TEST(ParticleSystem, RateEmitsOverItsDurationAndConeLimitsDirections) {
 
 TEST(LineRenderer, PointsInLocalSpaceFollowTheObject) {
     TestWorld tw;
+    tw->system<RenderSystem>().keepDrawLists(true);
     auto& go = tw->createObject("Beam");
     auto& line = go.addComponent<LineRenderer>();
     line.setPositionCount(2);

@@ -15,6 +15,7 @@ bool has(const std::vector<std::string>& lines, const std::string& text) {
 
 TEST(DebugOverlay, F3TogglesCountsAndTheInspectorShowsFields) {
     test::UiFixture f(1280, 720, {1280, 720});
+    f.tw->system<RenderSystem>().keepDrawLists(true);
     auto& overlay = f.tw->system<DebugOverlay>();
     GameObject& cube = f.tw->createObject("Crate");
     cube.addComponent<MeshRenderer>().mesh = PrimitiveType::Sphere;

@@ -23,6 +23,7 @@ public:
 TEST(UiSceneFile, MenuLoadsLaysOutAndClicks) {
     test::TestWorld tw;
     tw->system<RenderSystem>().setScreenSize(1600, 1200);
+    tw->system<RenderSystem>().keepDrawLists(true);
     ComponentRegistry registry;
     registerUiComponents(registry);
     registry.add<Counter>();

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "UiFixture.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/TrailRenderer.h"
 #include "platform/ui/StyledText.h"
 #include "platform/ui/Text.h"
 
@@ -101,6 +104,122 @@ TEST(Text, DrawsGlyphsInItsRectAtTheCanvasScale) {
         EXPECT_GT(q.rect.height, 20); // 20 canvas units at scale 2: capitals over 20 pixels tall
     }
     EXPECT_NEAR(text.preferredSize().y, dejaVu().lineHeight(40) / 2, 1e-3f);
+}
+
+TEST(Font, SizeWithoutDrawingMatchesTheLaidOutSizeAndMakesNoAtlas) {
+    FontError error;
+    auto font = Font::load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", error);
+    ASSERT_TRUE(font) << error.reason;
+    TextLayoutOptions o;
+    o.pixelSize = 30;
+    std::vector<TextRun> runs{{"Best score 1234, wrapped over lines", Rgba::white(), false}};
+    ViewRect box{0, 0, 160, 400};
+    Vec2 measured = font->size(runs, box, o);
+    EXPECT_EQ(font->atlasCount(), 0);
+    std::vector<UiDraw> quads;
+    Vec2 drawn = font->layout(runs, box, o, quads);
+    EXPECT_EQ(measured, drawn);
+    EXPECT_GT(measured.y, 2 * font->lineHeight(30) - 0.01f);
+    EXPECT_EQ(font->atlasCount(), 1);
+    // One byte a texel: the atlas texture is coverage, and the glyphs' texels are in it.
+    ASSERT_FALSE(quads.empty());
+    const Texture& atlas = *quads[0].texture;
+    EXPECT_EQ(atlas.format(), PixelFormat::Coverage8);
+    EXPECT_EQ(font->atlasBytes(), static_cast<std::size_t>(atlas.width() * atlas.height()));
+    int covered = 0;
+    for (const UiDraw& q : quads) {
+        int x0 = static_cast<int>(q.uv.x * static_cast<float>(atlas.width()));
+        int y0 = atlas.height() - static_cast<int>((q.uv.y + q.uv.height) * static_cast<float>(atlas.height()));
+        for (int y = y0; y < y0 + static_cast<int>(q.rect.height); ++y)
+            for (int x = x0; x < x0 + static_cast<int>(q.rect.width); ++x)
+                covered += atlas.coverageAt(x, y) > 128;
+    }
+    EXPECT_GT(covered, 200);
+}
+
+TEST(Font, AGrowingAtlasPlacesEveryGlyphOfTheTextAgain) {
+    FontError error;
+    auto font = Font::load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", error);
+    ASSERT_TRUE(font) << error.reason;
+    // More different glyphs than a 24-px atlas of 256 texels holds, within one text.
+    std::string text;
+    int glyphs = 0;
+    for (uint32_t cp = 0x21; cp < 0x180; ++cp) {
+        if (cp >= 0x7F && cp < 0xC0)
+            continue;
+        if (cp < 0x80) {
+            text += static_cast<char>(cp);
+        } else {
+            text += static_cast<char>(0xC0 | (cp >> 6));
+            text += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+        ++glyphs;
+    }
+    TextLayoutOptions o;
+    o.pixelSize = 24;
+    o.wrap = false;
+    std::vector<UiDraw> quads;
+    font->layout({{text, Rgba::white(), false}}, {0, 0, 100000, 100}, o, quads);
+    ASSERT_EQ(quads.size(), static_cast<std::size_t>(glyphs));
+    const Texture& atlas = *quads[0].texture;
+    EXPECT_GT(atlas.width(), 256);
+    // Every rectangle samples texels that hold its glyph, not ones the atlas lost when it grew.
+    for (const UiDraw& q : quads) {
+        int x0 = static_cast<int>(q.uv.x * static_cast<float>(atlas.width()));
+        int y0 = atlas.height() - static_cast<int>((q.uv.y + q.uv.height) * static_cast<float>(atlas.height()));
+        int most = 0;
+        for (int y = y0; y < y0 + static_cast<int>(q.rect.height); ++y)
+            for (int x = x0; x < x0 + static_cast<int>(q.rect.width); ++x)
+                most = std::max(most, static_cast<int>(atlas.coverageAt(x, y)));
+        EXPECT_GT(most, 100);
+    }
+}
+
+TEST(RenderSystem, HeadlessFramesBuildNoDrawListsButAdvanceEffectsAndTextSizes) {
+    UiFixture f(1280, 720, {1280, 720});
+    RectTransform& rt = f.rect("Label", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {300, 60});
+    auto& text = rt.gameObject().addComponent<Text>();
+    text.text = "SCORE 12";
+    text.fontSize = 20;
+    f.tw->createObject("Cube").addComponent<MeshRenderer>();
+    auto& trailObject = f.tw->createObject("Ball");
+    auto& trail = trailObject.addComponent<TrailRenderer>();
+    trail.minVertexDistance = 0.1f;
+    auto& dust = f.tw->createObject("Dust").addComponent<ParticleSystem>();
+    dust.gravityModifier = 1;
+    dust.startSpeed = 0;
+    float startY = dust.particles().at(0).position.y;
+    for (int i = 0; i < 5; ++i) {
+        trailObject.transform().setPosition({static_cast<float>(i), 0, 0});
+        f.frame();
+    }
+    auto& rs = f.tw->system<RenderSystem>();
+    EXPECT_FALSE(rs.buildsDrawLists());
+    EXPECT_TRUE(rs.lastFrame().meshes.empty());
+    EXPECT_TRUE(rs.lastFrame().ui.empty());
+    EXPECT_TRUE(rs.lastFrame().lines.empty());
+    EXPECT_GE(trail.pointCount(), 4);
+    EXPECT_LT(dust.particles().at(0).position.y, startY);
+    Font* font = f.ui().font("", false);
+    ASSERT_TRUE(font);
+    EXPECT_EQ(font->atlasCount(), 0);
+    Vec2 headless = text.preferredSize();
+    EXPECT_GT(headless.x, 50);
+    text.text = "SCORE 12345";
+    f.frame();
+    EXPECT_GT(text.preferredSize().x, headless.x);
+
+    // Asked for, the same frames build the lists, and the size read is the drawn one.
+    rs.keepDrawLists(true);
+    f.frame();
+    EXPECT_FALSE(rs.lastFrame().meshes.empty());
+    EXPECT_FALSE(rs.lastFrame().ui.empty());
+    Vec2 drawn = text.preferredSize();
+    text.text = "SCORE 12";
+    f.frame();
+    EXPECT_EQ(text.preferredSize(), headless);
+    EXPECT_GT(drawn.x, headless.x);
+    EXPECT_EQ(font->atlasCount(), 1);
 }
 
 } // namespace
