@@ -1,0 +1,142 @@
+// Start to first frame: from the moment a program is started to the return of its first buffer
+// swap, on SDL's offscreen driver, for the game and for an empty SDL2 + GL program side by side
+// (runs alternate, so both see the same machine). The swap is caught by a small preloaded
+// library; the clock starts just before the fork.
+//
+//   startup_bench [--runs N] [--game PATH] [--assets DIR]
+//
+// The game starts as a returning player (a data folder one run old) and, on a second line, as a
+// fresh install (an empty data folder each run).
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+long long nowNs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+}
+
+// Milliseconds from fork to the first swap, or a negative value when the program failed.
+double startOnce(const std::vector<std::string>& argv, const fs::path& mark) {
+    fs::remove(mark);
+    long long t0 = nowNs();
+    pid_t pid = fork();
+    if (pid < 0)
+        return -1;
+    if (pid == 0) {
+        int devnull = open("/dev/null", O_WRONLY);
+        if (devnull >= 0) {
+            dup2(devnull, 1);
+            dup2(devnull, 2);
+        }
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("LD_PRELOAD", BLITZORB_SWAP_MARK, 1);
+        setenv("STARTUP_MARK_FILE", mark.c_str(), 1);
+        std::vector<char*> args;
+        for (const std::string& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    std::ifstream in(mark);
+    long long t1 = 0;
+    if (!(in >> t1) || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return static_cast<double>(t1 - t0) / 1e6;
+}
+
+struct Summary {
+    double min = 0, median = 0;
+};
+
+Summary summarise(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return {v.front(), v[v.size() / 2]};
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int runs = 7;
+    std::string game = BLITZORB_GAME, assets;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--runs" && i + 1 < argc)
+            runs = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--game" && i + 1 < argc)
+            game = argv[++i];
+        else if (a == "--assets" && i + 1 < argc)
+            assets = argv[++i];
+        else {
+            std::fprintf(stderr, "usage: startup_bench [--runs N] [--game PATH] [--assets DIR]\n");
+            return 2;
+        }
+    }
+    fs::path work = fs::temp_directory_path() / ("startup-bench-" + std::to_string(getpid()));
+    fs::create_directories(work);
+    fs::path mark = work / "mark";
+    fs::path returning = work / "returning";
+
+    auto gameArgs = [&](const fs::path& data) {
+        std::vector<std::string> a{game, "--offscreen", "--frames", "1", "--data-dir", data.string()};
+        if (!assets.empty()) {
+            a.push_back("--assets");
+            a.push_back(assets);
+        }
+        return a;
+    };
+    const std::vector<std::string> emptyArgs{BLITZORB_EMPTY_GL_APP};
+
+    // One untimed start of each: the files are in the cache and the returning player has a store.
+    if (startOnce(gameArgs(returning), mark) < 0 || startOnce(emptyArgs, mark) < 0) {
+        std::fprintf(stderr, "a program did not reach its first frame (%s, %s)\n", game.c_str(), BLITZORB_EMPTY_GL_APP);
+        fs::remove_all(work);
+        return 1;
+    }
+    std::vector<double> empty, warm, fresh;
+    for (int i = 0; i < runs; ++i) {
+        double e = startOnce(emptyArgs, mark);
+        double w = startOnce(gameArgs(returning), mark);
+        fs::path freshData = work / ("fresh-" + std::to_string(i));
+        double f = startOnce(gameArgs(freshData), mark);
+        fs::remove_all(freshData);
+        if (e < 0 || w < 0 || f < 0) {
+            std::fprintf(stderr, "a start failed in run %d\n", i + 1);
+            fs::remove_all(work);
+            return 1;
+        }
+        empty.push_back(e);
+        warm.push_back(w);
+        fresh.push_back(f);
+    }
+    fs::remove_all(work);
+    Summary se = summarise(empty), sw = summarise(warm), sf = summarise(fresh);
+    std::printf("%d runs each, milliseconds from start to the first buffer swap (offscreen)\n", runs);
+    std::printf("%-34s %9s %9s\n", "", "min", "median");
+    std::printf("%-34s %9.1f %9.1f\n", "empty SDL2 + GL app", se.min, se.median);
+    std::printf("%-34s %9.1f %9.1f\n", "game, returning player", sw.min, sw.median);
+    std::printf("%-34s %9.1f %9.1f\n", "game, fresh install", sf.min, sf.median);
+    std::printf("start to first frame: game %.1f ms, empty SDL2 + GL app %.1f ms, ratio %.2f\n", sw.median,
+                se.median, sw.median / se.median);
+    std::printf("start to first frame, fresh install: game %.1f ms, empty SDL2 + GL app %.1f ms, ratio %.2f\n",
+                sf.median, se.median, sf.median / se.median);
+    return 0;
+}
