@@ -1,9 +1,12 @@
 """Writes the ball-run content under assets/: course-piece templates, effect templates and the
 scenes MainMenu, LevelSelection and Run. Run from anywhere: python3 tools/content/make_content.py
-(add --check to prove every piece and pair clearable first)."""
+(add --check to prove every piece and pair clearable first), and commit what it writes: CI
+regenerates it (scripts/check-content.py) and fails when the committed files differ."""
 
+import argparse
 import json
 import os
+import shutil
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
@@ -425,12 +428,38 @@ def run_scene():
     return f
 
 
-def main():
-    if "--check" in sys.argv:
+# What this generator owns under the asset folder: every file in these folders, and these scenes.
+# It empties the folders before writing them, so a piece it no longer makes does not linger in a
+# pool; every other file there (hand-made scenes, tuning.json) is left alone.
+OWNED_FOLDERS = ["Resources/Prefabs/Blocks", "Resources/Prefabs/Effects"]
+OWNED_SCENES = ["MainMenu", "LevelSelection", "Run"]
+
+
+def write_build_list(path):
+    """The scene list: this generator's scenes first, at the build indexes the menus link to, then
+    the scenes others added, in their order."""
+    others = []
+    if os.path.exists(path):
+        with open(path) as f:
+            others = [s for s in json.load(f).get("scenes", []) if s not in OWNED_SCENES]
+    with open(path, "w") as f:
+        json.dump({"scenes": OWNED_SCENES + others}, f)
+        f.write("\n")
+
+
+def main(argv):
+    parser = argparse.ArgumentParser(description="Writes the ball-run content under the asset folder.")
+    parser.add_argument("--check", action="store_true", help="prove every piece and pair clearable first")
+    parser.add_argument("--out", default=ASSETS, help="asset folder to write into (default: the repository's)")
+    args = parser.parse_args(argv)
+    if args.check:
         import check
         if check.main() != 0:
             return 1
-    res = os.path.join(ASSETS, "Resources")
+    out = args.out
+    for folder in OWNED_FOLDERS:
+        shutil.rmtree(os.path.join(out, *folder.split("/")), ignore_errors=True)
+    res = os.path.join(out, "Resources")
     for name, make in POOLS.items():
         folder = os.path.join(res, *C.COURSE_FOLDERS[name].split("/"))
         for p in make():
@@ -441,15 +470,13 @@ def main():
         f.write(os.path.join(res, *C.COURSE_FOLDERS["Hazards"].split("/"), name + ".json"))
     for path, f in effect_templates():
         f.write(os.path.join(res, path + ".json"))
-    scenes = os.path.join(ASSETS, "scenes")
+    scenes = os.path.join(out, "scenes")
     menu_scene("BLITZORB", [("PLAY", 2), ("LEVELS", 1)]).write(os.path.join(scenes, "MainMenu.json"))
     menu_scene("LEVELS", [("CONTINUE", 2), ("BACK", 0)]).write(os.path.join(scenes, "LevelSelection.json"))
     run_scene().write(os.path.join(scenes, "Run.json"))
-    with open(os.path.join(ASSETS, "build.json"), "w") as f:
-        json.dump({"scenes": ["MainMenu", "LevelSelection", "Run"]}, f)
-        f.write("\n")
+    write_build_list(os.path.join(out, "build.json"))
     return 0
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main(sys.argv[1:]))
