@@ -3,10 +3,12 @@
 #include <CLI/CLI.hpp>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 
 #include "platform/app/Application.h"
+#include "platform/app/OptionChecks.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/World.h"
@@ -66,7 +68,7 @@ void installRunProgram(eng::Application& app) {
     CLI::App& cli = app.commandLine();
     cli.add_flag("--autoplay", options->autoplay, "Let the auto-player press the controls");
     cli.add_option("--autoplay-runs", options->runs, "Runs the auto-player plays before it stops (default 1)")
-        ->check(CLI::PositiveNumber);
+        ->check(eng::wholeNumberIn(1, std::numeric_limits<int>::max(), "1 to 2^31 - 1"));
     cli.add_option("--summary", options->summary, "Write the run's outcome as JSON to this file at exit");
 
     app.onWorldReady([options](eng::World& world, const eng::AppOptions&) {
@@ -77,11 +79,14 @@ void installRunProgram(eng::Application& app) {
         world.dontDestroyOnLoad(holder);
         holder.addComponent<AutoPlayer>().runs = options->runs;
     });
-    app.onShutdown([options](eng::World& world) {
+    app.onShutdown([options, &app](eng::World& world) {
         if (options->summary.empty())
             return;
-        std::string text = summarize(world).dump(2) + "\n";
-        if (auto err = eng::writeFileAtomically(options->summary, text))
-            std::cerr << err->message() << "\n";
+        // Strings come from content and the store; a bad byte is replaced, not thrown over.
+        std::string text = summarize(world).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+        if (auto err = eng::writeFileAtomically(options->summary, text)) {
+            std::cerr << "The summary was not written: " << err->message() << "\n";
+            app.failExit();
+        }
     });
 }

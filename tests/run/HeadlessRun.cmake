@@ -8,3 +8,11 @@ if(TARGET blitzorb)
 endif()
 
 blitzorb_test(autoplayer_tests LABEL run SOURCES AutoPlayerTest.cpp LIBS game_run game_progress)
+
+# Hostile files in a copy of the assets: validate and the game refuse each with one line.
+if(TARGET blitzorb)
+  add_test(NAME hostile_assets_are_refused
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:blitzorb> -DASSETS=${BLITZORB_ASSETS_DIR}
+            -DWORK=${CMAKE_CURRENT_BINARY_DIR}/hostile_assets -P ${CMAKE_CURRENT_SOURCE_DIR}/HostileAssetsCheck.cmake)
+  set_tests_properties(hostile_assets_are_refused PROPERTIES LABELS run TIMEOUT 300)
+endif()

@@ -6,10 +6,12 @@
 #include <chrono>
 #include <csignal>
 #include <iostream>
+#include <limits>
 
 #include "platform/store/DataFolder.h"
 #include "platform/store/KeyValueStore.h"
 #include "platform/store/PrefsCommand.h"
+#include "platform/app/OptionChecks.h"
 #include "platform/app/ServicePump.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/OpenAlDevice.h"
@@ -60,19 +62,20 @@ Application::Application(std::string appName, std::string description, std::file
     CLI::App& c = *cli_;
     c.add_flag("--headless", options_.headless, "Run without window, renderer or audio (fixed frame delta)");
     c.add_flag("--offscreen", options_.offscreen, "Render with a real GL context but no window");
-    c.add_option("--frames", options_.frames, "Exit after this many frames")->check(CLI::NonNegativeNumber);
+    c.add_option("--frames", options_.frames, "Exit after this many frames")
+        ->check(wholeNumberIn(0, std::numeric_limits<int64_t>::max(), "0 to 2^63 - 1"));
     c.add_option("--seconds", options_.seconds, "Exit after this many seconds of run time")
-        ->check(CLI::NonNegativeNumber);
-    c.add_option("--seed", options_.seed, "Seed of the world's random source");
+        ->check(finiteNumberIn(0, std::numeric_limits<double>::max(), "a finite number, 0 or more"));
+    c.add_option("--seed", options_.seed, "Seed of the world's random source")->check(anyUnsigned64());
     c.add_option("--frame-delta", options_.frameDelta, "Headless frame delta in seconds")
-        ->check(CLI::Range(1e-4, 1.0));
+        ->check(finiteNumberIn(1e-4, 1.0, "a number from 0.0001 to 1"));
     c.add_option("--data-dir", options_.dataDir, "Folder for saves and logs (default: the user's data folder)");
     c.add_option("--assets", options_.assetsDir, "Asset folder (default: the installed assets)");
     c.add_option("--scene", options_.scene, "Start in this scene (by name) instead of build index 0");
     c.add_option("--screenshot", options_.screenshot, "Write the last frame to this PNG file (with --offscreen)");
     c.add_flag("--debug-overlay", options_.debugOverlay, "Start with the debug overlay shown (F3 toggles it)");
-    c.add_option("--width", options_.width, "Window width in pixels")->check(CLI::Range(64, 16384));
-    c.add_option("--height", options_.height, "Window height in pixels")->check(CLI::Range(64, 16384));
+    c.add_option("--width", options_.width, "Window width in pixels")->check(wholeNumberIn(64, 16384, "64 to 16384"));
+    c.add_option("--height", options_.height, "Window height in pixels")->check(wholeNumberIn(64, 16384, "64 to 16384"));
     c.add_option("--ads", options_.ads, "Headless rewarded-video answers")
         ->check(CLI::IsMember({"ready", "never", "alternate"}));
     c.add_option("--leaderboard", options_.leaderboard, "Headless leaderboard answers")
@@ -208,7 +211,7 @@ int Application::runGame() {
     int code = window ? runWindowed(world, *window) : runHeadless(world);
     for (auto& hook : shutdown_)
         hook(world);
-    return code;
+    return code == 0 && failed_ ? 1 : code;
 }
 
 void Application::installServices(World& world) {

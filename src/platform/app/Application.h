@@ -51,6 +51,9 @@ public:
     void onFocusLost(std::function<void(World&)> hook) { focusLost_.push_back(std::move(hook)); }
     /// Called after the last frame, before the World goes.
     void onShutdown(std::function<void(World&)> hook);
+    /// Makes the game run exit with status 1 even when it ended well: for a hook whose output
+    /// (a summary file, say) could not be written, after it says why.
+    void failExit() { failed_ = true; }
 
     /// Parses the command line and runs the game or the tool. Returns the exit code.
     int run(int argc, char** argv);
@@ -79,6 +82,7 @@ private:
     std::string title_;
     std::vector<std::filesystem::path> generatedAssets_;
     std::function<int()> tool_;
+    bool failed_ = false;
 };
 
 } // namespace eng
