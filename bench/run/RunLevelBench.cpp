@@ -1,8 +1,11 @@
 // A headless run of one level played by the auto-player, timed frame by frame: how many game
-// seconds one wall second simulates, and what a frame costs (median, 99th percentile, worst).
+// seconds one wall second simulates, what a frame costs (median, 99th percentile, worst) and how
+// many heap allocations a frame makes.
 // Usage: run_level_bench [LEVEL [SEED]] (default level 50, seed 5).
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -25,6 +28,54 @@
 #include "progress/StoredKeys.h"
 #include "run/AutoPlayer.h"
 #include "run/RunComponents.h"
+
+// Every heap allocation of the process, C++ and C alike (Bullet and SQLite allocate with malloc):
+// glibc lets the program replace the malloc family and reach its own through the __libc_ names.
+extern "C" {
+void* __libc_malloc(size_t);
+void* __libc_calloc(size_t, size_t);
+void* __libc_realloc(void*, size_t);
+void* __libc_memalign(size_t, size_t);
+void __libc_free(void*);
+}
+
+namespace {
+// Helper threads (the store's) allocate too: their counts land in the frame they come in, which
+// can only make the figure larger, never hide an allocation.
+std::atomic<size_t> allocations{0};
+} // namespace
+
+extern "C" {
+void* malloc(size_t n) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_malloc(n);
+}
+void* calloc(size_t count, size_t n) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_calloc(count, n);
+}
+void* realloc(void* p, size_t n) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_realloc(p, n);
+}
+void* memalign(size_t alignment, size_t n) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_memalign(alignment, n);
+}
+void* aligned_alloc(size_t alignment, size_t n) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_memalign(alignment, n);
+}
+int posix_memalign(void** out, size_t alignment, size_t n) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    void* p = __libc_memalign(alignment, n);
+    if (!p)
+        return 12; // ENOMEM
+    *out = p;
+    return 0;
+}
+void free(void* p) { __libc_free(p); }
+}
 
 int main(int argc, char** argv) {
     const int level = argc > 1 ? std::atoi(argv[1]) : 50;
@@ -67,19 +118,23 @@ int main(int argc, char** argv) {
 
         using clock = std::chrono::steady_clock;
         std::vector<double> costs; // microseconds per frame of the run
+        std::vector<size_t> allocs; // heap allocations per frame of the run
         const int cap = 60 * 60 * 10;
         double startGame = -1;
         double worstCost = 0, worstAt = 0; // the dearest frame, and when in the run it came
         for (int i = 0; i < cap; ++i) {
+            const size_t before = allocations.load(std::memory_order_relaxed);
             auto t0 = clock::now();
             world.frame();
             auto t1 = clock::now();
+            const size_t made = allocations.load(std::memory_order_relaxed) - before;
             AutoPlayer::Run run = player.currentRun();
             if (player.playedRuns().empty())
                 continue; // the start screen before the press
             if (startGame < 0)
                 startGame = world.time().timeAsDouble();
             costs.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+            allocs.push_back(made);
             if (costs.back() > worstCost) {
                 worstCost = costs.back();
                 worstAt = world.time().timeAsDouble() - startGame;
@@ -106,8 +161,11 @@ int main(int argc, char** argv) {
                     static_cast<unsigned long long>(seed), run.outcome.c_str(), run.score, run.jumps, run.revives);
         std::printf("frames %zu, game %.2f s, wall %.3f s: %.1f game seconds per wall second\n", costs.size(), game,
                     wall, wall > 0 ? game / wall : 0.0);
+        std::sort(allocs.begin(), allocs.end());
         std::printf("frame cost: median %.1f us, p99 %.1f us, worst %.1f us at %.2f s into the run\n", pct(0.5),
                     pct(0.99), worstCost, worstAt);
+        std::printf("allocations per frame: median %zu, max %zu\n", allocs.empty() ? size_t{0} : allocs[allocs.size() / 2],
+                    allocs.empty() ? size_t{0} : allocs.back());
     }
     fs::remove_all(data);
     return code;
