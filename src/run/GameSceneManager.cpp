@@ -1,5 +1,6 @@
 #include "run/GameSceneManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -322,8 +323,32 @@ std::vector<eng::GameObject*> GameSceneManager::CollectSpikes() const {
     return out;
 }
 
+// A revive puts the ball back at the last checkpoint, so the course from there on stays until the
+// ball reaches a newer one: a ball that jumps over the checkpoints of a few pieces in a row would
+// otherwise come back where the course has gone and fall again at every revive. Past a reach of
+// several look-aheads (content whose pieces hold no checkpoint) the course goes as usual, so the
+// laid course stays bounded.
+float GameSceneManager::RemovalLimit() const {
+    const float ball = PlayerX();
+    float limit = ball - FARTHEST_BLOCK_DISTANCE;
+    const GameMaster* gm = GameMaster::Find(world());
+    if (!gm)
+        return limit;
+    const float checkpoint = gm->lastCheckpointPos3D.x;
+    float keepFrom = checkpoint;
+    for (const auto& h : blocks)
+        if (const BlockController* b = h.get()) {
+            const float x = b->transform().position().x;
+            if (x <= checkpoint && checkpoint < x + b->size)
+                keepFrom = std::min(keepFrom, x);
+        }
+    if (ball - keepFrom <= kCheckpointReach * FARTHEST_BLOCK_DISTANCE)
+        limit = std::min(limit, keepFrom);
+    return limit;
+}
+
 void GameSceneManager::RemovalPass(const std::vector<eng::GameObject*>& spikes) {
-    const float limit = PlayerX() - FARTHEST_BLOCK_DISTANCE;
+    const float limit = RemovalLimit();
     std::vector<eng::Handle<BlockController>> kept;
     std::vector<BlockController*> gone;
     kept.reserve(blocks.size());
@@ -544,8 +569,13 @@ void GameSceneManager::ResetScore() {
     if (PlayerController* ball = player.get()) {
         if (eng::Collider* col = ball->playerCollider.get())
             col->setEnabled(true);
-        if (eng::Rigidbody* body = ball->rb.get())
+        if (eng::Rigidbody* body = ball->rb.get()) {
             body->isKinematic = false;
+            // The ball comes back at rest: the speed of the fall that ended the run would carry it
+            // straight into the next one.
+            body->setVelocity({});
+            body->setAngularVelocity({});
+        }
         showObject(ball->renderTrail, true);
         showObject(ball->playerBallColor, true);
         showObject(ball->playerBallShadow, true);

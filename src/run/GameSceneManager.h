@@ -184,6 +184,10 @@ public:
     /// piece destroyed by other means).
     const std::vector<eng::Handle<BlockController>>& laidBlocks() const { return blocks; }
     float hazardPointer() const { return pointerHazardBlocks; }
+    /// Lays both rows from `x` on (a course that goes on far along, as after hours of play).
+    void layCourseFrom(float x) { pointerScenarioBlocks = pointerHazardBlocks = x; }
+    /// How far behind the ball, in look-aheads, the last checkpoint's course is kept at most.
+    static constexpr float kCheckpointReach = 8;
 
     void reflect(eng::Fields& f) override;
 
@@ -201,6 +205,8 @@ private:
     void ReportFillFault(const std::string& fault, float pointer);
     std::vector<eng::GameObject*> CollectSpikes() const;
     void RemovalPass(const std::vector<eng::GameObject*>& spikes);
+    /// x before which laid pieces and spikes are removed.
+    float RemovalLimit() const;
     void StoreHighScore();
     float PlayerX() const;
 

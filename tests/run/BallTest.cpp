@@ -124,6 +124,22 @@ TEST_F(BallTest, SpikeKillsAfterOneSecond) {
     EXPECT_TRUE(ball->renderTrail->activeSelf());
 }
 
+TEST_F(BallTest, ABallRevivedAfterAFallStartsAtRest) {
+    ready();
+    body->isKinematic = false;
+    body->useGravity = true;
+    tw.simulate(2); // nothing under it: it falls out of bounds
+    ASSERT_TRUE(gsm->gameOver);
+    ASSERT_LT(body->velocity().y, -20);
+
+    gsm->ResetScore();
+    world.time().setTimeScale(1);
+    putBall(0, 0);
+    world.frame();
+    EXPECT_FALSE(gsm->gameOver) << "the fall's speed carried over into the revive";
+    EXPECT_GT(ball->transform().position().y, -0.1f);
+}
+
 TEST_F(BallTest, SpikeOnTheStartScreenDoesNothing) {
     ready(false);
     auto& spike = thing("Spike");

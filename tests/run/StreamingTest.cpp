@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/physics/Collider.h"
+#include "progress/GameMaster.h"
 #include "progress/StoredKeys.h"
 #include "run/SpikeController.h"
 
@@ -165,6 +166,36 @@ TEST_F(StreamingTest, RemovalIsStrictlyBehind) {
     EXPECT_NE(gsm->laidBlocks().front().get(), first);
     world.frame();
     EXPECT_EQ(world.findByName("LooseSpike"), nullptr);
+}
+
+TEST_F(StreamingTest, TheLastCheckpointsCourseStaysWithinReachUntilANewerOneIsReached) {
+    buildAtLevel(3);
+    auto& memory = world.createObject("Memory");
+    memory.setTag("Danger");
+    GameMaster& gm = memory.addComponent<GameMaster>();
+    world.frame();
+    layAt(0);
+    BlockController* first = gsm->laidBlocks().front().get(); // 16 to 24
+    BlockController* second = gsm->laidBlocks()[1].get();     // 24 to 32
+    gm.lastCheckpointPos3D = {20, 0, 0};
+
+    layAt(300); // the checkpoint's piece is far behind: it and those after it stay
+    EXPECT_FALSE(first->gameObject().destroyPending());
+    EXPECT_FALSE(second->gameObject().destroyPending());
+
+    gm.lastCheckpointPos3D = {26, 0, 0}; // a newer one: the piece before it may go
+    layAt(301);
+    EXPECT_TRUE(first->gameObject().destroyPending());
+    EXPECT_FALSE(second->gameObject().destroyPending());
+
+    // Beyond the reach the course goes as usual, so a course without checkpoints stays bounded.
+    layAt(24 + GameSceneManager::kCheckpointReach * gsm->FARTHEST_BLOCK_DISTANCE + 1);
+    EXPECT_TRUE(second->gameObject().destroyPending());
+    float oldest = 1e9f;
+    for (const auto& h : gsm->laidBlocks())
+        if (BlockController* b = h.get(); b && !b->gameObject().destroyPending())
+            oldest = std::min(oldest, b->transform().position().x);
+    EXPECT_GE(oldest, ball->transform().position().x - gsm->FARTHEST_BLOCK_DISTANCE - 10);
 }
 
 TEST_F(StreamingTest, HazardRowStartsAtThirtyOnEveryLevel) {

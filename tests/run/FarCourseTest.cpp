@@ -1,0 +1,115 @@
+// The real run scene played by the auto-player far along the endless course, where course and
+// ball sit hundreds of thousands of units from the origin, as after hours of play.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "TempFolder.h"
+#include "platform/app/Application.h"
+#include "platform/data/ComponentRegistry.h"
+#include "platform/data/ContentLibrary.h"
+#include "platform/data/SceneFiles.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/scene/World.h"
+#include "platform/services/HeadlessRewardedVideo.h"
+#include "platform/store/KeyValueStore.h"
+#include "progress/Checkpoints.h"
+#include "progress/GameManager.h"
+#include "progress/GameMaster.h"
+#include "progress/StoredKeys.h"
+#include "run/AutoPlayer.h"
+#include "run/GameSceneManager.h"
+#include "run/PlayerController.h"
+#include "run/RunComponents.h"
+
+namespace {
+
+struct FarCourse : ::testing::Test {
+    eng::test::TempFolder data;
+    eng::World world{{.seed = 7, .fixedFrameDelta = 1.0 / 60.0, .logToStderr = false}};
+    AutoPlayer* player = nullptr;
+    GameSceneManager* gsm = nullptr;
+    PlayerController* ball = nullptr;
+
+    /// Loads the endless run with the auto-player and moves its start `far` along x.
+    void startAt(float far) {
+        auto& store = world.provide(std::make_unique<eng::KeyValueStore>(data.path(), world.log()));
+        store.setInt(StoredKeys::ItsLeveln, 0);
+        world.provide<eng::RewardedVideo>(std::make_unique<eng::HeadlessRewardedVideo>(
+            *eng::HeadlessRewardedVideo::parseMode("ready"), world.log()));
+        eng::ComponentRegistry registry;
+        eng::Application::registerEngineComponents(registry);
+        registerRunComponents(registry);
+        ASSERT_TRUE(eng::installContent(world, BLITZORB_TEST_ASSETS, registry).empty());
+        world.find<eng::ContentLibrary>()->addAssetRoot(BLITZORB_GENERATED_DIR); // the sounds
+        GameManager::UseStore(&store);
+        eng::GameObject& holder = world.createObject("AutoPlayer");
+        world.dontDestroyOnLoad(holder);
+        player = &holder.addComponent<AutoPlayer>();
+        player->runs = 1;
+        world.loadScene("Run");
+        ASSERT_TRUE(world.applySceneLoad());
+        world.frame(); // the start screen: the ball has taken its place
+        gsm = world.findWithTag("GM")->getComponent<GameSceneManager>();
+        ball = world.findWithTag("Player")->getComponent<PlayerController>();
+        for (const char* name : {"Start", "Ball", "Main Camera"}) {
+            eng::GameObject* o = world.findByName(name);
+            ASSERT_NE(o, nullptr) << name;
+            o->transform().setPosition(o->transform().position() + eng::Vec3{far, 0, 0});
+        }
+        gsm->layCourseFrom(far + 16);
+        GameMaster::Find(world)->lastCheckpointPos3D = ball->transform().position();
+    }
+
+    float ballX() const { return ball->transform().position().x; }
+};
+
+} // namespace
+
+TEST_F(FarCourse, PlayAndReviveGoOnFourHundredThousandUnitsOut) {
+    const float far = 400000;
+    startAt(far);
+    world.runSeconds(25);
+    AutoPlayer::Run run = player->currentRun();
+    ASSERT_EQ(run.outcome, "running");
+    EXPECT_GT(ballX(), far + 300) << "the ball should have rolled on";
+    EXPECT_GT(run.jumps, 5);
+
+    // The ball jumps over every checkpoint from one some way behind it on, and the run ends
+    // well past it: the revive brings it back there, on course that still stands.
+    eng::Vec3 kept{};
+    for (Checkpoints* c : world.findObjectsOfType<Checkpoints>()) {
+        eng::Vec3 p = c->transform().position();
+        if (p.x < ballX() - 40 && p.x > kept.x)
+            kept = p;
+    }
+    ASSERT_GT(kept.x, far);
+    GameMaster& memory = *GameMaster::Find(world);
+    memory.lastCheckpointPos3D = kept;
+    float reached = 0; // the farthest the ball got
+    auto skipNewerCheckpoints = [&](double seconds, float until) {
+        for (int i = 0; i < static_cast<int>(seconds * 60) && reached < until; ++i) {
+            for (Checkpoints* c : world.findObjectsOfType<Checkpoints>())
+                if (c->transform().position().x > kept.x)
+                    world.destroy(&c->gameObject());
+            world.frame();
+            reached = std::max(reached, ballX());
+        }
+    };
+    // On until the course at that checkpoint is due for removal behind the ball.
+    skipNewerCheckpoints(20, kept.x + gsm->FARTHEST_BLOCK_DISTANCE + 20);
+    ASSERT_EQ(memory.lastCheckpointPos3D, kept);
+    const float end = ballX();
+    ASSERT_GT(end - kept.x, gsm->FARTHEST_BLOCK_DISTANCE + 10);
+
+    const int revives = player->currentRun().revives;
+    gsm->OnGameOver();
+    reached = 0;
+    skipNewerCheckpoints(12, end + 40);
+    run = player->currentRun();
+    EXPECT_EQ(run.outcome, "running");
+    EXPECT_GT(run.revives, revives);
+    EXPECT_LE(run.revives, revives + 2) << "revives that die again at once";
+    EXPECT_GT(reached, end + 40) << "the revived ball should roll on past where the run ended";
+}
