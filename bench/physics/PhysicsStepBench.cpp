@@ -4,10 +4,13 @@
 // Both sides: one static ground box (100 x 1 x 100) and n dynamic unit boxes and 0.5-radius
 // spheres of mass 1 in the same places; Bullet's collision dispatcher (the engine's subclass adds
 // its pair rules), DBVT broadphase and sequential-impulse solver (10 iterations); one 0.02-s step,
-// no sub-steps; no sleeping; angular damping of the engine's default angular drag; the same
+// no sub-steps; bodies never sleep (the static ground does, as Bullet leaves statics and the engine
+// its static colliders); angular damping of the engine's default angular drag; the same
 // continuous-collision threshold and swept radius the engine gives unit shapes; gravity split
 // around Bullet's step as the engine does it (half a kick before, half after, Bullet's own gravity
-// off), so both sides simulate the same motion and meet the same contacts (the "pairs" column).
+// off); bounds refreshed for moving objects only (the engine's static colliders keep theirs until
+// code moves them), so both sides simulate the same motion and meet the same contacts (the "pairs"
+// column).
 //
 // The engine side is a whole World frame: its frame loop and behaviour callbacks, then the physics
 // step with its game work: settings, code moves and queued forces handed to Bullet; every
@@ -18,7 +21,8 @@
 // Two peers: "bullet+pairs" steps and then does the contact work a game on bare Bullet needs for
 // the same events (touching manifolds to sorted pairs with their points, diffed against the
 // previous step into begin, stay and end); "bullet bare" only steps. Neither copies placements
-// out. Ratios are engine / peer.
+// out. Ratios are engine / peer. Last, one line per body count for collecting scripts:
+//   physics step / bullet, N bodies: p50 R, p99 R   (engine / bullet+pairs)
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -80,6 +84,7 @@ struct RawBullet {
 
     RawBullet(int n, bool withPairs) : pairWork(withPairs) {
         world.setGravity(btVector3(0, 0, 0)); // applied around the step, as the engine does
+        world.setForceUpdateAllAabbs(false);  // as the engine: the sleeping static ground's bounds stay
         add(std::make_unique<btBoxShape>(btVector3(50, 0.5f, 50)), 0, {0, 0, 0});
         for (int i = 0; i < n; ++i) {
             std::unique_ptr<btCollisionShape> s;
@@ -101,8 +106,8 @@ struct RawBullet {
         btRigidBody::btRigidBodyConstructionInfo ci(mass, nullptr, s.get(), inertia);
         ci.m_startWorldTransform.setOrigin(btVector3(p.x, p.y, p.z));
         auto b = std::make_unique<btRigidBody>(ci);
-        b->setActivationState(DISABLE_DEACTIVATION); // the engine's bodies never sleep either
         if (mass > 0) {
+            b->setActivationState(DISABLE_DEACTIVATION); // the engine's bodies never sleep either
             // The engine's default angular drag 0.05, as the per-step damping it hands to Bullet.
             b->setDamping(0, 1.0f - std::pow(1.0f + 0.05f * kStep, -1.0f / kStep));
             // The engine's continuous collision for a unit shape: half and 0.4 of its smallest extent.
@@ -204,6 +209,11 @@ int main(int argc, char** argv) {
     int steps = argc > 1 ? std::max(10, std::atoi(argv[1])) : 2000;
     std::printf("%-7s %-13s %10s %10s %10s %10s %8s\n", "bodies", "side", "p50", "p99", "p50 ratio", "p99 ratio",
                 "pairs");
+    struct Ratio {
+        int bodies;
+        double p50, p99;
+    };
+    std::vector<Ratio> ratios;
     for (int n : {100, 300}) {
         Engine engine(n);
         RawBullet paired(n, true);
@@ -234,10 +244,13 @@ int main(int argc, char** argv) {
                     e99 / p99, peerPairs / steps);
         std::printf("%-7d %-13s %8.1fus %8.1fus %10.3f %10.3f %8s\n", n, "bullet bare", b50, b99, e50 / b50, e99 / b99,
                     "");
+        ratios.push_back({n, e50 / p50, e99 / p99});
         // Keeps the peer's event counts observable.
         std::printf("%-7d peer events: %llu begin, %llu stay, %llu end, %llu points\n", n,
                     static_cast<unsigned long long>(paired.begins), static_cast<unsigned long long>(paired.stays),
                     static_cast<unsigned long long>(paired.ends), static_cast<unsigned long long>(paired.pointsSeen));
     }
+    for (const Ratio& r : ratios)
+        std::printf("physics step / bullet, %d bodies: p50 %.3f, p99 %.3f\n", r.bodies, r.p50, r.p99);
     return 0;
 }

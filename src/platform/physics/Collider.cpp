@@ -25,8 +25,8 @@ Vec3 absScale(const Transform& t) {
 Rigidbody* Collider::attachedRigidbody() const {
     // The nearest body that is simulated; a disabled one does not own colliders.
     for (const Transform* t = &transform(); t; t = t->parent())
-        for (Rigidbody* rb : t->gameObject().getComponents<Rigidbody>())
-            if (rb->isActiveAndEnabled())
+        for (const auto& c : t->gameObject().components())
+            if (auto* rb = componentCast<Rigidbody>(c.get()); rb && rb->isActiveAndEnabled())
                 return rb;
     return nullptr;
 }

@@ -32,6 +32,8 @@ struct ColliderShape {
 /// overlaps instead of colliding. Disabling it takes it out of the simulation.
 class Collider : public Behaviour {
 public:
+    Collider() { skipFramePasses(); }
+
     bool isTrigger = false;
 
     /// The body this collider belongs to: the nearest Rigidbody on this object or above it.

@@ -152,9 +152,9 @@ std::optional<RaycastHit> Physics::raycast(Vec3 origin, Vec3 direction, float ma
         maxDistance = 1e6f;
     impl_->sync();
     // Placements moved by code since the last step must count now, not one step late.
-    for (auto& [k, c] : impl_->colliders)
+    for (physics_detail::ColliderRec* c : impl_->colliderList)
         if (c->own)
-            c->own->setWorldTransform(poseOf(c->col->transform()));
+            impl_->placeOwn(*c);
     for (auto& [k, b] : impl_->bodies)
         if (b->body && !b->rb->state().movePosition)
             b->body->setWorldTransform(poseOf(b->rb->transform()));
@@ -182,6 +182,10 @@ std::optional<RaycastHit> Physics::raycast(Vec3 origin, Vec3 direction, float ma
 
 Physics::Impl::Impl(World& w) : world(w) {
     dynamics.setGravity(btVector3(0, 0, 0)); // we apply gravity ourselves, see stepWorld
+    // Bullet refreshes the bounds of active objects only; static colliders and triggers sleep, and
+    // placeOwn refreshes theirs when code moves them. Refreshing a static's bounds every step also
+    // kept it in the broadphase's moving set.
+    dynamics.setForceUpdateAllAabbs(false);
 }
 
 Physics::Impl::~Impl() {
@@ -284,11 +288,10 @@ void Physics::Impl::forgetPairsOf(uint64_t colliderKey) {
 
 BodyRec* Physics::Impl::findBody(const Collider& c) const {
     for (const Transform* t = &c.transform(); t; t = t->parent())
-        for (Rigidbody* rb : t->gameObject().getComponents<Rigidbody>()) {
-            auto it = bodies.find(rb->id().key());
-            if (it != bodies.end())
-                return it->second.get();
-        }
+        for (const auto& comp : t->gameObject().components())
+            if (auto* rb = componentCast<Rigidbody>(comp.get()))
+                if (auto it = bodies.find(rb->id().key()); it != bodies.end())
+                    return it->second.get();
     return nullptr;
 }
 
@@ -345,7 +348,7 @@ void Physics::Impl::attach(ColliderRec& c) {
         flags = btCollisionObject::CF_NO_CONTACT_RESPONSE |
                 (c.body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT);
     c.own->setCollisionFlags(flags);
-    c.own->setActivationState(DISABLE_DEACTIVATION);
+    c.own->setActivationState(ISLAND_SLEEPING); // see setForceUpdateAllAabbs in the constructor
     c.info.kind = c.trigger ? ObjKind::Trigger : ObjKind::Static;
     c.info.body = c.body;
     c.own->setUserPointer(&c.info);
@@ -354,8 +357,26 @@ void Physics::Impl::attach(ColliderRec& c) {
     const Transform& t = c.col->transform();
     c.lastPos = t.position();
     c.lastRot = t.rotation();
+    c.placedChange = changesUpTo(t, nullptr);
     c.own->setWorldTransform(btTransform(toBt(c.lastRot), toBt(c.lastPos)));
     dynamics.addCollisionObject(c.own.get(), -1, -1);
+}
+
+void Physics::Impl::placeOwn(ColliderRec& c) {
+    // Most statics never move: the change counts up the chain tell without computing placements.
+    const Transform& t = *c.tf;
+    const uint64_t changes = changesUpTo(t, nullptr);
+    if (changes == c.placedChange)
+        return;
+    c.placedChange = changes;
+    Vec3 p = t.position();
+    Rotation r = t.rotation();
+    if (p == c.lastPos && r == c.lastRot)
+        return;
+    c.own->setWorldTransform(btTransform(toBt(r), toBt(p)));
+    c.lastPos = p;
+    c.lastRot = r;
+    dynamics.updateSingleAabb(c.own.get());
 }
 
 void Physics::Impl::reshape(ColliderRec& c) {
@@ -406,6 +427,7 @@ void Physics::Impl::checkCollider(ColliderRec& c) {
     // A reparent anywhere above may hand the collider to another body, or leave it static.
     if (!sameAncestors(c)) {
         recordAncestors(c);
+        c.placedChange = kUnplaced; // another chain may sum to the same count
         if (BodyRec* nb = findBody(*c.col); nb != c.body) {
             rehome(c, nb);
             return;
@@ -643,14 +665,7 @@ void Physics::Impl::stepWorld(float dt) {
         if (!c->own)
             continue;
         c->info.anyListens = c->listens();
-        const Transform& t = *c->tf;
-        Vec3 p = t.position();
-        Rotation r = t.rotation();
-        if (!(p == c->lastPos) || !(r == c->lastRot)) {
-            c->own->setWorldTransform(btTransform(toBt(r), toBt(p)));
-            c->lastPos = p;
-            c->lastRot = r;
-        }
+        placeOwn(*c);
     }
 
     dynamics.stepSimulation(dt, 0);
@@ -690,10 +705,39 @@ void Physics::Impl::collectPairs() {
         if (!ia || !ib || !pairAllowed(*m->getBody0(), *m->getBody1()))
             continue; // a manifold left over from before a flag change
         bool trigger = ia->kind == ObjKind::Trigger || ib->kind == ObjKind::Trigger;
+        const float reach = trigger ? 0.0f : kTouchSlop;
+        const int count = m->getNumContacts();
+        if (ia->children.size() <= 1 && ib->children.size() <= 1) {
+            // One collider on each side, the usual case: one pair for the whole manifold.
+            if (!ia->first || !ib->first)
+                continue;
+            const bool aIsBody0 = ia->firstKey < ib->firstKey;
+            PairState* ps = nullptr;
+            for (int j = 0; j < count; ++j) {
+                const btManifoldPoint& pt = m->getContactPoint(j);
+                if (pt.getDistance() > reach)
+                    continue;
+                if (!ps) {
+                    pairs.push_back(aIsBody0 ? PairState{{ia->firstKey, ib->firstKey}, ia->first, ib->first, trigger,
+                                                         ia->anyListens || ib->anyListens, 0, 0}
+                                             : PairState{{ib->firstKey, ia->firstKey}, ib->first, ia->first, trigger,
+                                                         ia->anyListens || ib->anyListens, 0, 0});
+                    ps = &pairs.back();
+                    if (trigger)
+                        break;
+                    ps->firstPoint = static_cast<uint32_t>(points.size());
+                }
+                // Bullet's normal points from body1 towards body0.
+                Vec3 nrm = fromBt(pt.m_normalWorldOnB);
+                points.push_back({fromBt(pt.getPositionWorldOnB()), aIsBody0 ? nrm : -nrm, pt.getDistance()});
+                ++ps->pointCount;
+            }
+            continue;
+        }
         size_t firstOfManifold = pairs.size();
-        for (int j = 0; j < m->getNumContacts(); ++j) {
+        for (int j = 0; j < count; ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
-            if (pt.getDistance() > (trigger ? 0.0f : kTouchSlop))
+            if (pt.getDistance() > reach)
                 continue;
             ColliderRec* ra = ia->colliderAt(pt.m_index0);
             ColliderRec* rb = ib->colliderAt(pt.m_index1);

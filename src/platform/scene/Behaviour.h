@@ -60,8 +60,14 @@ public:
     virtual void onTriggerEnter2D(Collider2D&) {}
     virtual void onTriggerExit2D(Collider2D&) {}
 
+protected:
+    /// For components that override none of fixedUpdate, update and lateUpdate (the physics
+    /// parts): the frame's passes leave them out. Call from the constructor.
+    void skipFramePasses() { framePasses_ = false; }
+
 private:
     friend class World;
+    bool framePasses_ = true;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

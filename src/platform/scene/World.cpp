@@ -122,7 +122,8 @@ Component& World::attachComponent(GameObject& go, std::unique_ptr<Component> c) 
     byType_.added(ref);
     if (ref.isBehaviour()) {
         auto& b = static_cast<Behaviour&>(ref);
-        behaviours_.push_back(&b);
+        if (b.framePasses_)
+            behaviours_.push_back(&b);
         if (!go.inBuild_ && go.activeInHierarchy()) {
             b.awoken_ = true;
             b.everActive_ = true;

@@ -40,6 +40,32 @@ TEST_F(PhysicsTest, ShapeFieldsAndScaleWrittenAtRunTimeTakeEffect) {
     }
 }
 
+// Bullet leaves a static collider's bounds alone between moves; a move by code, of the collider or
+// of a parent, must still reach the simulation and the rays.
+TEST_F(PhysicsTest, StaticColliderMovedByCodeOrThroughItsParentIsMetWhereItWent) {
+    for (bool throughParent : {false, true}) {
+        SCOPED_TRACE(throughParent ? "parent moved" : "collider moved");
+        GameObject& holder = world.createObject("Holder");
+        GameObject& ground = box("Ground", {0, 0, 0}, {4, 1, 4});
+        if (throughParent)
+            ground.transform().setParent(&holder.transform());
+        GameObject& ball = this->ball("Ball", {0, 1.1f, 0});
+        step(30);
+        ASSERT_NEAR(ball.transform().position().y, 1.0f, 0.02f);
+        (throughParent ? holder : ground).transform().setPosition({20, 0, 0});
+        auto hit = physics.raycast({20, 10, 0}, {0, -1, 0}, 20);
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->gameObject, &ground);
+        GameObject& other = this->ball("Other", {20, 1.1f, 0});
+        step(50);
+        EXPECT_LT(ball.transform().position().y, -2.0f); // nothing under it any more
+        EXPECT_NEAR(other.transform().position().y, 1.0f, 0.02f);
+        for (GameObject* o : {&holder, &ground, &ball, &other})
+            world.destroy(o);
+        step();
+    }
+}
+
 TEST_F(PhysicsTest, TriggerGrownAtRunTimeReportsTheBodyNowInside) {
     GameObject& zone = box("Zone", {0, 0, 0}, {1, 1, 1});
     auto* zc = zone.getComponent<BoxCollider>();

@@ -117,6 +117,7 @@ struct ColliderRec {
     ObjInfo info;
     Vec3 lastPos;
     Rotation lastRot;
+    uint64_t placedChange = 0; // change counts up the chain when own was last placed
 
     /// Something on its object or its body's object takes callbacks, as last refreshed.
     bool listens() const {
@@ -127,6 +128,9 @@ struct ColliderRec {
 // Tags on every Bullet object we add, so the pair filter, which runs for every overlapping pair
 // every step, reads only the two objects in hand. User index: kind, plus the kinematic bit on
 // bodies; user index 2: serial of the body the object is or belongs to, 0 for none.
+/// No sum of change counts: the next placement check computes the placement.
+constexpr uint64_t kUnplaced = ~uint64_t{0};
+
 enum : int { kTagStatic = 0, kTagBody = 1, kTagTrigger = 2, kTagKind = 3, kTagKinematic = 4 };
 
 /// Bullet's pair filter with our rules: nothing against its own body, triggers need a body on
@@ -269,6 +273,8 @@ struct Physics::Impl {
     void buildOwnShape(physics_detail::ColliderRec& c);
     void reshape(physics_detail::ColliderRec& c);
     void attach(physics_detail::ColliderRec& c);
+    /// A static collider's or trigger's Bullet object follows its transform, bounds included.
+    void placeOwn(physics_detail::ColliderRec& c);
     void detach(physics_detail::ColliderRec& c);
     void releaseFromBody(physics_detail::ColliderRec& c);
     void rebuild(physics_detail::BodyRec& b);
