@@ -1,6 +1,7 @@
 #include "platform/nrbf/GraphJson.h"
 
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -32,7 +33,49 @@ json typeToJson(const MemberType& t) {
     return nullptr;
 }
 
-MemberType typeFromJson(const json& j) {
+// Where a value sits in the document, for messages: a JSON pointer.
+std::string at(const std::string& path, std::string_view key) { return path + "/" + std::string(key); }
+std::string at(const std::string& path, std::size_t index) { return path + "/" + std::to_string(index); }
+
+[[noreturn]] void refuseAt(const std::string& path, const std::string& reason) {
+    refuse((path.empty() ? std::string("/") : path) + ": " + reason);
+}
+
+const json& member(const json& j, const std::string& path, const char* key) {
+    if (!j.is_object())
+        refuseAt(path, "expected an object");
+    auto it = j.find(key);
+    if (it == j.end())
+        refuseAt(path, std::string("missing \"") + key + "\"");
+    return *it;
+}
+
+const std::string& text(const json& j, const std::string& path) {
+    if (!j.is_string())
+        refuseAt(path, "expected a string");
+    return j.get_ref<const std::string&>();
+}
+
+bool flag(const json& j, const std::string& path, const char* key, bool otherwise) {
+    auto it = j.find(key);
+    if (it == j.end())
+        return otherwise;
+    if (!it->is_boolean())
+        refuseAt(at(path, key), "expected true or false");
+    return it->get<bool>();
+}
+
+// Object ids are Int32 in the stream; anything else would wrap into another object's id.
+std::int32_t objectId(const json& j, const std::string& path) {
+    if (!j.is_number_integer())
+        refuseAt(path, "an object id must be a whole number");
+    if (j.is_number_unsigned() ? j.get<std::uint64_t>() > std::uint64_t(INT32_MAX)
+                               : (j.get<std::int64_t>() < INT32_MIN || j.get<std::int64_t>() > INT32_MAX))
+        refuseAt(path, "object id " + j.dump() + " is outside Int32 (-2^31 to 2^31 - 1)");
+    return static_cast<std::int32_t>(j.get<std::int64_t>());
+}
+
+MemberType typeFromJson(const json& j, const std::string& path) {
     MemberType t;
     if (j.is_string()) {
         std::string s = j.get<std::string>();
@@ -48,7 +91,7 @@ MemberType typeFromJson(const json& j) {
             const bool isArray = s.size() > 2 && s.ends_with("[]");
             auto p = primitiveFromName(isArray ? std::string_view(s).substr(0, s.size() - 2) : std::string_view(s));
             if (!p)
-                refuse("unknown type \"" + s + "\"");
+                refuseAt(path, "unknown type \"" + s + "\"");
             t.binary = isArray ? BinaryType::PrimitiveArray : BinaryType::Primitive;
             t.primitive = *p;
         }
@@ -56,18 +99,18 @@ MemberType typeFromJson(const json& j) {
     }
     if (j.is_object() && j.contains("systemClass")) {
         t.binary = BinaryType::SystemClass;
-        t.className = j.at("systemClass").get<std::string>();
+        t.className = text(j.at("systemClass"), at(path, "systemClass"));
         return t;
     }
     if (j.is_object() && j.contains("class")) {
         t.binary = BinaryType::Class;
-        t.className = j.at("class").get<std::string>();
-        t.library = j.at("library").get<std::string>();
+        t.className = text(j.at("class"), at(path, "class"));
+        t.library = text(member(j, path, "library"), at(path, "library"));
         if (t.library.empty())
-            refuse("class type " + t.className + " with an empty library");
+            refuseAt(at(path, "library"), "class type " + t.className + " with an empty library");
         return t;
     }
-    refuse("a type must be a name, {\"systemClass\": ...} or {\"class\": ..., \"library\": ...}");
+    refuseAt(path, "a type must be a name, {\"systemClass\": ...} or {\"class\": ..., \"library\": ...}");
 }
 
 std::string hexBits(std::uint64_t bits, int digits) {
@@ -101,36 +144,39 @@ json scalar(const Primitive& p) {
     }
 }
 
-Primitive scalarFromJson(const json& j, PrimitiveType type) {
+Primitive scalarFromJson(const json& j, PrimitiveType type, const std::string& path) {
     Primitive p;
     p.type = type;
+    const std::string name(primitiveName(type));
     auto integer = [&](std::int64_t lo, std::uint64_t hi) -> std::uint64_t {
         if (j.is_number_unsigned()) {
             const auto v = j.get<std::uint64_t>();
             if (v > hi)
-                refuse(std::string(primitiveName(type)) + " out of range");
+                refuseAt(path, name + " " + j.dump() + " out of range");
             return v;
         }
         if (!j.is_number_integer())
-            refuse(std::string(primitiveName(type)) + " must be an integer");
+            refuseAt(path, name + " must be a whole number");
         const auto v = j.get<std::int64_t>();
         if (v < lo || (v > 0 && static_cast<std::uint64_t>(v) > hi))
-            refuse(std::string(primitiveName(type)) + " out of range");
+            refuseAt(path, name + " " + j.dump() + " out of range");
         return static_cast<std::uint64_t>(v);
     };
     auto floating = [&](int bytes) -> std::uint64_t {
         if (j.is_string()) {
             const std::string s = j.get<std::string>();
-            if (!s.starts_with("0x"))
-                refuse("a float given as text must be 0x and its bits");
-            std::size_t used = 0;
-            const unsigned long long bits = std::stoull(s.substr(2), &used, 16);
-            if (used != s.size() - 2)
-                refuse("bad float bits " + s);
+            const int digits = bytes * 2;
+            std::uint64_t bits = 0;
+            const char* end = s.data() + s.size();
+            auto [ptr, ec] = s.starts_with("0x") ? std::from_chars(s.data() + 2, end, bits, 16)
+                                                 : std::from_chars_result{s.data(), std::errc::invalid_argument};
+            if (ec != std::errc() || ptr != end || s.size() - 2 > static_cast<std::size_t>(digits))
+                refuseAt(path, name + " given as text must be 0x and at most " + std::to_string(digits) +
+                                   " hex digits of its bits, not \"" + s + "\"");
             return bits;
         }
         if (!j.is_number())
-            refuse(std::string(primitiveName(type)) + " must be a number");
+            refuseAt(path, name + " must be a number");
         const double d = j.get<double>();
         if (bytes == 4)
             return std::bit_cast<std::uint32_t>(static_cast<float>(d));
@@ -139,7 +185,7 @@ Primitive scalarFromJson(const json& j, PrimitiveType type) {
     switch (type) {
     case PrimitiveType::Boolean:
         if (!j.is_boolean())
-            refuse("Boolean must be true or false");
+            refuseAt(path, "Boolean must be true or false");
         p.bits = j.get<bool>() ? 1 : 0;
         break;
     case PrimitiveType::Byte: p.bits = integer(0, 0xFF); break;
@@ -156,9 +202,7 @@ Primitive scalarFromJson(const json& j, PrimitiveType type) {
     case PrimitiveType::Double: p.bits = floating(8); break;
     case PrimitiveType::Char:
     case PrimitiveType::Decimal:
-        if (!j.is_string())
-            refuse(std::string(primitiveName(type)) + " must be a string");
-        p.text = j.get<std::string>();
+        p.text = text(j, path);
         break;
     }
     return p;
@@ -223,70 +267,80 @@ class FromJson {
 public:
     Graph run(const json& doc) {
         if (!doc.is_object() || !doc.contains("objects") || !doc.at("objects").is_array())
-            refuse("expected {\"root\": id, \"objects\": [...]}");
+            refuseAt("", "expected {\"root\": id, \"objects\": [...]}");
         const json& objects = doc.at("objects");
         for (std::size_t i = 0; i < objects.size(); ++i) {
-            const auto id = objects[i].at("id").get<std::int32_t>();
+            const std::string path = at(at("", "objects"), i);
+            const auto id = objectId(member(objects[i], path, "id"), at(path, "id"));
             if (!index_.emplace(id, i).second)
-                refuse("object id " + std::to_string(id) + " used twice");
+                refuseAt(at(path, "id"), "object id " + std::to_string(id) + " used twice");
         }
-        for (const json& j : objects)
-            graph_.add(object(j));
-        graph_.root = lookup(doc.at("root"));
+        for (std::size_t i = 0; i < objects.size(); ++i)
+            graph_.add(object(objects[i], at(at("", "objects"), i)));
+        graph_.root = lookup(member(doc, "", "root"), "/root");
         return std::move(graph_);
     }
 
 private:
-    ObjectIndex lookup(const json& id) {
-        auto it = index_.find(id.get<std::int32_t>());
+    ObjectIndex lookup(const json& id, const std::string& path) {
+        auto it = index_.find(objectId(id, path));
         if (it == index_.end())
-            refuse("no object with id " + id.dump());
+            refuseAt(path, "no object with id " + id.dump());
         return it->second;
     }
-    Value value(const json& j, const MemberType* declared) {
+    Value value(const json& j, const MemberType* declared, const std::string& path) {
         if (j.is_null())
             return Value::null();
         if (j.is_object() && j.size() == 1 && j.contains("ref"))
-            return Value::ref(lookup(j.at("ref")));
+            return Value::ref(lookup(j.at("ref"), at(path, "ref")));
         if (declared && declared->binary == BinaryType::Primitive && !j.is_object())
-            return Value::of(scalarFromJson(j, declared->primitive));
+            return Value::of(scalarFromJson(j, declared->primitive, path));
         if (j.is_object() && j.size() == 1) {
             auto p = primitiveFromName(j.begin().key());
             if (!p)
-                refuse("unknown primitive type \"" + j.begin().key() + "\"");
-            return Value::of(scalarFromJson(j.begin().value(), *p));
+                refuseAt(path, "unknown primitive type \"" + j.begin().key() + "\"");
+            return Value::of(scalarFromJson(j.begin().value(), *p, at(path, j.begin().key())));
         }
-        refuse("a value must be null, {\"ref\": id}, {\"Type\": value} or a plain primitive: " + j.dump());
+        refuseAt(path, "a value must be null, {\"ref\": id}, {\"Type\": value} or a plain primitive");
     }
-    Object object(const json& j) {
+    Object object(const json& j, const std::string& path) {
         Object o;
-        o.id = j.at("id").get<std::int32_t>();
-        o.inlined = j.value("inline", false);
+        o.id = objectId(j.at("id"), at(path, "id"));
+        o.inlined = flag(j, path, "inline", false);
         if (j.contains("class")) {
             ClassObject c;
-            c.name = j.at("class").get<std::string>();
-            c.library = j.value("library", std::string());
-            c.typed = j.value("typed", true);
-            for (const json& jm : j.at("members")) {
+            c.name = text(j.at("class"), at(path, "class"));
+            if (j.contains("library"))
+                c.library = text(j.at("library"), at(path, "library"));
+            c.typed = flag(j, path, "typed", true);
+            const json& members = member(j, path, "members");
+            if (!members.is_array())
+                refuseAt(at(path, "members"), "expected an array");
+            for (std::size_t i = 0; i < members.size(); ++i) {
+                const json& jm = members[i];
+                const std::string mpath = at(at(path, "members"), i);
                 Member m;
-                m.name = jm.at("name").get<std::string>();
+                m.name = text(member(jm, mpath, "name"), at(mpath, "name"));
                 if (c.typed)
-                    m.type = typeFromJson(jm.at("type"));
-                m.value = value(jm.at("value"), c.typed ? &m.type : nullptr);
+                    m.type = typeFromJson(member(jm, mpath, "type"), at(mpath, "type"));
+                m.value = value(member(jm, mpath, "value"), c.typed ? &m.type : nullptr, at(mpath, "value"));
                 c.members.push_back(std::move(m));
             }
             o.body = std::move(c);
         } else if (j.contains("array")) {
             ArrayObject a;
-            a.element = typeFromJson(j.at("array"));
-            a.jagged = j.value("jagged", false);
-            for (const json& item : j.at("items"))
-                a.items.push_back(value(item, &a.element));
+            a.element = typeFromJson(j.at("array"), at(path, "array"));
+            a.jagged = flag(j, path, "jagged", false);
+            const json& items = member(j, path, "items");
+            if (!items.is_array())
+                refuseAt(at(path, "items"), "expected an array");
+            for (std::size_t i = 0; i < items.size(); ++i)
+                a.items.push_back(value(items[i], &a.element, at(at(path, "items"), i)));
             o.body = std::move(a);
         } else if (j.contains("string")) {
-            o.body = StringObject{j.at("string").get<std::string>()};
+            o.body = StringObject{text(j.at("string"), at(path, "string"))};
         } else {
-            refuse("object " + std::to_string(o.id) + " is neither class, array nor string");
+            refuseAt(path, "object " + std::to_string(o.id) + " is neither class, array nor string");
         }
         return o;
     }
@@ -301,11 +355,23 @@ std::string graphToJson(const Graph& graph) { return ToJson(graph).run().dump(2)
 
 std::optional<Error> graphFromJson(std::string_view text, Graph& out) {
     try {
-        out = FromJson().run(json::parse(text));
+        // Deep nesting is refused while parsing: the reader and the library's dump recurse per level,
+        // and no graph written by graphToJson nests more than a few levels.
+        constexpr int kMaxDepth = 64;
+        json doc = json::parse(text, [](int depth, json::parse_event_t, json&) {
+            if (depth > kMaxDepth)
+                refuse("JSON nested deeper than " + std::to_string(kMaxDepth) + " levels");
+            return true;
+        });
+        out = FromJson().run(doc);
     } catch (const Refused& refused) {
         return Error{0, refused.reason};
     } catch (const json::exception& e) {
-        return Error{0, e.what()};
+        std::string what = e.what();
+        // Drop the library's "[json.exception.parse_error.101] " prefix.
+        if (auto pos = what.find("] "); pos != std::string::npos)
+            what = what.substr(pos + 2);
+        return Error{0, "invalid JSON: " + what};
     } catch (const std::exception& e) {
         return Error{0, e.what()};
     }

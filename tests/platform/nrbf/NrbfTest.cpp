@@ -251,3 +251,47 @@ TEST(Nrbf, WriterRefusesValuesThatDoNotFitTheirTypes) {
 }
 
 } // namespace
+
+TEST(Nrbf, EncodeNamesTheJsonValueThatIsWrong) {
+    // One string object as the root, its parts replaced case by case.
+    auto doc = [](const std::string& object, const std::string& root = "1") {
+        return "{\"root\": " + root + ", \"objects\": [" + object + "]}";
+    };
+    auto member = [](const std::string& type, const std::string& value) {
+        return "{\"id\": 1, \"class\": \"C\", \"library\": \"L\", \"members\": [{\"name\": \"m\", \"type\": " + type +
+               ", \"value\": " + value + "}]}";
+    };
+    const struct {
+        std::string json;
+        std::string reason;
+    } cases[] = {
+        {doc("{\"id\": 3000000000, \"string\": \"s\"}", "3000000000"),
+         "/objects/0/id: object id 3000000000 is outside Int32 (-2^31 to 2^31 - 1)"},
+        {doc("{\"id\": -2147483649, \"string\": \"s\"}"), "/objects/0/id: object id -2147483649 is outside Int32 (-2^31 to 2^31 - 1)"},
+        {doc("{\"id\": 1, \"string\": \"s\"}", "4294967297"), "/root: object id 4294967297 is outside Int32 (-2^31 to 2^31 - 1)"},
+        {doc("{\"id\": \"one\", \"string\": \"s\"}"), "/objects/0/id: an object id must be a whole number"},
+        {doc("{\"string\": \"s\"}"), "/objects/0: missing \"id\""},
+        {doc(member("\"Double\"", "\"0xzz\"")),
+         "/objects/0/members/0/value: Double given as text must be 0x and at most 16 hex digits of its bits, not \"0xzz\""},
+        {doc(member("\"Single\"", "\"0x1ffffffff\"")),
+         "/objects/0/members/0/value: Single given as text must be 0x and at most 8 hex digits of its bits, not \"0x1ffffffff\""},
+        {doc(member("\"Int32\"", "2147483648")), "/objects/0/members/0/value: Int32 2147483648 out of range"},
+        {doc(member("\"Byte\"", "1.5")), "/objects/0/members/0/value: Byte must be a whole number"},
+        {doc(member("\"Object\"", "{\"Int16\": 40000}")), "/objects/0/members/0/value/Int16: Int16 40000 out of range"},
+        {doc(member("\"Object\"", "{\"ref\": 9}")), "/objects/0/members/0/value/ref: no object with id 9"},
+        {doc(member("\"Nope\"", "1")), "/objects/0/members/0/type: unknown type \"Nope\""},
+        {doc("{\"id\": 1, \"class\": \"C\", \"members\": [{\"name\": 5, \"type\": \"Int32\", \"value\": 1}]}"),
+         "/objects/0/members/0/name: expected a string"},
+        {doc("{\"id\": 1, \"class\": \"C\", \"inline\": 1, \"members\": []}"), "/objects/0/inline: expected true or false"},
+        {doc("{\"id\": 1, \"array\": \"Int32\", \"items\": {}}"), "/objects/0/items: expected an array"},
+        {doc(member("\"Double\"", "1e400")), "invalid JSON: number overflow parsing '1e400'"},
+        {std::string(100000, '[') + std::string(100000, ']'), "JSON nested deeper than 64 levels"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json.substr(0, 120));
+        Graph g;
+        const auto error = graphFromJson(c.json, g);
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->reason, c.reason);
+    }
+}
