@@ -28,6 +28,7 @@
 #include "progress/StoredKeys.h"
 #include "run/AutoPlayer.h"
 #include "run/RunComponents.h"
+#include "run/RunOutcome.h"
 
 // Every heap allocation of the process, C++ and C alike (Bullet and SQLite allocate with malloc):
 // glibc lets the program replace the malloc family and reach its own through the __libc_ names.
@@ -139,12 +140,12 @@ int main(int argc, char** argv) {
                 worstCost = costs.back();
                 worstAt = world.time().timeAsDouble() - startGame;
             }
-            if (run.outcome != "running")
+            if (run.outcome != RunOutcome::Running)
                 break;
         }
         AutoPlayer::Run run = player.currentRun();
-        if (costs.empty() || run.outcome != "cleared") {
-            std::fprintf(stderr, "level %d was not cleared (%s)\n", level, run.outcome.c_str());
+        if (costs.empty() || run.outcome != RunOutcome::Cleared) {
+            std::fprintf(stderr, "level %d was not cleared (%s)\n", level, outcomeName(run.outcome));
             code = 1;
         }
         double wall = 0;
@@ -158,7 +159,7 @@ int main(int argc, char** argv) {
             return sorted.empty() ? 0.0 : sorted[std::min(sorted.size() - 1, static_cast<size_t>(p * sorted.size()))];
         };
         std::printf("level %d seed %llu: %s, score %d, %d jumps, %d revives\n", level,
-                    static_cast<unsigned long long>(seed), run.outcome.c_str(), run.score, run.jumps, run.revives);
+                    static_cast<unsigned long long>(seed), outcomeName(run.outcome), run.score, run.jumps, run.revives);
         std::printf("frames %zu, game %.2f s, wall %.3f s: %.1f game seconds per wall second\n", costs.size(), game,
                     wall, wall > 0 ? game / wall : 0.0);
         std::sort(allocs.begin(), allocs.end());

@@ -234,8 +234,8 @@ void AutoPlayer::tally(Run& r, const GameSceneManager& gsm) const {
     r.coins = storedCoins() - coinsAtStart_;
 }
 
-void AutoPlayer::finishRun(const std::string& outcome, const GameSceneManager& gsm) {
-    if (runs_.empty() || runs_.back().outcome != "running")
+void AutoPlayer::finishRun(RunOutcome outcome, const GameSceneManager& gsm) {
+    if (runs_.empty() || runs_.back().outcome != RunOutcome::Running)
         return;
     Run& r = runs_.back();
     r.outcome = outcome;
@@ -278,7 +278,7 @@ void AutoPlayer::update() {
         playRun(*gsm, *ball);
         return;
     }
-    if (!runs_.empty() && runs_.back().outcome == "cleared" && director->id() == director_) {
+    if (!runs_.empty() && runs_.back().outcome == RunOutcome::Cleared && director->id() == director_) {
         // The ball rolls on over the finish until the reload; so does the score.
         tally(runs_.back(), *gsm);
         // A person keeps the ball alive until the next level loads: a death now would stop the
@@ -312,19 +312,19 @@ void AutoPlayer::playRun(GameSceneManager& gsm, PlayerController& ball) {
     if (gsm.gameOver) {
         if (scale > 0) {
             // The level win keeps the game running; a game over stops it.
-            finishRun("cleared", gsm);
+            finishRun(RunOutcome::Cleared, gsm);
             return;
         }
         if (reviveTries_ > 0) {
             // Revive was pressed and nothing changed: no video to watch.
-            finishRun("game over", gsm);
+            finishRun(RunOutcome::GameOver, gsm);
             return;
         }
         if (menu && onScreen(menu->ADButton.get()) && press("ReviveAD")) {
             ++reviveTries_;
             return;
         }
-        finishRun("game over", gsm);
+        finishRun(RunOutcome::GameOver, gsm);
         return;
     }
     if (reviveTries_ > 0) {

@@ -9,6 +9,7 @@
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Fields.h"
 #include "platform/scene/ObjectId.h"
+#include "run/RunOutcome.h"
 
 class GameSceneManager;
 class PlayerController;
@@ -35,7 +36,7 @@ public:
     /// What became of the runs played so far; the last one is the current run.
     struct Run {
         int level = 0;
-        std::string outcome = "running";
+        RunOutcome outcome = RunOutcome::Running;
         int score = 0;
         int coins = 0;
         int revives = 0;
@@ -43,7 +44,7 @@ public:
     };
     const std::vector<Run>& playedRuns() const { return runs_; }
     /// Level, outcome and score of the current (or last) run; a run not yet started reads as
-    /// level 0, "running".
+    /// level 0, running.
     Run currentRun() const;
 
     void update() override;
@@ -97,7 +98,7 @@ private:
     bool buildModel(PlayerController& ball, Model& m, Ball& b);
     /// The run's score and the coins it has earned so far.
     void tally(Run& r, const GameSceneManager& gsm) const;
-    void finishRun(const std::string& outcome, const GameSceneManager& gsm);
+    void finishRun(RunOutcome outcome, const GameSceneManager& gsm);
     int storedCoins() const;
 
     std::vector<Run> runs_;

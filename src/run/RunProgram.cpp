@@ -20,6 +20,7 @@
 #include "run/AutoPlayer.h"
 #include "run/GameSceneManager.h"
 #include "run/RunComponents.h"
+#include "run/RunOutcome.h"
 
 namespace {
 
@@ -41,11 +42,11 @@ nlohmann::json summarize(eng::World& world) {
             run.level = gsm->currentLevel;
             run.score = gsm->score;
             if (gsm->gameOver)
-                run.outcome = world.time().timeScale() > 0 ? "cleared" : "game over";
+                run.outcome = world.time().timeScale() > 0 ? RunOutcome::Cleared : RunOutcome::GameOver;
         }
     }
     s["level"] = run.level;
-    s["outcome"] = run.outcome;
+    s["outcome"] = outcomeName(run.outcome);
     s["score"] = run.score;
     s["coins"] = run.coins;
     s["revives"] = run.revives;

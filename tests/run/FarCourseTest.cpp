@@ -72,7 +72,7 @@ TEST_F(FarCourse, PlayAndReviveGoOnFourHundredThousandUnitsOut) {
     startAt(far);
     world.runSeconds(25);
     AutoPlayer::Run run = player->currentRun();
-    ASSERT_EQ(run.outcome, "running");
+    ASSERT_EQ(run.outcome, RunOutcome::Running);
     EXPECT_GT(ballX(), far + 300) << "the ball should have rolled on";
     EXPECT_GT(run.jumps, 5);
 
@@ -108,7 +108,7 @@ TEST_F(FarCourse, PlayAndReviveGoOnFourHundredThousandUnitsOut) {
     reached = 0;
     skipNewerCheckpoints(12, end + 40);
     run = player->currentRun();
-    EXPECT_EQ(run.outcome, "running");
+    EXPECT_EQ(run.outcome, RunOutcome::Running);
     EXPECT_GT(run.revives, revives);
     EXPECT_LE(run.revives, revives + 2) << "revives that die again at once";
     EXPECT_GT(reached, end + 40) << "the revived ball should roll on past where the run ended";
