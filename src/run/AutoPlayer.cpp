@@ -261,13 +261,15 @@ void AutoPlayer::update() {
     eng::GameObject* ballObject = w.findWithTag("Player");
     PlayerController* ball = ballObject ? ballObject->getComponent<PlayerController>() : nullptr;
     if (!gsm || !ball) {
-        // A menu: go to the first run scene it leads to (build indexes from 2 on).
+        // A menu: go to the first run scene it leads to (build indexes from 2 on). Links by name
+        // lead into the other mode, which is not this player's to play.
         if (played || now - sceneSince_ < startDelay)
             return;
         for (eng::Button* b : w.objectsOfType<eng::Button>())
             for (const eng::OperationCall& call : b->onClick)
                 if (auto* link = dynamic_cast<SceneLink*>(call.target.get()))
-                    if (call.operation == "Load" && link->buildIndex >= 2 && b->isInteractable()) {
+                    if (call.operation == "Load" && link->sceneName.empty() && link->buildIndex >= 2 &&
+                        b->isInteractable()) {
                         b->click();
                         sceneSince_ = now + 1e9; // pressed once; the load resets the clock
                         return;

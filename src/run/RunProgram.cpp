@@ -1,9 +1,6 @@
 #include "run/RunProgram.h"
 
-#include <CLI/CLI.hpp>
 #include <filesystem>
-#include <iostream>
-#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 
@@ -13,7 +10,6 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/World.h"
 #include "platform/store/KeyValueStore.h"
-#include "platform/store/SafeFile.h"
 #include "platform/ui/UiSystem.h"
 #include "progress/GameManager.h"
 #include "progress/StoredKeys.h"
@@ -24,15 +20,10 @@
 
 namespace {
 
-struct RunOptions {
-    bool autoplay = false;
-    int runs = 1;
-    std::filesystem::path summary;
-};
-
 nlohmann::json summarize(eng::World& world) {
     nlohmann::json s;
     s["scene"] = world.activeSceneName();
+    s["mode"] = "run";
     AutoPlayer::Run run;
     if (auto* player = world.findObjectOfType<AutoPlayer>(true)) {
         run = player->currentRun();
@@ -65,29 +56,20 @@ void installRunProgram(eng::Application& app) {
     registerRunComponents(app.registry());
     app.addContentCheck(runContentCheck());
 
-    auto options = std::make_shared<RunOptions>();
-    CLI::App& cli = app.commandLine();
-    cli.add_flag("--autoplay", options->autoplay, "Let the auto-player press the controls");
-    cli.add_option("--autoplay-runs", options->runs, "Runs the auto-player plays before it stops (default 1)")
-        ->check(eng::wholeNumberIn(1, std::numeric_limits<int>::max(), "1 to 2^31 - 1"));
-    cli.add_option("--summary", options->summary, "Write the run's outcome as JSON to this file at exit");
-
-    app.onWorldReady([options](eng::World& world, const eng::AppOptions&) {
+    app.onWorldReady([](eng::World& world, const eng::AppOptions&) {
         GameManager::UseStore(world.find<eng::KeyValueStore>());
-        if (!options->autoplay)
-            return;
+    });
+    eng::PlayMode mode;
+    mode.name = "run";
+    // The ball-run mode holds every scene no other mode claims: the main menu is its own.
+    mode.autoplay = [](eng::World& world, const eng::AppOptions& options) {
         eng::GameObject& holder = world.createObject("AutoPlayer");
         world.dontDestroyOnLoad(holder);
-        holder.addComponent<AutoPlayer>().runs = options->runs;
-    });
-    app.onShutdown([options, &app](eng::World& world) {
-        if (options->summary.empty())
-            return;
-        // Strings come from content and the store; a bad byte is replaced, not thrown over.
-        std::string text = summarize(world).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-        if (auto err = eng::writeFileAtomically(options->summary, text)) {
-            std::cerr << "The summary was not written: " << err->message() << "\n";
-            app.failExit();
-        }
-    });
+        holder.addComponent<AutoPlayer>().runs = options.autoplayRuns;
+    };
+    // Strings come from content and the store; a bad byte is replaced, not thrown over.
+    mode.summary = [](eng::World& world) {
+        return summarize(world).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    };
+    app.addPlayMode(std::move(mode));
 }

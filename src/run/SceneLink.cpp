@@ -4,10 +4,14 @@
 
 void SceneLink::Load() {
     world().time().setTimeScale(1);
-    world().loadScene(buildIndex);
+    if (sceneName.empty())
+        world().loadScene(buildIndex);
+    else
+        world().loadScene(sceneName);
 }
 
 void SceneLink::reflect(eng::Fields& f) {
     ENG_FIELD(f, buildIndex);
+    ENG_FIELD(f, sceneName);
     f.op("Load", [this] { Load(); });
 }

@@ -6,11 +6,13 @@
 #include "platform/core/FakeClock.h"
 #include "platform/scene/World.h"
 #include "platform/store/KeyValueStore.h"
+#include "platform/store/PersistentDataFolder.h"
 
 namespace eng::test {
 
 /// A headless World for tests: fixed 1/60-s frames, a fixed seed, a fake device clock, a store in
-/// a temporary data folder, log lines kept in memory (not echoed).
+/// a temporary data folder (also the World's persistent data folder), log lines kept in memory
+/// (not echoed).
 class TestWorld {
 public:
     explicit TestWorld(uint64_t seed = 1, double frameDelta = 1.0 / 60.0)
@@ -19,6 +21,7 @@ public:
         clock_ = clock.get();
         world_->setClock(std::move(clock));
         store_ = &world_->provide(std::make_unique<KeyValueStore>(data_.path(), world_->log()));
+        world_->provide(std::make_unique<PersistentDataFolder>(data_.path()));
     }
 
     World& world() { return *world_; }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace eng {
 
@@ -25,6 +26,17 @@ struct AppOptions {
     bool debugOverlay = false;
     std::string ads = "ready";
     std::string leaderboard = "ok";
+    /// Shifts the device clock by this many seconds (checks of wall-clock timers).
+    double clockOffsetSeconds = 0;
+    /// Buttons to press, "NAME" or "NAME@SECONDS", in order.
+    std::vector<std::string> clicks;
+    /// Let the auto-player of a play mode press the controls.
+    bool autoplay = false;
+    int autoplayRuns = 1;
+    /// The mode the auto-player plays; empty: the mode of the start scene.
+    std::string autoplayMode;
+    /// Where the run's outcome goes as JSON at exit; empty: nowhere.
+    std::filesystem::path summary;
 };
 
 } // namespace eng

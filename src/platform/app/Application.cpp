@@ -8,7 +8,12 @@
 #include <iostream>
 #include <limits>
 
+#include "platform/core/DeviceClock.h"
+#include "platform/core/OffsetClock.h"
 #include "platform/store/DataFolder.h"
+#include "platform/store/PersistentDataFolder.h"
+#include "platform/store/SafeFile.h"
+#include "platform/ui/ScriptedClicks.h"
 #include "platform/store/KeyValueStore.h"
 #include "platform/store/PrefsCommand.h"
 #include "platform/app/OptionChecks.h"
@@ -35,8 +40,8 @@
 #include "platform/services/HeadlessLeaderboard.h"
 #include "platform/services/HeadlessNotificationScheduler.h"
 #include "platform/services/HeadlessRewardedVideo.h"
-#include "platform/services/RecordingShareSheet.h"
-#include "platform/services/RecordingUrlOpener.h"
+#include "platform/services/HeadlessShareSheet.h"
+#include "platform/services/HeadlessUrlOpener.h"
 #include "platform/data/Validate.h"
 #include "platform/scene/World.h"
 
@@ -80,6 +85,24 @@ Application::Application(std::string appName, std::string description, std::file
         ->check(CLI::IsMember({"ready", "never", "alternate"}));
     c.add_option("--leaderboard", options_.leaderboard, "Headless leaderboard answers")
         ->check(CLI::IsMember({"ok", "fail"}));
+    c.add_option("--clock-offset", options_.clockOffsetSeconds,
+                 "Shift the device clock by this many seconds (may be negative)")
+        ->check(finiteNumberIn(-1.0e10, 1.0e10, "a number of seconds from -10^10 to 10^10"));
+    c.add_option("--click", options_.clicks,
+                 "Press the first interactable button whose object name or bound operation is NAME, at that "
+                 "game time or as soon as one is pressable (NAME[@SECONDS], repeatable, pressed in order)")
+        ->take_all()
+        ->allow_extra_args(false)
+        ->check([](const std::string& text) {
+            std::string error;
+            return ScriptedClick::parse(text, error) ? std::string() : error;
+        });
+    c.add_flag("--autoplay", options_.autoplay, "Let the auto-player press the controls");
+    c.add_option("--autoplay-runs", options_.autoplayRuns, "Games the auto-player plays before it stops (default 1)")
+        ->check(wholeNumberIn(1, std::numeric_limits<int>::max(), "1 to 2^31 - 1"));
+    c.add_option("--autoplay-mode", options_.autoplayMode,
+                 "Play mode the auto-player plays (default: the mode of the start scene)");
+    c.add_option("--summary", options_.summary, "Write the run's outcome as JSON to this file at exit");
     c.require_subcommand(0, 1);
     // Root options such as --data-dir may follow a sub-command's own arguments.
     c.fallthrough();
@@ -145,6 +168,60 @@ void Application::onWorldReady(std::function<void(World&, const AppOptions&)> ho
 
 void Application::onShutdown(std::function<void(World&)> hook) { shutdown_.push_back(std::move(hook)); }
 
+const PlayMode* Application::modeOf(std::string_view scene) const {
+    for (const PlayMode& m : modes_)
+        if (m.owns && m.owns(scene))
+            return &m;
+    for (const PlayMode& m : modes_)
+        if (!m.owns)
+            return &m;
+    return nullptr;
+}
+
+const PlayMode* Application::modeNamed(std::string_view name) const {
+    for (const PlayMode& m : modes_)
+        if (m.name == name)
+            return &m;
+    return nullptr;
+}
+
+void Application::startAutoplay(World& world) {
+    if (!options_.autoplay)
+        return;
+    const PlayMode* mode =
+        options_.autoplayMode.empty() ? modeOf(world.activeSceneName()) : modeNamed(options_.autoplayMode);
+    if (mode && mode->autoplay)
+        mode->autoplay(world, options_);
+    else
+        world.log().line("Auto-player: no auto-player for the scene \"" + world.activeSceneName() + "\"");
+}
+
+void Application::writeSummary(World& world) {
+    if (options_.summary.empty())
+        return;
+    const PlayMode* mode = modeOf(world.activeSceneName());
+    if (!mode || !mode->summary) {
+        std::cerr << "No summary for the scene \"" << world.activeSceneName() << "\"\n";
+        failed_ = true;
+        return;
+    }
+    if (auto err = writeFileAtomically(options_.summary, mode->summary(world))) {
+        std::cerr << "The summary was not written: " << err->message() << "\n";
+        failed_ = true;
+    }
+}
+
+bool Application::clicksDone(World& world) {
+    auto* clicks = world.find<ScriptedClicks>();
+    if (!clicks || clicks->pending().empty())
+        return true;
+    for (const ScriptedClick& c : clicks->pending()) {
+        std::string line = "Click " + c.name + " was never pressed: no interactable button by that name or operation";
+        world.log().line(line);
+    }
+    return false;
+}
+
 int Application::run(int argc, char** argv) {
     try {
         cli_->parse(argc, argv);
@@ -155,6 +232,13 @@ int Application::run(int argc, char** argv) {
         options_.dataDir = userDataFolder(appName_);
     if (options_.assetsDir.empty())
         options_.assetsDir = defaultAssets_;
+    if (!options_.autoplayMode.empty() && !modeNamed(options_.autoplayMode)) {
+        std::cerr << "--autoplay-mode: unknown mode \"" << options_.autoplayMode << "\"; the modes are:";
+        for (const PlayMode& m : modes_)
+            std::cerr << " " << m.name;
+        std::cerr << "\n";
+        return 2;
+    }
     if (tool_)
         return tool_();
     return runGame();
@@ -188,9 +272,12 @@ int Application::runGame() {
     wo.seed = options_.seed;
     wo.fixedFrameDelta = options_.frameDelta;
     World world(wo);
+    if (options_.clockOffsetSeconds != 0)
+        world.setClock(std::make_unique<OffsetClock>(std::make_unique<DeviceClock>(), options_.clockOffsetSeconds));
     if (!world.log().openFile(options_.dataDir / "log.txt"))
         std::cerr << "Cannot open the log file in " << options_.dataDir << "\n";
     world.provide(std::make_unique<KeyValueStore>(options_.dataDir, world.log()));
+    world.provide(std::make_unique<PersistentDataFolder>(options_.dataDir));
     world.system<InputSystem>();
     installServices(world);
     installPresentation(world, window.get());
@@ -206,11 +293,25 @@ int Application::runGame() {
     for (auto& hook : ready_)
         hook(world, options_);
 
+    if (!options_.clicks.empty()) {
+        ScriptedClicks& clicks = world.system<ScriptedClicks>();
+        for (const std::string& text : options_.clicks) {
+            std::string error;
+            if (auto click = ScriptedClick::parse(text, error))
+                clicks.add(std::move(*click));
+        }
+    }
+
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
     int code = window ? runWindowed(world, *window) : runHeadless(world);
     for (auto& hook : shutdown_)
         hook(world);
+    if (code == 0)
+        writeSummary(world);
+    // A run told to press a button that never came up did not do what was asked of it.
+    if (code == 0 && !clicksDone(world))
+        code = 3;
     return code == 0 && failed_ ? 1 : code;
 }
 
@@ -230,8 +331,8 @@ void Application::installServices(World& world) {
             std::make_unique<DesktopNotificationScheduler>(options_.dataDir, world.clock(), log));
     }
     if (options_.headless) {
-        world.provide<ShareSheet>(std::make_unique<RecordingShareSheet>());
-        world.provide<UrlOpener>(std::make_unique<RecordingUrlOpener>());
+        world.provide<ShareSheet>(std::make_unique<HeadlessShareSheet>(log));
+        world.provide<UrlOpener>(std::make_unique<HeadlessUrlOpener>(log));
     } else {
         auto openUrl = [](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; };
         world.provide<ShareSheet>(std::make_unique<DesktopShareSheet>(
@@ -296,6 +397,7 @@ bool Application::limitReached(const World& world) const {
 int Application::runHeadless(World& world) {
     if (!startScene(world))
         return 1;
+    startAutoplay(world);
     if (options_.frames == 0 && options_.seconds == 0) {
         // A headless run with no limit would never end; a short default keeps scripts safe.
         options_.seconds = 10;
@@ -308,6 +410,7 @@ int Application::runHeadless(World& world) {
 int Application::runWindowed(World& world, Window& window) {
     if (!startScene(world))
         return 1;
+    startAutoplay(world);
     RenderSystem& render = world.system<RenderSystem>();
     auto last = std::chrono::steady_clock::now();
     bool first = true;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/app/AppOptions.h"
+#include "platform/app/PlayMode.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/ContentCheck.h"
 
@@ -54,6 +55,12 @@ public:
     /// Makes the game run exit with status 1 even when it ended well: for a hook whose output
     /// (a summary file, say) could not be written, after it says why.
     void failExit() { failed_ = true; }
+    /// A play mode; a scene belongs to the first mode that claims it, else to the first mode
+    /// without a scene test.
+    void addPlayMode(PlayMode mode) { modes_.push_back(std::move(mode)); }
+    /// The mode a scene belongs to; nullptr when there is none.
+    const PlayMode* modeOf(std::string_view scene) const;
+    const PlayMode* modeNamed(std::string_view name) const;
 
     /// Parses the command line and runs the game or the tool. Returns the exit code.
     int run(int argc, char** argv);
@@ -65,6 +72,9 @@ private:
     void installServices(World& world);
     void installPresentation(World& world, Window* window);
     bool startScene(World& world);
+    void startAutoplay(World& world);
+    void writeSummary(World& world);
+    bool clicksDone(World& world);
     bool limitReached(const World& world) const;
     int runWindowed(World& world, Window& window);
     int runHeadless(World& world);
@@ -79,6 +89,7 @@ private:
     std::vector<std::function<void(World&, const AppOptions&)>> ready_;
     std::vector<std::function<void(World&)>> shutdown_;
     std::vector<std::function<void(World&)>> focusLost_;
+    std::vector<PlayMode> modes_;
     std::string title_;
     std::vector<std::filesystem::path> generatedAssets_;
     std::function<int()> tool_;

@@ -5,6 +5,11 @@
 
 namespace eng {
 
+int64_t Clock::unixSeconds() const {
+    const int64_t t = unixTicks();
+    return t >= 0 ? t / kTicksPerSecond : -((-(t + 1)) / kTicksPerSecond) - 1;
+}
+
 LocalDateTime Clock::localNow() const { return toLocal(unixSeconds(), utcOffsetMinutes()); }
 
 std::string Clock::localString() const {

@@ -12,11 +12,17 @@ struct LocalDateTime {
 };
 
 /// The device clock with the local time zone. Behind an interface so tests can set both.
+/// Readings are 100-ns ticks: stamps that must tell two readings apart within one second (a gift
+/// collected twice in a row) need more than whole seconds.
 class Clock {
 public:
+    static constexpr int64_t kTicksPerSecond = 10'000'000;
+
     virtual ~Clock() = default;
-    /// Seconds since the Unix epoch (UTC).
-    virtual int64_t unixSeconds() const = 0;
+    /// 100-ns ticks since the Unix epoch (UTC).
+    virtual int64_t unixTicks() const = 0;
+    /// Whole seconds since the Unix epoch (UTC), rounded down.
+    int64_t unixSeconds() const;
     /// Minutes east of UTC of the local zone at the current time.
     virtual int utcOffsetMinutes() const = 0;
     /// The current local date and time.

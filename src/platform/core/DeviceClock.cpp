@@ -5,9 +5,10 @@
 
 namespace eng {
 
-int64_t DeviceClock::unixSeconds() const {
+int64_t DeviceClock::unixTicks() const {
     using namespace std::chrono;
-    return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+    using Ticks = duration<int64_t, std::ratio<1, kTicksPerSecond>>;
+    return duration_cast<Ticks>(system_clock::now().time_since_epoch()).count();
 }
 
 int DeviceClock::utcOffsetMinutes() const {

@@ -7,7 +7,7 @@ namespace eng {
 /// The machine's wall clock and its local time zone.
 class DeviceClock final : public Clock {
 public:
-    int64_t unixSeconds() const override;
+    int64_t unixTicks() const override;
     int utcOffsetMinutes() const override;
 };
 

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace eng {
+
+class World;
+struct AppOptions;
+
+/// One way of playing the program offers: which scenes belong to it, its auto-player and the
+/// summary of a run that ends in one of its scenes.
+struct PlayMode {
+    std::string name;
+    /// Whether a scene (by name) belongs to the mode; unset: every scene no other mode claims.
+    std::function<bool(std::string_view scene)> owns;
+    /// Starts the mode's auto-player once the start scene is loaded (--autoplay).
+    std::function<void(World&, const AppOptions&)> autoplay;
+    /// The run's outcome as JSON text (--summary), for a run that ends in one of the mode's scenes.
+    std::function<std::string(World&)> summary;
+};
+
+} // namespace eng
