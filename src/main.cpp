@@ -1,4 +1,5 @@
 #include "platform/app/Application.h"
+#include "hop/HopProgram.h"
 #include "run/RunProgram.h"
 
 int main(int argc, char** argv) {
@@ -7,5 +8,6 @@ int main(int argc, char** argv) {
     app.setWindowTitle("Blitzorb");
     app.addGeneratedAssets(BLITZORB_GENERATED_DIR);
     installRunProgram(app);
+    installHopProgram(app);
     return app.run(argc, argv);
 }

@@ -29,6 +29,18 @@ void Selectable::awake() {
             sprites_[i] = ui.sprite(files[i]->path);
 }
 
+void Selectable::setSpriteStates(const std::string& highlighted, const std::string& pressed,
+                                 const std::string& selected, const std::string& disabled) {
+    UiSystem& ui = world().system<UiSystem>();
+    AssetRef* files[4] = {&highlightedSprite, &pressedSprite, &selectedSprite, &disabledSprite};
+    const std::string* paths[4] = {&highlighted, &pressed, &selected, &disabled};
+    for (int i = 0; i < 4; ++i) {
+        files[i]->path = *paths[i];
+        sprites_[i] = paths[i]->empty() ? nullptr : ui.sprite(*paths[i]);
+    }
+    applyState();
+}
+
 void Selectable::onDisable() {
     pressed_ = hovered_ = false;
     applyState();

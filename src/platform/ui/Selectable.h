@@ -45,6 +45,10 @@ public:
     virtual void pointerUp(Vec2, bool /*over*/) {}
     /// Applies the state's tint or picture to the target graphic.
     void applyState();
+    /// Replaces the pictures of the highlighted, pressed, selected and disabled states (an empty
+    /// path: none) and shows the current state.
+    void setSpriteStates(const std::string& highlighted, const std::string& pressed, const std::string& selected,
+                         const std::string& disabled);
 
     void awake() override;
     void onDisable() override;

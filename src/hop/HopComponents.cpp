@@ -1,0 +1,107 @@
+#include "hop/HopComponents.h"
+
+#include <set>
+#include <string>
+
+#include "hop/HopStartMenu.h"
+#include "hop/LeaderboardController.h"
+#include "hop/ModelsController.h"
+#include "hop/SettingsController.h"
+#include "hop/SplashController.h"
+#include "platform/data/ComponentRegistry.h"
+#include "platform/data/ContentLibrary.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Transform.h"
+
+void registerHopComponents(eng::ComponentRegistry& registry) {
+    registry.add<ModelsController>();
+    registry.add<SplashController>();
+    registry.add<SettingsController>();
+    registry.add<LeaderboardController>();
+    registry.add<HopStartMenu>();
+}
+
+namespace {
+
+struct Site {
+    const std::string& file;
+    std::string at; // JSON path of the component's fields
+};
+
+void need(bool ok, const Site& s, const char* field, const std::string& why, eng::Problems& out) {
+    if (!ok)
+        out.push_back({s.file, s.at + field, why});
+}
+
+void picture(const eng::LoadedContent& content, const eng::AssetRef& ref, const Site& s, const char* field,
+             eng::Problems& out) {
+    if (ref.path.empty())
+        out.push_back({s.file, s.at + field, "no picture"});
+    else if (eng::findAssetFile(content.world, ref.path).empty())
+        out.push_back({s.file, s.at + field, "no picture file \"" + ref.path + "\""});
+}
+
+void checkModels(const eng::LoadedContent& content, const ModelsController& m, const Site& s,
+                 const ModelsController*& first, const std::string*& firstFile, eng::Problems& out) {
+    if (m.inDevelopment)
+        out.push_back({s.file, s.at + "inDevelopment", "development mode in shipped content"});
+    if (m.modelsInfo.empty())
+        out.push_back({s.file, s.at + "modelsInfo", "the model catalogue is empty"});
+    std::set<std::string> names;
+    for (size_t i = 0; i < m.modelsInfo.size(); ++i) {
+        const ModelPrefabsInfo& info = m.modelsInfo[i];
+        const std::string at = s.at + "modelsInfo/" + std::to_string(i) + "/";
+        if (info.modelName.empty())
+            out.push_back({s.file, at + "modelName", "a model without a name"});
+        else if (!names.insert(info.modelName).second)
+            out.push_back({s.file, at + "modelName", "the model name \"" + info.modelName + "\" is used twice"});
+        if (info.modelTexture.path.empty() || eng::findAssetFile(content.world, info.modelTexture.path).empty())
+            out.push_back({s.file, at + "modelTexture", "no texture file \"" + info.modelTexture.path + "\""});
+    }
+    if (!first) {
+        first = &m;
+        firstFile = &s.file;
+    } else if (first->modelsInfo != m.modelsInfo || first->inDevelopment != m.inDevelopment) {
+        // The first one loaded lives on through every scene: a different list elsewhere is never used.
+        out.push_back({s.file, s.at + "modelsInfo", "differs from the model catalogue in " + *firstFile});
+    }
+}
+
+} // namespace
+
+eng::ContentCheck hopContentCheck() {
+    return [](const eng::LoadedContent& content, eng::Problems& out) {
+        const ModelsController* first = nullptr;
+        const std::string* firstFile = nullptr;
+        for (const auto& scene : content.scenes) {
+            for (size_t i = 0; i < scene.objects.size(); ++i) {
+                size_t c = 0;
+                for (const auto& component : scene.objects[i]->components()) {
+                    if (dynamic_cast<const eng::Transform*>(component.get()))
+                        continue;
+                    const Site s{scene.file,
+                                 "/objects/" + std::to_string(i) + "/components/" + std::to_string(c++) + "/fields/"};
+                    if (auto* m = dynamic_cast<const ModelsController*>(component.get())) {
+                        checkModels(content, *m, s, first, firstFile, out);
+                    } else if (auto* st = dynamic_cast<const SettingsController*>(component.get())) {
+                        need(bool(st->soundButton), s, "soundButton", "no sound button", out);
+                        need(bool(st->numberOfGemsText), s, "numberOfGemsText", "no gem count text", out);
+                        picture(content, st->soundOnUnPressed, s, "soundOnUnPressed", out);
+                        picture(content, st->soundOnPressed, s, "soundOnPressed", out);
+                        picture(content, st->soundOffUnPressed, s, "soundOffUnPressed", out);
+                        picture(content, st->soundOffPressed, s, "soundOffPressed", out);
+                    } else if (auto* menu = dynamic_cast<const HopStartMenu*>(component.get())) {
+                        need(bool(menu->numberOfGemsText), s, "numberOfGemsText", "no gem count text", out);
+                        need(bool(menu->leaderboardController), s, "leaderboardController", "no leaderboard", out);
+                        need(!menu->androidLeaderboardID.empty(), s, "androidLeaderboardID", "no leaderboard id", out);
+                        for (size_t t = 0; t < menu->bestScoreTexts.size(); ++t)
+                            need(bool(menu->bestScoreTexts[t]), s, ("bestScoreTexts/" + std::to_string(t)).c_str(),
+                                 "an empty best-score entry", out);
+                    }
+                }
+            }
+        }
+    };
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "platform/data/ContentCheck.h"
+
+namespace eng {
+class ComponentRegistry;
+}
+
+/// Every component of the colour-hop mode.
+void registerHopComponents(eng::ComponentRegistry& registry);
+
+/// The colour-hop mode's scene rules, checked by `validate` so run-time code can rely on them: the
+/// references its screens need are set, every `ModelsController` lists the same non-empty
+/// catalogue of uniquely named models whose textures exist, and none is in development mode.
+eng::ContentCheck hopContentCheck();

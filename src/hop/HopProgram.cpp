@@ -1,0 +1,140 @@
+#include "hop/HopProgram.h"
+
+#include <CLI/CLI.hpp>
+#include <array>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string_view>
+
+#include "hop/CountdownText.h"
+#include "hop/FreeGiftController.h"
+#include "hop/HopComponents.h"
+#include "hop/ModelsController.h"
+#include "hop/ModelsFile.h"
+#include "platform/app/Application.h"
+#include "platform/scene/World.h"
+#include "platform/store/KeyValueStore.h"
+#include "platform/store/SafeFile.h"
+#include "platform/ui/ScriptedClicks.h"
+#include "progress/StoredKeys.h"
+
+namespace {
+
+constexpr std::array<std::string_view, 4> kScenes = {"Splash", "GamePlay", "Settings", "Shop"};
+
+/// The main menu's button into this mode.
+constexpr const char* kModeButton = "ColourHopButton";
+
+struct Key {
+    std::string_view name;
+    bool isInt;
+};
+constexpr std::array<Key, 9> kKeys = {{{StoredKeys::HasLauncedBefore, false},
+                                       {StoredKeys::LaunchCounter, true},
+                                       {StoredKeys::GamesPlayed, true},
+                                       {StoredKeys::Sound, false},
+                                       {StoredKeys::BestScore, true},
+                                       {StoredKeys::NumberOfPickUps, true},
+                                       {StoredKeys::ModelsHaveBeenSavedBefore, false},
+                                       {StoredKeys::FreeGiftsPicked, true},
+                                       {StoredKeys::FreeGiftTimeStamp, false}}};
+
+nlohmann::json catalogue(const std::vector<std::shared_ptr<ModelsNamespace::ModelData>>& models,
+                         const std::shared_ptr<ModelsNamespace::ModelData>& selected) {
+    nlohmann::json list = nlohmann::json::array();
+    for (const auto& m : models)
+        list.push_back({{"number", m->modelNumber}, {"name", m->modelName}, {"unlocked", m->unlocked},
+                        {"selected", m == selected}});
+    return list;
+}
+
+std::string summarize(eng::World& world) {
+    nlohmann::json s;
+    s["scene"] = world.activeSceneName();
+    s["mode"] = "hop";
+    const eng::KeyValueStore* store = world.find<eng::KeyValueStore>();
+    for (const Key& k : kKeys) {
+        const std::string name(k.name);
+        if (!store || !store->hasKey(k.name))
+            s[name] = nullptr;
+        else if (k.isInt)
+            s[name] = store->getInt(k.name);
+        else
+            s[name] = store->getString(k.name);
+    }
+    if (ModelsController* models = ModelsController::instance.get()) {
+        nlohmann::json unlocked = nlohmann::json::array();
+        for (const auto& m : models->models)
+            if (m->unlocked)
+                unlocked.push_back(m->modelNumber);
+        s["models"] = {{"selected", models->selectedModel ? nlohmann::json(models->selectedModel->modelNumber)
+                                                          : nlohmann::json(nullptr)},
+                       {"unlocked", unlocked}};
+    } else {
+        s["models"] = nullptr;
+    }
+    const bool ready = FreeGiftController::checkFreeGiftsStatus();
+    const FreeGiftController::Ticks left = ready ? 0 : FreeGiftController::remainigTimeForFreeGift();
+    s["freeGift"] = {{"ready", ready},
+                     {"text", ready ? std::string() : CountdownText::gameplay(left)},
+                     {"remainingSeconds", static_cast<double>(left) / eng::Clock::kTicksPerSecond}};
+    s["frames"] = world.time().frameCount();
+    s["gameSeconds"] = world.time().timeAsDouble();
+    return s.dump(2) + "\n";
+}
+
+int dumpModels(const std::filesystem::path& file) {
+    std::string bytes;
+    if (auto err = eng::readWholeFile(file, bytes, std::size_t{16} << 20)) {
+        std::cerr << err->message() << "\n";
+        return 1;
+    }
+    ModelsFile::Decoded d = ModelsFile::decode(bytes);
+    if (!d) {
+        std::cerr << file.string() << " is not a model catalogue: " << *d.error << "\n";
+        return 1;
+    }
+    nlohmann::json out;
+    out["models"] = catalogue(d.models.models, d.models.selectedModel);
+    out["selected"] = d.models.selectedModel ? nlohmann::json(d.models.selectedModel->modelNumber) : nlohmann::json(nullptr);
+    std::cout << out.dump(2) << "\n";
+    return 0;
+}
+
+} // namespace
+
+void installHopProgram(eng::Application& app) {
+    registerHopComponents(app.registry());
+    app.addContentCheck(hopContentCheck());
+    app.setAchievementIds({"Achievement01"});
+    app.onWorldReady([](eng::World& world, const eng::AppOptions&) { FreeGiftController::UseWorld(&world); });
+
+    eng::PlayMode mode;
+    mode.name = "hop";
+    mode.owns = [](std::string_view scene) {
+        for (std::string_view s : kScenes)
+            if (s == scene)
+                return true;
+        return false;
+    };
+    mode.autoplay = [](eng::World& world, const eng::AppOptions&) {
+        bool inMode = false;
+        for (std::string_view s : kScenes)
+            inMode = inMode || s == world.activeSceneName();
+        if (!inMode)
+            world.system<eng::ScriptedClicks>().add({kModeButton, std::nullopt});
+        world.log().line("Auto-player: the colour-hop mode has no auto-player yet; it stops at the start menu");
+    };
+    mode.summary = summarize;
+    app.addPlayMode(std::move(mode));
+
+    auto file = std::make_shared<std::filesystem::path>();
+    app.addSubcommand("models", "The ball-model save file", [file](CLI::App& sub) -> std::function<int()> {
+        sub.require_subcommand(1, 1);
+        CLI::App* dump = sub.add_subcommand("dump", "Print a model save file's catalogue as JSON");
+        dump->add_option("FILE", *file, "The save file (modelsInfo.dat in the data folder)")->required();
+        return [file] { return dumpModels(*file); };
+    });
+}
