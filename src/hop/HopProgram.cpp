@@ -82,7 +82,8 @@ std::string summarize(eng::World& world) {
                      {"remainingSeconds", static_cast<double>(left) / eng::Clock::kTicksPerSecond}};
     s["frames"] = world.time().frameCount();
     s["gameSeconds"] = world.time().timeAsDouble();
-    return s.dump(2) + "\n";
+    // Stored strings may hold any bytes; a bad one is replaced, not thrown over.
+    return s.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
 int dumpModels(const std::filesystem::path& file) {
@@ -99,7 +100,7 @@ int dumpModels(const std::filesystem::path& file) {
     nlohmann::json out;
     out["models"] = catalogue(d.models.models, d.models.selectedModel);
     out["selected"] = d.models.selectedModel ? nlohmann::json(d.models.selectedModel->modelNumber) : nlohmann::json(nullptr);
-    std::cout << out.dump(2) << "\n";
+    std::cout << out.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
     return 0;
 }
 
