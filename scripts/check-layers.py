@@ -47,8 +47,9 @@ def layer_of_include(target, including_file, root):
     src = os.path.join(root, "src")
     if os.path.exists(beside) and beside.startswith(src + os.sep):
         return os.path.relpath(beside, src).split(os.sep)[0]
-    first = target.split("/")[0]
-    return first if first in LAYERS and "/" in target else None
+    # "platform/../run/X.h" names run, whatever the folder it passes through.
+    parts = os.path.normpath(target).split(os.sep)
+    return parts[0] if len(parts) > 1 and parts[0] in LAYERS else None
 
 
 def check_sources(root, top, faults):

@@ -59,6 +59,9 @@ class LayerCheck(unittest.TestCase):
             "the lower game layer reaches the ball run by a relative path": (
                 {"src/progress/Key.cpp": '#include "../run/Director.h"\n'},
                 "src/progress/Key.cpp:1: progress includes ../run/Director.h"),
+            "the lower game layer passes through its own folder to the ball run": (
+                {"src/progress/Key.cpp": '#include "progress/../run/Director.h"\n'},
+                "src/progress/Key.cpp:1: progress includes progress/../run/Director.h"),
             "one mode includes the other": (
                 {"src/hop/Shop.cpp": '#include "run/Director.h"\n'},
                 "src/hop/Shop.cpp:1: hop includes run/Director.h"),
