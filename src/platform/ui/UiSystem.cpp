@@ -268,6 +268,13 @@ Font* UiSystem::font(const std::string& path, bool bold) {
             if (auto* content = world_.find<ContentLibrary>()) {
                 // Not found anywhere: name the asset folder's path, so the failure says where it looked.
                 std::filesystem::path found = content->findAsset(p);
+                std::error_code ec;
+                if (found.empty() && std::filesystem::exists(std::filesystem::symlink_status(content->assets() / p, ec))) {
+                    // There but refused (a FIFO, a link out of the folder): never opened.
+                    world_.log().line("cannot read font " + content->assetProblem(p));
+                    fontsByName_[{path, bold}] = nullptr;
+                    return nullptr;
+                }
                 p = found.empty() ? content->assets() / p : found;
             }
         }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "UiFixture.h"
 #include "platform/data/ContentLibrary.h"
 #include "platform/render/RenderSystem.h"
@@ -59,4 +61,19 @@ TEST(UiSceneFile, MenuLoadsLaysOutAndClicks) {
 }
 
 } // namespace
+} // namespace eng
+
+namespace eng {
+
+// A FIFO named as a font would stall the font loader for good: it is refused without being opened.
+TEST(UiSceneFile, AFontThatIsNoRegularFileIsRefusedUnopened) {
+    test::TempFolder assets;
+    std::filesystem::create_directories(assets.path() / "fonts");
+    ASSERT_EQ(::mkfifo((assets.path() / "fonts/Stall.ttf").c_str(), 0600), 0);
+    test::TestWorld tw;
+    tw->provide(std::make_unique<ContentLibrary>(tw.world(), assets.path(), ComponentRegistry{}));
+    EXPECT_EQ(tw->system<UiSystem>().font("fonts/Stall.ttf", false), nullptr);
+    EXPECT_TRUE(tw->log().contains("cannot read font fonts/Stall.ttf is a FIFO, not a regular file"));
+}
+
 } // namespace eng
