@@ -262,7 +262,9 @@ def canvas(f):
 
 
 def menu_scene(title, entries):
-    """A simple screen: a title and a column of buttons, each loading a scene by build index."""
+    """A simple screen: a title and a column of buttons, each loading a scene by build index or, for
+    a scene given by name (the other mode's, whose index may move), by name. An entry may name its
+    button: (caption, destination[, button name])."""
     f = File()
     camera(f, [0, 1.5, -8], [8, 0, 0])
     light(f)
@@ -272,10 +274,13 @@ def menu_scene(title, entries):
     del ball
     ui = canvas(f)
     label(f, ui, "Title", title, (0.5, 1), (0, -120), (900, 120), font=84, bold=True)
-    for i, (caption, index) in enumerate(entries):
-        link = f.obj(caption.title() + "Link", components=[comp("SceneLink", buildIndex=index)])
-        button(f, ui, caption.title() + "Button", caption, (0.5, 0.5), (0, 20 - i * 110), (420, 90),
-               [(cid(link, "SceneLink"), "Load")])
+    for i, (caption, where, *named) in enumerate(entries):
+        name = named[0] if named else caption.title().replace(" ", "")
+        target = {"sceneName": where} if isinstance(where, str) else {"buildIndex": where}
+        link = f.obj(name.replace("Button", "") + "Link", components=[comp("SceneLink", **target)])
+        colour = (0.16, 0.20, 0.30, 1.0) if isinstance(where, int) else (0.55, 0.22, 0.62, 1.0)
+        button(f, ui, name if named else name + "Button", caption, (0.5, 0.5), (0, 20 - i * 110), (420, 90),
+               [(cid(link, "SceneLink"), "Load")], colour=colour)
     return f
 
 
@@ -471,7 +476,7 @@ def main(argv):
     for path, f in effect_templates():
         f.write(os.path.join(res, path + ".json"))
     scenes = os.path.join(out, "scenes")
-    menu_scene("BLITZORB", [("PLAY", 2), ("LEVELS", 1)]).write(os.path.join(scenes, "MainMenu.json"))
+    menu_scene("BLITZORB", [("PLAY", 2), ("LEVELS", 1), ("COLOUR HOP", "Splash", "ColourHopButton")]).write(os.path.join(scenes, "MainMenu.json"))
     menu_scene("LEVELS", [("CONTINUE", 2), ("BACK", 0)]).write(os.path.join(scenes, "LevelSelection.json"))
     run_scene().write(os.path.join(scenes, "Run.json"))
     write_build_list(os.path.join(out, "build.json"))

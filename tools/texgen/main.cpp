@@ -188,6 +188,35 @@ Bitmap icon(const std::string& name) {
     return b;
 }
 
+// The sound toggle: a round button with a speaker, sound waves when on, a cross when off; the
+// pressed pictures are darker.
+Bitmap soundToggle(bool on, bool pressed) {
+    const int s = 128;
+    Bitmap b(s, s);
+    const float k = pressed ? 0.72f : 1.0f;
+    const Rgba face = on ? Rgba(0.16f * k, 0.72f * k, 0.46f * k) : Rgba(0.82f * k, 0.3f * k, 0.32f * k);
+    fill(b, Rgba(0, 0, 0, 0.3f), circle(64, 68, 60));
+    fill(b, face, circle(64, 64, 60));
+    const Rgba ink = Rgba(k, k, k);
+    fill(b, ink, roundRect(28, 50, 46, 78, 3));
+    fill(b, ink, [](float x, float y) {
+        // The speaker's cone: a trapezoid opening to the right.
+        float half = 14 + (x - 44) * 0.9f;
+        return std::max(std::max(44 - x, x - 66), std::abs(y - 64) - half);
+    });
+    if (on) {
+        for (float r : {16.0f, 30.0f})
+            fill(b, ink, [r](float x, float y) {
+                float ring = std::abs(std::hypot(x - 66, y - 64) - r) - 4;
+                return std::max(ring, std::max(70 - x, std::abs(y - 64) - r * 0.8f));
+            });
+    } else {
+        fill(b, ink, capsule(76, 50, 102, 78, 5));
+        fill(b, ink, capsule(76, 78, 102, 50, 5));
+    }
+    return b;
+}
+
 Bitmap grid() {
     const int s = 256;
     Bitmap b(s, s, Rgba(0.82f, 0.84f, 0.88f));
@@ -219,6 +248,11 @@ int main(int argc, char** argv) {
     }
     for (const char* n : {"coin", "gem", "star", "pause", "play", "circle", "button", "panel", "gift"})
         ok &= save(out / "pictures/ui" / (std::string(n) + ".png"), icon(n));
+    for (bool on : {true, false})
+        for (bool pressed : {false, true})
+            ok &= save(out / "pictures/ui" /
+                           (std::string("sound_") + (on ? "on" : "off") + (pressed ? "_pressed" : "") + ".png"),
+                       soundToggle(on, pressed));
     ok &= save(out / "textures/grid.png", grid());
     return ok ? 0 : 1;
 }
