@@ -5,6 +5,7 @@
 #include <array>
 #include <chrono>
 #include <csignal>
+#include <future>
 #include <iostream>
 #include <limits>
 
@@ -249,9 +250,35 @@ int Application::runGame() {
         std::cerr << "Cannot create the data folder " << options_.dataDir << ": " << err->reason << "\n";
         return 1;
     }
-    // The window and its GL context must outlive the World, whose renderer frees GL objects.
+    // Opening the window (video, the GL driver) is most of the time to the first frame, so the
+    // World (store, services, content) is made on another thread meanwhile; GL work waits for
+    // both. The window and its GL context must outlive the World, whose renderer frees GL objects.
     std::unique_ptr<Window> window;
+    std::unique_ptr<World> made;
+    Problems listProblems;
+    auto makeWorld = [&] {
+        made.reset();
+        WorldOptions wo;
+        wo.seed = options_.seed;
+        wo.fixedFrameDelta = options_.frameDelta;
+        made = std::make_unique<World>(wo);
+        World& w = *made;
+        if (options_.clockOffsetSeconds != 0)
+            w.setClock(std::make_unique<OffsetClock>(std::make_unique<DeviceClock>(), options_.clockOffsetSeconds));
+        if (!w.log().openFile(options_.dataDir / "log.txt"))
+            std::cerr << "Cannot open the log file in " << options_.dataDir << "\n";
+        w.provide(std::make_unique<KeyValueStore>(options_.dataDir, w.log()));
+        w.provide(std::make_unique<PersistentDataFolder>(options_.dataDir));
+        w.system<InputSystem>();
+        installServices(w);
+        installPresentation(w);
+        listProblems = installContent(w, options_.assetsDir, registry_);
+        // Textures, clips and fonts are looked up through the content library's folders too.
+        for (const auto& root : generatedAssets_)
+            w.find<ContentLibrary>()->addAssetRoot(root);
+    };
     if (!options_.headless) {
+        auto building = std::async(std::launch::async, makeWorld);
         Log windowLog;
         WindowOptions wopt;
         wopt.title = title_.empty() ? appName_ : title_;
@@ -260,31 +287,22 @@ int Application::runGame() {
         wopt.offscreen = options_.offscreen;
         std::string error;
         window = Window::create(wopt, windowLog, error);
+        building.get();
         if (!window) {
             std::cerr << "No window: " << error << "\n";
             if (options_.offscreen)
                 return 1;
             std::cerr << "Running headless instead.\n";
             options_.headless = true;
+            // Made for a window (desktop services, a sound device): again, as a headless run.
+            makeWorld();
         }
+    } else {
+        makeWorld();
     }
-    WorldOptions wo;
-    wo.seed = options_.seed;
-    wo.fixedFrameDelta = options_.frameDelta;
-    World world(wo);
-    if (options_.clockOffsetSeconds != 0)
-        world.setClock(std::make_unique<OffsetClock>(std::make_unique<DeviceClock>(), options_.clockOffsetSeconds));
-    if (!world.log().openFile(options_.dataDir / "log.txt"))
-        std::cerr << "Cannot open the log file in " << options_.dataDir << "\n";
-    world.provide(std::make_unique<KeyValueStore>(options_.dataDir, world.log()));
-    world.provide(std::make_unique<PersistentDataFolder>(options_.dataDir));
-    world.system<InputSystem>();
-    installServices(world);
-    installPresentation(world, window.get());
-    Problems listProblems = installContent(world, options_.assetsDir, registry_);
-    // Textures, clips and fonts are looked up through the content library's folders too.
-    for (const auto& root : generatedAssets_)
-        world.find<ContentLibrary>()->addAssetRoot(root);
+    World& world = *made;
+    if (window)
+        attachWindow(world, *window);
     if (!listProblems.empty()) {
         for (const auto& p : listProblems)
             std::cerr << p.text() << "\n";
@@ -344,34 +362,35 @@ void Application::installServices(World& world) {
     world.system<ServicePump>();
 }
 
-void Application::installPresentation(World& world, Window* window) {
-    RenderSystem& render = world.system<RenderSystem>();
-    if (window) {
-        std::string error;
-        if (auto gl = GlRenderer::create(error))
-            render.setRenderer(std::move(gl));
-        else
-            world.log().line("GL renderer not started: " + error);
-        render.setScreenSize(window->width(), window->height());
-        window->setFocusLostCallback([this, &world] {
-            for (auto& hook : focusLost_)
-                hook(world);
-        });
-        world.log().line("GL: " + window->glDescription());
-        world.provide(std::make_unique<ScreenshotKey>(world, options_.dataDir));
-    } else {
-        render.setScreenSize(options_.width, options_.height);
-    }
+void Application::installPresentation(World& world) {
+    // The null renderer lays out for the asked-for size until a window gives its own.
+    world.system<RenderSystem>().setScreenSize(options_.width, options_.height);
     world.system<UiSystem>();
     world.system<DebugOverlay>().setVisible(options_.debugOverlay);
     AudioSystem& audio = world.system<AudioSystem>();
-    if (window && !options_.offscreen) {
+    if (!options_.headless && !options_.offscreen) {
         std::string error;
         if (auto al = OpenAlDevice::open(error))
             audio.setDevice(std::move(al));
         else
             world.log().line("No audio device (" + error + "); sound is silent");
     }
+}
+
+void Application::attachWindow(World& world, Window& window) {
+    RenderSystem& render = world.system<RenderSystem>();
+    std::string error;
+    if (auto gl = GlRenderer::create(error))
+        render.setRenderer(std::move(gl));
+    else
+        world.log().line("GL renderer not started: " + error);
+    render.setScreenSize(window.width(), window.height());
+    window.setFocusLostCallback([this, &world] {
+        for (auto& hook : focusLost_)
+            hook(world);
+    });
+    world.log().line("GL: " + window.glDescription());
+    world.provide(std::make_unique<ScreenshotKey>(world, options_.dataDir));
 }
 
 bool Application::startScene(World& world) {

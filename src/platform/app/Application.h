@@ -70,7 +70,9 @@ public:
 private:
     int runGame();
     void installServices(World& world);
-    void installPresentation(World& world, Window* window);
+    /// Rendering, UI and sound without the window: the null renderer until attachWindow.
+    void installPresentation(World& world);
+    void attachWindow(World& world, Window& window);
     bool startScene(World& world);
     void startAutoplay(World& world);
     void writeSummary(World& world);

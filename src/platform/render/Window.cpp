@@ -18,12 +18,15 @@ struct Window::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     std::vector<SDL_GameController*> pads;
+    bool gamepads = false, gamepadsTried = false;
 };
 
 std::unique_ptr<Window> Window::create(const WindowOptions& options, Log& log, std::string& error) {
     if (options.offscreen)
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
+    // Gamepads start after the first frame is shown (swap): their scan of the devices is work
+    // the first frame does not need.
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot start video: ") + SDL_GetError();
         return nullptr;
     }
@@ -47,14 +50,14 @@ std::unique_ptr<Window> Window::create(const WindowOptions& options, Log& log, s
                                     options.width, options.height, flags);
     if (!impl->window) {
         error = std::string("cannot create the window: ") + SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return nullptr;
     }
     impl->context = SDL_GL_CreateContext(impl->window);
     if (!impl->context) {
         error = std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError();
         SDL_DestroyWindow(impl->window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return nullptr;
     }
     SDL_GL_MakeCurrent(impl->window, impl->context);
@@ -78,7 +81,9 @@ Window::~Window() {
         SDL_GameControllerClose(pad);
     SDL_GL_DeleteContext(impl_->context);
     SDL_DestroyWindow(impl_->window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
+    if (impl_->gamepads)
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
 std::string Window::glDescription() const {
@@ -173,6 +178,13 @@ bool Window::pumpEvents(World& world) {
     return running;
 }
 
-void Window::swap() { SDL_GL_SwapWindow(impl_->window); }
+void Window::swap() {
+    SDL_GL_SwapWindow(impl_->window);
+    // Pads already plugged in arrive as device-added events at the next pump.
+    if (!impl_->gamepadsTried) {
+        impl_->gamepadsTried = true;
+        impl_->gamepads = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    }
+}
 
 } // namespace eng

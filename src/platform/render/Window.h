@@ -42,7 +42,7 @@ public:
     /// RenderSystem (so cameras and the UI follow a resize in this frame). Call before
     /// World::frame, so input is read at the start of the frame.
     bool pumpEvents(World& world);
-    /// Presents the finished frame (waits for vsync when on).
+    /// Presents the finished frame (waits for vsync when on). Gamepads start after the first.
     void swap();
 
     /// Drawable size in pixels (differs from the window size on high-density screens).
