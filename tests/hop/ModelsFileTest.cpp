@@ -5,6 +5,7 @@
 #include "hop/ModelsFile.h"
 #include "platform/nrbf/NrbfReader.h"
 #include "platform/nrbf/NrbfWriter.h"
+#include "platform/store/SafeFile.h"
 
 using namespace eng::nrbf;
 using ModelsNamespace::ModelData;
@@ -143,4 +144,19 @@ TEST(ModelsFile, ASelectionOutsideTheArrayIsDroppedForTheCallerToRepair) {
     d = ModelsFile::decode(ModelsFile::encode(copy));
     ASSERT_TRUE(d) << *d.error;
     EXPECT_EQ(d.models.selectedModel, nullptr);
+}
+
+TEST(ModelsFile, AFileTheStandardSerializerWroteRoundTripsByteForByte) {
+    // Written by BinaryFormatter (Mono) from a game file: model 3 owned and selected, model 5
+    // renamed with accented letters. The selection comes before its element in the stream, so the
+    // element ids have a gap.
+    std::string bytes;
+    ASSERT_FALSE(eng::readWholeFile(BLITZORB_TEST_SOURCE_DIR "/tests/hop/interop/mono-selected-3.dat", bytes));
+    ModelsFile::Decoded d = ModelsFile::decode(bytes);
+    ASSERT_TRUE(d) << *d.error;
+    ASSERT_EQ(d.models.models.size(), 12u);
+    EXPECT_EQ(d.models.selectedModel, d.models.models[3]);
+    EXPECT_TRUE(d.models.models[3]->unlocked);
+    EXPECT_EQ(d.models.models[5]->modelName, "Gold \xc3\xa9t\xc3\xa9");
+    EXPECT_EQ(ModelsFile::encode(d.models), bytes);
 }

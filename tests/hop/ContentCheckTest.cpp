@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "TestWorld.h"
+#include "hop/HopComponents.h"
+#include "hop/ModelsController.h"
+#include "hop/SettingsController.h"
+
+namespace {
+
+bool has(const eng::Problems& problems, const std::string& file, const std::string& pathEnd, const std::string& words) {
+    return std::any_of(problems.begin(), problems.end(), [&](const eng::Problem& p) {
+        return p.file == file && p.path.ends_with(pathEnd) && p.reason.find(words) != std::string::npos;
+    });
+}
+
+TEST(HopContentCheck, CatalogueAndSettingsRules) {
+    eng::test::TestWorld tw;
+    eng::World& world = tw.world();
+    auto controller = [&](std::vector<ModelPrefabsInfo> info, bool development) {
+        eng::GameObject& o = world.createTemplateObject("Models");
+        auto& m = o.addComponent<ModelsController>();
+        m.modelsInfo = std::move(info);
+        m.inDevelopment = development;
+        return &o;
+    };
+    const eng::AssetRef missing{eng::AssetKind::Texture, "textures/balls/none.png"};
+    eng::GameObject* first = controller({{"Classic", missing}, {"Lava", missing}, {"Classic", missing}}, true);
+    eng::GameObject* other = controller({{"Classic", missing}}, false);
+    eng::GameObject* empty = controller({}, false);
+    eng::GameObject& screen = world.createTemplateObject("Settings");
+    screen.addComponent<SettingsController>().soundOnPressed.path = "pictures/ui/none.png";
+
+    eng::LoadedContent content{world, {{"A", "scenes/A.json", {first, &screen}}, {"B", "scenes/B.json", {other, empty}}}, {}};
+    eng::Problems problems;
+    hopContentCheck()(content, problems);
+    EXPECT_TRUE(has(problems, "scenes/A.json", "/inDevelopment", "development mode"));
+    EXPECT_TRUE(has(problems, "scenes/A.json", "/modelsInfo/2/modelName", "used twice"));
+    EXPECT_TRUE(has(problems, "scenes/A.json", "/modelsInfo/0/modelTexture", "no texture file"));
+    EXPECT_TRUE(has(problems, "scenes/B.json", "/objects/0/components/0/fields/modelsInfo", "differs"));
+    EXPECT_TRUE(has(problems, "scenes/B.json", "/objects/1/components/0/fields/modelsInfo", "empty"));
+    EXPECT_TRUE(has(problems, "scenes/A.json", "/objects/1/components/0/fields/soundButton", "no sound button"));
+    EXPECT_TRUE(has(problems, "scenes/A.json", "/soundOnPressed", "no picture file"));
+    EXPECT_TRUE(has(problems, "scenes/A.json", "/soundOffPressed", "no picture"));
+    for (const auto& p : problems)
+        EXPECT_FALSE(p.path.ends_with("modelsInfo/1/modelName")) << "Lava is named once: " << p.text();
+}
+
+} // namespace
