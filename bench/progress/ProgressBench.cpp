@@ -1,6 +1,11 @@
 // What persistence costs the frame it happens in: the first frame of a fresh install (the progress
-// defaults, 66 committed writes), a coin taken (a read-modify-write of the balance) through the
-// class-level property against the same read and write on the store directly, and a full reset.
+// defaults, 66 keys in one transaction), a coin taken (a read-modify-write of the balance) through
+// the class-level property against the same read and write on the store directly, and a full reset.
+// Output, one line per measure, in milliseconds:
+//   frame without progress work: p50 X ms, longest Y ms
+//   fresh-install first frame: p50 X ms, longest Y ms
+//   coin through GameManager::CoinCount: p50 X ms, longest Y ms (store getInt+setInt directly: ...)
+//   ResetValues: p50 X ms, longest Y ms
 // Usage: progress_bench [ROUNDS]
 #include <algorithm>
 #include <chrono>
@@ -69,11 +74,17 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::remove_all(root, ec);
 
-    std::printf("%-44s %10s %10s\n", "microseconds", "p50", "p99");
-    std::printf("%-44s %10.1f %10.1f\n", "frame without progress work", plainFrame.at(0.5), plainFrame.at(0.99));
-    std::printf("%-44s %10.1f %10.1f\n", "first frame of a fresh install (66 writes)", firstFrame.at(0.5), firstFrame.at(0.99));
-    std::printf("%-44s %10.1f %10.1f\n", "coin: GameManager::CoinCount read+write", viaProperty.at(0.5), viaProperty.at(0.99));
-    std::printf("%-44s %10.1f %10.1f\n", "coin: store getInt+setInt directly", direct.at(0.5), direct.at(0.99));
-    std::printf("%-44s %10.1f %10.1f\n", "ResetValues (66 keys)", reset.at(0.5), reset.at(0.99));
+    auto line = [](const char* name, Stats& s) {
+        std::printf("%s: p50 %.3f ms, longest %.3f ms", name, s.at(0.5) / 1000, s.at(1.0) / 1000);
+    };
+    line("frame without progress work", plainFrame);
+    std::printf("\n");
+    line("fresh-install first frame", firstFrame);
+    std::printf("\n");
+    line("coin through GameManager::CoinCount", viaProperty);
+    std::printf(" (store getInt+setInt directly: p50 %.3f ms, longest %.3f ms)\n", direct.at(0.5) / 1000,
+                direct.at(1.0) / 1000);
+    line("ResetValues", reset);
+    std::printf("\n");
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "platform/scene/ClassState.h"
 #include "platform/scene/World.h"
@@ -94,11 +95,16 @@ void GameManager::WriteFirstRunDefaults() {
     }
     if (gStore->hasKey(StoredKeys::HasPlayedBefore))
         return;
-    gStore->setInt(StoredKeys::HasPlayedBefore, 0);
-    gStore->setInt(StoredKeys::CoinCount, 0);
-    gStore->setInt(Buyable_0, 1);
+    // One transaction: 66 commits made the first frame of a fresh install the dearest of the run,
+    // and a run killed part-way no longer leaves "HasPlayedBefore" without the cards.
+    std::vector<eng::KeyValueStore::Entry> defaults;
+    defaults.reserve(2 + kCardCount);
+    defaults.push_back({std::string(StoredKeys::HasPlayedBefore), 0});
+    defaults.push_back({std::string(StoredKeys::CoinCount), 0});
+    defaults.push_back({std::string(Buyable_0), 1});
     for (int i = 1; i < kCardCount; ++i)
-        gStore->setInt(BuyableKey(i), 0);
+        defaults.push_back({std::string(BuyableKey(i)), 0});
+    gStore->setMany(defaults);
     // "Cannon Index" stays absent: it reads 0, so cannon 0 is equipped.
 }
 

@@ -4,23 +4,96 @@
 #include "platform/store/DataFolder.h"
 #include "platform/store/detail/WalCheckpointer.h"
 
+#include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <ctime>
+#include <pwd.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <thread>
 #include <type_traits>
+#include <unistd.h>
 
 namespace eng {
 
 namespace {
 
-constexpr int busyTimeoutMs = 2000;
-
 bool isDamage(int rc) {
     const int primary = rc & 0xff;
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// The operating system refused the file, its log or its folder to this user: not damage.
+bool isDenied(int rc, int systemError) {
+    const int primary = rc & 0xff;
+    if (primary == SQLITE_READONLY || primary == SQLITE_PERM || primary == SQLITE_AUTH)
+        return true;
+    return (primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR) &&
+           (systemError == EACCES || systemError == EPERM || systemError == EROFS);
+}
+
+std::string userName(uid_t uid) {
+    if (const passwd* entry = getpwuid(uid))
+        return entry->pw_name;
+    return std::to_string(uid);
+}
+
+std::string quoted(const std::string& path) {
+    std::string out = "'";
+    for (char c : path)
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+struct AccessAdvice {
+    std::string seen; // owners and modes of what is there
+    std::string fix;  // a command that mends it
+};
+
+// What stands in the way of this user reading and writing the store, and the command that mends it.
+AccessAdvice accessAdvice(const std::filesystem::path& file, int systemError) {
+    if (systemError == EROFS)
+        return {"read-only file system", "keep the data folder on a writable disk"};
+    const uid_t me = geteuid();
+    const std::filesystem::path folder = file.parent_path();
+    std::string seen;
+    bool foreign = false;
+    std::string chmods;
+    auto look = [&](const std::filesystem::path& path, bool isFolder) {
+        struct stat info {};
+        if (stat(path.c_str(), &info) != 0)
+            return;
+        const unsigned mode = info.st_mode & 07777;
+        char text[64];
+        std::snprintf(text, sizeof text, "owner %s, mode %04o", userName(info.st_uid).c_str(), mode);
+        if (!seen.empty())
+            seen += "; ";
+        seen += (isFolder ? std::string("folder") : path.filename().string()) + ": " + text;
+        if (info.st_uid != me) {
+            foreign = true;
+        } else {
+            const unsigned needed = isFolder ? S_IRWXU : (S_IRUSR | S_IWUSR);
+            if ((mode & needed) != needed)
+                chmods += std::string(chmods.empty() ? "" : " && ") + "chmod " + (isFolder ? "u+rwx " : "u+rw ") +
+                          quoted(path.string());
+        }
+    };
+    look(folder, true);
+    look(file, false);
+    look(file.string() + "-wal", false);
+    look(file.string() + "-shm", false);
+    std::string fix;
+    if (foreign)
+        fix = "sudo chown -R " + userName(me) + " " + quoted(folder.string());
+    else if (!chmods.empty())
+        fix = chmods;
+    else
+        fix = "give user " + userName(me) + " read and write access to " + quoted(folder.string()) +
+              " and the files in it";
+    return {seen, fix};
 }
 
 // sqlite3_bind_text reads a null pointer as SQL NULL, so an empty key needs a real pointer.
@@ -73,6 +146,7 @@ public:
     std::optional<std::string> readString(std::string_view key);
     bool has(std::string_view key);
     bool put(std::string_view key, const std::int32_t* number, const std::string_view* text);
+    bool putMany(std::span<const Entry> entries);
     bool remove(std::string_view key, bool& existed);
     bool clear();
     std::vector<Entry> list();
@@ -81,11 +155,12 @@ public:
     bool persistent_ = false;
 
 private:
-    enum class Outcome { Ok, Damaged, Failed };
+    enum class Outcome { Ok, Damaged, Denied, Failed };
     struct Opened {
         Outcome outcome = Outcome::Ok;
         std::string reason;
         int code = SQLITE_OK;
+        int systemError = 0;
     };
 
     Opened open(const std::string& name, bool memory);
@@ -99,6 +174,9 @@ private:
     bool write(sqlite3_stmt* Impl::*which, std::string_view key, Bind bind, int* changes = nullptr);
     void writeFailed(std::string_view key, const std::string& reason);
     void writeSucceeded();
+    int step(sqlite3_stmt* stmt, std::string& reason);
+    int bindAndStep(std::string_view key, const std::int32_t* number, const std::string_view* text,
+                    std::string& reason);
 
     Log& log_;
     sqlite3* db_ = nullptr;
@@ -107,14 +185,21 @@ private:
     sqlite3_stmt* del_ = nullptr;
     sqlite3_stmt* clear_ = nullptr;
     sqlite3_stmt* list_ = nullptr;
+    sqlite3_stmt* begin_ = nullptr;
+    sqlite3_stmt* commit_ = nullptr;
+    sqlite3_stmt* rollback_ = nullptr;
     std::unique_ptr<detail::WalCheckpointer> checkpointer_;
+    int logFrames_ = 0;
     bool writeFailureReported_ = false;
 };
 
 KeyValueStore::Impl::Opened KeyValueStore::Impl::open(const std::string& name, bool memory) {
     Opened result;
     auto fail = [&](int rc, std::string what) {
-        result.outcome = isDamage(rc) ? Outcome::Damaged : Outcome::Failed;
+        result.systemError = db_ ? sqlite3_system_errno(db_) : 0;
+        result.outcome = isDamage(rc)                         ? Outcome::Damaged
+                         : isDenied(rc, result.systemError) ? Outcome::Denied
+                                                              : Outcome::Failed;
         result.reason = what + ": " + error();
         result.code = rc;
         close();
@@ -122,19 +207,17 @@ KeyValueStore::Impl::Opened KeyValueStore::Impl::open(const std::string& name, b
     };
     int rc = sqlite3_open_v2(name.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                              nullptr);
-    if (rc != SQLITE_OK) {
-        const int primary = rc & 0xff;
-        result = fail(rc, "open");
-        // A file that exists but cannot be opened is as lost to us as a damaged one.
-        std::error_code ec;
-        if ((primary == SQLITE_CANTOPEN || primary == SQLITE_PERM) && std::filesystem::exists(name, ec))
-            result.outcome = Outcome::Damaged;
-        return result;
+    if (rc != SQLITE_OK)
+        return fail(rc, "open");
+    // Refused writing, SQLite opens the file to read only; every set would then fail.
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        close();
+        return {Outcome::Denied, "open: the file cannot be written", SQLITE_READONLY, EACCES};
     }
     sqlite3_extended_result_codes(db_, 1);
-    // Another process on the same folder (the prefs tool, a second copy of the game) holds the
-    // write lock only for one small transaction; wait for it rather than fail.
-    sqlite3_busy_timeout(db_, busyTimeoutMs);
+    // Another process on the same folder (the prefs tool, a second copy of the game) or the
+    // checkpointer holds the write lock only for one small transaction; wait for it rather than fail.
+    detail::WalCheckpointer::retryWhenBusy(db_);
 
     if (!memory) {
         std::string verdict;
@@ -161,6 +244,9 @@ KeyValueStore::Impl::Opened KeyValueStore::Impl::open(const std::string& name, b
         {&del_, "DELETE FROM kv WHERE key = ?1"},
         {&clear_, "DELETE FROM kv"},
         {&list_, "SELECT key, value FROM kv ORDER BY key"},
+        {&begin_, "BEGIN IMMEDIATE"},
+        {&commit_, "COMMIT"},
+        {&rollback_, "ROLLBACK"},
     };
     for (auto& s : statements) {
         rc = sqlite3_prepare_v3(db_, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.stmt, nullptr);
@@ -184,7 +270,7 @@ KeyValueStore::Impl::Opened KeyValueStore::Impl::open(const std::string& name, b
             log_.line("Key-value store: no write-ahead journal on " + name + ", using a rollback journal");
     }
     // In WAL mode NORMAL commits survive a killed process (only a power cut may lose the last ones);
-    // the rollback journal needs FULL for the same.
+    // the rollback journal needs FULL for the same. Checkpoints are the checkpointer's, off this thread.
     const char* setup = wal ? "PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0; "
                               "PRAGMA journal_size_limit=1048576;"
                             : "PRAGMA synchronous=FULL;";
@@ -192,14 +278,24 @@ KeyValueStore::Impl::Opened KeyValueStore::Impl::open(const std::string& name, b
     if (rc != SQLITE_OK)
         return fail(rc, "settings");
 
-    if (wal)
+    if (wal) {
+        // After the pragmas: setting the auto-checkpoint replaces the hook.
+        sqlite3_wal_hook(
+            db_,
+            [](void* self, sqlite3*, const char*, int frames) {
+                static_cast<Impl*>(self)->logFrames_ = frames;
+                return SQLITE_OK;
+            },
+            this);
+        // It also writes the log's first frame now, so the first set of the run does not.
         checkpointer_ = std::make_unique<detail::WalCheckpointer>(name);
+    }
     return result;
 }
 
 void KeyValueStore::Impl::close() {
     checkpointer_.reset();
-    for (sqlite3_stmt** stmt : {&get_, &put_, &del_, &clear_, &list_}) {
+    for (sqlite3_stmt** stmt : {&get_, &put_, &del_, &clear_, &list_, &begin_, &commit_, &rollback_}) {
         sqlite3_finalize(*stmt);
         *stmt = nullptr;
     }
@@ -233,6 +329,14 @@ void KeyValueStore::Impl::openInFolder(const std::filesystem::path& folder) {
     }
     if (opened.outcome == Outcome::Damaged && moveAside(opened.reason))
         opened = open(file_.string(), false);
+    if (opened.outcome == Outcome::Denied) {
+        const AccessAdvice advice = accessAdvice(file_, opened.systemError);
+        log_.line("Key-value store: no permission to read and write " + file_.string() + " (" + advice.seen +
+                  "). It is left as it is; values are kept in memory for this run and lost when it ends. To fix: " +
+                  advice.fix);
+        openMemory();
+        return;
+    }
     if (opened.outcome != Outcome::Ok) {
         log_.line("Key-value store: cannot open " + file_.string() + " (" + opened.reason +
                   "); values are kept in memory for this run");
@@ -289,7 +393,7 @@ void KeyValueStore::Impl::writeFailed(std::string_view key, const std::string& r
 void KeyValueStore::Impl::writeSucceeded() {
     writeFailureReported_ = false;
     if (checkpointer_)
-        checkpointer_->noteWrite();
+        checkpointer_->noteWrite(logFrames_);
 }
 
 // One lookup of key with one retry after a damaged database was replaced; read sees the row, if any.
@@ -375,6 +479,65 @@ bool KeyValueStore::Impl::put(std::string_view key, const std::int32_t* number, 
     });
 }
 
+// Binds one upsert: number when it is an int, else text.
+int KeyValueStore::Impl::bindAndStep(std::string_view key, const std::int32_t* number, const std::string_view* text,
+                                     std::string& reason) {
+    Reset reset{put_};
+    bindText(put_, 1, key);
+    if (number)
+        sqlite3_bind_int64(put_, 2, *number);
+    else
+        bindText(put_, 2, *text);
+    const int rc = sqlite3_step(put_);
+    if (rc != SQLITE_DONE)
+        reason = error();
+    return rc;
+}
+
+int KeyValueStore::Impl::step(sqlite3_stmt* stmt, std::string& reason) {
+    Reset reset{stmt};
+    const int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_DONE)
+        reason = error();
+    return rc;
+}
+
+// All entries in one transaction, with one retry after a damaged database was replaced.
+bool KeyValueStore::Impl::putMany(std::span<const Entry> entries) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        std::string_view key = entries.empty() ? std::string_view("(no keys)") : entries.front().key;
+        if (!put_) {
+            writeFailed(key, "no database");
+            return false;
+        }
+        std::string reason;
+        int rc = step(begin_, reason);
+        for (std::size_t i = 0; rc == SQLITE_DONE && i < entries.size(); ++i) {
+            const Entry& entry = entries[i];
+            key = entry.key;
+            const std::string* text = std::get_if<std::string>(&entry.value);
+            const std::string_view textView = text ? std::string_view(*text) : std::string_view();
+            rc = bindAndStep(key, std::get_if<std::int32_t>(&entry.value), text ? &textView : nullptr, reason);
+        }
+        if (rc == SQLITE_DONE)
+            rc = step(commit_, reason);
+        if (rc == SQLITE_DONE) {
+            writeSucceeded();
+            return true;
+        }
+        // A failed statement or commit may leave the transaction open; none of it may stay.
+        if (!sqlite3_get_autocommit(db_)) {
+            std::string ignored;
+            step(rollback_, ignored);
+        }
+        if (attempt == 1 || !recover(rc)) {
+            writeFailed(key, reason);
+            return false;
+        }
+    }
+    return false;
+}
+
 bool KeyValueStore::Impl::remove(std::string_view key, bool& existed) {
     int changes = 0;
     const bool ok = write(&Impl::del_, key, [&](sqlite3_stmt* stmt) { bindText(stmt, 1, key); }, &changes);
@@ -455,6 +618,8 @@ bool KeyValueStore::setInt(std::string_view key, std::int32_t value) { return im
 bool KeyValueStore::setString(std::string_view key, std::string_view value) {
     return impl_->put(key, nullptr, &value);
 }
+
+bool KeyValueStore::setMany(std::span<const Entry> entries) { return impl_->putMany(entries); }
 
 bool KeyValueStore::deleteKey(std::string_view key) {
     bool existed = false;

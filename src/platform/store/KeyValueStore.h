@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -14,7 +15,9 @@ class Log;
 
 /// Persistent 32-bit ints and strings by case-sensitive key, one SQLite table, written through on
 /// every set. A key holds one type; reading it as the other type gives the default. Main thread
-/// only (a private background thread checkpoints the journal, so no call here waits for one).
+/// only. The write-ahead log is folded back into the file by a private background thread, so no
+/// call here syncs the disk; the log stays under 512 frames (2 MiB of small values), and a set waits
+/// for the fold-back only when the log is that long, which takes thousands of sets a second.
 class KeyValueStore {
 public:
     /// One stored key and its value, for listing.
@@ -26,10 +29,11 @@ public:
     /// File name of the database inside the data folder.
     static constexpr const char* fileName = "prefs.sqlite3";
 
-    /// Opens or creates <dataFolder>/prefs.sqlite3 (creating the folder). A damaged or unreadable
-    /// database is renamed aside with a time stamp and reported once in log; a fresh one replaces it.
-    /// When no file can be used at all the store lives in memory for this run (also reported).
-    /// log must outlive the store.
+    /// Opens or creates <dataFolder>/prefs.sqlite3 (creating the folder). A database SQLite finds
+    /// damaged is renamed aside with a time stamp and reported once in log; a fresh one replaces it.
+    /// A file this user may not read and write stays where it is: the log says what is in the way
+    /// and how to mend it. When no file can be used the store lives in memory for this run (also
+    /// reported). log must outlive the store.
     KeyValueStore(const std::filesystem::path& dataFolder, Log& log);
     /// A store in SQLite's memory database, same code paths; for tests and tools.
     static KeyValueStore inMemory(Log& log);
@@ -48,6 +52,10 @@ public:
     /// when it could not be written; the failure is logged once until a write succeeds again.
     bool setInt(std::string_view key, std::int32_t value);
     bool setString(std::string_view key, std::string_view value);
+    /// Sets every entry in one transaction, in order (a key given twice keeps the later value):
+    /// all are committed before it returns, or none is and it returns false. One commit costs
+    /// about what one set does.
+    bool setMany(std::span<const Entry> entries);
     /// Returns whether the key was there.
     bool deleteKey(std::string_view key);
     /// Removes every key. Returns false when it could not be written.

@@ -1,18 +1,24 @@
 #include "platform/core/Log.h"
 #include "platform/store/KeyValueStore.h"
+#include "platform/store/detail/WalCheckpointer.h"
 
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <csignal>
+#include <fcntl.h>
 #include <fstream>
+#include <grp.h>
 #include <map>
 #include <poll.h>
 #include <random>
+#include <set>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -101,6 +107,20 @@ TEST_P(StoreSemantics, DeleteKeyAndDeleteAll) {
     EXPECT_EQ(store.getInt("Buyable_0"), 1);
 }
 
+TEST_P(StoreSemantics, SetManyWritesEveryEntryInOrder) {
+    KeyValueStore store = open();
+    store.setInt("CoinCount", 5);
+    const std::vector<KeyValueStore::Entry> entries = {
+        {"HasPlayedBefore", 0}, {"sound", std::string("On")}, {"CoinCount", 1}, {"CoinCount", 2}, {"", std::string()}};
+    ASSERT_TRUE(store.setMany(entries));
+    EXPECT_EQ(store.getInt("HasPlayedBefore", -1), 0);
+    EXPECT_EQ(store.getString("sound"), "On");
+    EXPECT_EQ(store.getInt("CoinCount"), 2) << "a key given twice keeps the later value";
+    EXPECT_TRUE(store.hasKey(""));
+    EXPECT_TRUE(store.setMany({}));
+    EXPECT_EQ(store.keys(), (std::vector<std::string>{"", "CoinCount", "HasPlayedBefore", "sound"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(FileAndMemory, StoreSemantics, testing::Bool(),
                          [](const auto& info) { return info.param ? "File" : "Memory"; });
 
@@ -140,6 +160,28 @@ TEST(KeyValueStore, ValuesWrittenByAnotherToolAreNotOurs) {
     EXPECT_EQ(store.getInt("real", 7), 7);
     EXPECT_EQ(store.getString("blob", "x"), "x");
     EXPECT_EQ(store.keys(), std::vector<std::string>{"seed"});
+}
+
+TEST(KeyValueStore, ABatchThatCannotBeWrittenLeavesNothingBehind) {
+    eng::test::TempFolder folder;
+    eng::Log log;
+    log.setQuiet(true);
+    KeyValueStore store(folder.path(), log);
+    ASSERT_TRUE(store.setInt("CoinCount", 7));
+    // Another process holds the write lock past the busy wait.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((folder.path() / "prefs.sqlite3").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_FALSE(store.setMany(std::vector<KeyValueStore::Entry>{{"HasPlayedBefore", 0}, {"CoinCount", 0}}));
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_FALSE(store.hasKey("HasPlayedBefore"));
+    EXPECT_EQ(store.getInt("CoinCount"), 7);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("cannot write"), std::string::npos) << log.lines()[0];
+    // The store is usable again at once.
+    EXPECT_TRUE(store.setMany(std::vector<KeyValueStore::Entry>{{"HasPlayedBefore", 0}, {"CoinCount", 0}}));
+    EXPECT_EQ(store.getInt("HasPlayedBefore", -1), 0);
 }
 
 struct Damage {
@@ -289,5 +331,251 @@ TEST(KeyValueStore, EveryAcknowledgedSetSurvivesSigkill) {
         EXPECT_TRUE(log.lines().empty()) << log.lines().front();
     }
 }
+
+std::uintmax_t sizeOr0(const std::filesystem::path& file) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file, ec);
+    return ec ? 0 : size;
+}
+
+int pageSizeOf(const std::filesystem::path& file) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    int size = 0;
+    if (sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+        size = sqlite3_column_int(stmt, 0);
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return size;
+}
+
+TEST(KeyValueStore, ALongWriteLoopKeepsTheLogUnderItsBound) {
+    eng::test::TempFolder folder;
+    eng::Log log;
+    log.setQuiet(true);
+    KeyValueStore store(folder.path(), log);
+    ASSERT_TRUE(store.persistent());
+    const auto wal = store.file().string() + "-wal";
+    const int page = pageSizeOf(store.file());
+    ASSERT_GT(page, 0);
+    // The frames of one transaction may come on top of the limit; a set here writes one or two.
+    const std::uintmax_t bound =
+        32 + static_cast<std::uintmax_t>(eng::detail::WalCheckpointer::maxFrames + 4) * (24 + page);
+    std::uintmax_t largest = 0;
+    constexpr int sets = 20000; // about ten times the bound's frames
+    for (int i = 0; i < sets; ++i) {
+        ASSERT_TRUE(store.setInt("Buyable_" + std::to_string(i % 64), i));
+        if (i % 16 == 0)
+            largest = std::max(largest, sizeOr0(wal));
+    }
+    largest = std::max(largest, sizeOr0(wal));
+    EXPECT_LE(largest, bound) << "the log grew past its bound";
+    EXPECT_GT(largest, 0u);
+    for (int k = 0; k < 64; ++k)
+        ASSERT_EQ(store.getInt("Buyable_" + std::to_string(k), -1), (sets - 1 - k) / 64 * 64 + k);
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+}
+
+// The database file alone, without its log, as a copy elsewhere: what has been folded back.
+std::map<std::string, std::int32_t> foldedBack(const std::filesystem::path& file, const std::filesystem::path& scratch) {
+    std::filesystem::create_directories(scratch);
+    const auto copy = scratch / "copy.sqlite3";
+    for (const char* suffix : {"", "-wal", "-shm"})
+        std::filesystem::remove(copy.string() + suffix);
+    std::filesystem::copy_file(file, copy);
+    std::map<std::string, std::int32_t> values;
+    sqlite3* db = nullptr;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_open(copy.c_str(), &db) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, "SELECT key, value FROM kv", -1, &stmt, nullptr) == SQLITE_OK)
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            values[reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))] = sqlite3_column_int(stmt, 1);
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return values;
+}
+
+TEST(KeyValueStore, TheBackgroundCheckpointerFoldsTheLogBackWhileTheStoreIsOpen) {
+    eng::test::TempFolder folder;
+    eng::Log log;
+    log.setQuiet(true);
+    KeyValueStore store(folder.path(), log);
+    ASSERT_TRUE(store.persistent());
+    const auto wal = store.file().string() + "-wal";
+    EXPECT_GT(sizeOr0(wal), 0u) << "the log is made when the store opens";
+    EXPECT_TRUE(foldedBack(store.file(), folder.path() / "scratch").empty());
+
+    // Enough sets for a step, then a pause in which the writer does nothing.
+    std::map<std::string, std::int32_t> written;
+    for (int i = 0; i < 300; ++i) {
+        const std::string key = "key" + std::to_string(i);
+        ASSERT_TRUE(store.setInt(key, i * 3));
+        written[key] = i * 3;
+    }
+    const std::uintmax_t afterWrites = sizeOr0(wal);
+    std::map<std::string, std::int32_t> inFile;
+    for (int wait = 0; wait < 100 && inFile != written; ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        inFile = foldedBack(store.file(), folder.path() / "scratch");
+    }
+    EXPECT_EQ(inFile, written) << "the database file alone lacks what was set";
+    // The log then starts again from its beginning: the next sets do not make the file longer.
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(store.setInt("key" + std::to_string(i), -i));
+    EXPECT_LE(sizeOr0(wal), afterWrites);
+    EXPECT_EQ(store.getInt("key5"), -5);
+}
+
+// A child sets the same value under many keys in one batch, over and over, acknowledging each
+// batch; killed at a random moment, every key must hold one batch's value.
+TEST(KeyValueStore, ABatchSurvivesSigkillWholeOrNotAtAll) {
+    eng::test::TempFolder folder;
+    std::mt19937 random(std::random_device{}());
+    for (int round = 0; round < 3; ++round) {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const pid_t child = fork();
+        if (child == 0) {
+            close(fds[0]);
+            eng::Log log;
+            log.setQuiet(true);
+            KeyValueStore store(folder.path(), log);
+            if (!store.persistent())
+                _exit(5);
+            std::vector<KeyValueStore::Entry> batch(66);
+            for (std::int32_t i = 1;; ++i) {
+                for (std::size_t k = 0; k < batch.size(); ++k)
+                    batch[k] = {"Buyable_" + std::to_string(k), i};
+                if (!store.setMany(batch))
+                    _exit(3);
+                if (write(fds[1], &i, sizeof i) != static_cast<ssize_t>(sizeof i))
+                    _exit(4);
+            }
+        }
+        close(fds[1]);
+        pollfd first{fds[0], POLLIN, 0};
+        const int started = poll(&first, 1, 20000);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20 + random() % 200));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself with " << WEXITSTATUS(status);
+        ASSERT_EQ(started, 1) << "no batch acknowledged within 20 s";
+        std::int32_t lastAck = 0;
+        std::int32_t ack = 0;
+        while (read(fds[0], &ack, sizeof ack) == static_cast<ssize_t>(sizeof ack))
+            lastAck = ack;
+        close(fds[0]);
+
+        eng::Log log;
+        log.setQuiet(true);
+        KeyValueStore store(folder.path(), log);
+        std::set<std::int32_t> seen;
+        for (int k = 0; k < 66; ++k)
+            seen.insert(store.getInt("Buyable_" + std::to_string(k), -1));
+        ASSERT_EQ(seen.size(), 1u) << "keys of one batch hold different batches' values, round " << round;
+        EXPECT_TRUE(*seen.begin() == lastAck || *seen.begin() == lastAck + 1)
+            << "holds batch " << *seen.begin() << ", acknowledged " << lastAck;
+    }
+}
+
+// A store file this user may not read and write. The store runs in a child that, when the tests
+// run as root (whom file modes do not stop), first becomes the unprivileged user "nobody".
+struct Denial {
+    const char* name;
+    mode_t fileMode;
+    bool fileOwnedByAnother; // needs root to set up
+    bool folderOwnedByAnother;
+    const char* fix;         // what the message must tell the user to run
+};
+
+class DeniedDatabase : public testing::TestWithParam<Denial> {};
+
+TEST_P(DeniedDatabase, StaysInPlaceAndTheStoreSaysHowToMendIt) {
+    const Denial& denial = GetParam();
+    const bool root = geteuid() == 0;
+    if ((denial.fileOwnedByAnother || denial.folderOwnedByAnother) && !root)
+        GTEST_SKIP() << "making a file another user's needs root";
+    const uid_t user = root ? 65534 : geteuid();
+    const gid_t group = root ? 65534 : getegid();
+
+    eng::test::TempFolder top;
+    const auto folder = top.path() / "data";
+    const auto file = folder / "prefs.sqlite3";
+    {
+        eng::Log log;
+        log.setQuiet(true);
+        KeyValueStore store(folder, log);
+        ASSERT_TRUE(store.setInt("CoinCount", 41));
+    }
+    ASSERT_FALSE(std::filesystem::exists(file.string() + "-wal")) << "a clean close folds the log back";
+    const std::string before = readBytes(file);
+    ASSERT_EQ(chmod(top.path().c_str(), 0755), 0);
+    ASSERT_EQ(chown(folder.c_str(), denial.folderOwnedByAnother ? 0 : user, denial.folderOwnedByAnother ? 0 : group), 0);
+    ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+    ASSERT_EQ(chown(file.c_str(), denial.fileOwnedByAnother ? 0 : user, denial.fileOwnedByAnother ? 0 : group), 0);
+    ASSERT_EQ(chmod(file.c_str(), denial.fileMode), 0);
+
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        if (root && (setgroups(0, nullptr) != 0 || setgid(group) != 0 || setuid(user) != 0))
+            _exit(10);
+        // The case is only a case if the system really refuses this user.
+        const int fd = ::open(file.c_str(), O_RDWR);
+        if (fd >= 0 || errno != EACCES)
+            _exit(11);
+        eng::Log log;
+        log.setQuiet(true);
+        KeyValueStore store(folder, log);
+        for (const std::string& line : log.lines()) {
+            const std::string text = line + "\n";
+            if (write(fds[1], text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+                _exit(12);
+        }
+        if (store.persistent())
+            _exit(13);
+        if (!store.setInt("CoinCount", 3) || store.getInt("CoinCount") != 3)
+            _exit(14);
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string said;
+    char buffer[512];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, static_cast<std::size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child died: " << said;
+    ASSERT_NE(WEXITSTATUS(status), 10) << "could not become an unprivileged user";
+    ASSERT_NE(WEXITSTATUS(status), 11) << "the system lets the user open the file; the case tests nothing";
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "the store in the child failed (" << WEXITSTATUS(status) << "): " << said;
+
+    ASSERT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("no permission to read and write " + file.string()), std::string::npos) << said;
+    EXPECT_NE(said.find("values are kept in memory"), std::string::npos) << said;
+    EXPECT_NE(said.find(denial.fix), std::string::npos) << said;
+
+    EXPECT_TRUE(asideFiles(folder).empty()) << "the file was moved aside";
+    ASSERT_EQ(chmod(file.c_str(), 0644), 0);
+    EXPECT_TRUE(readBytes(file) == before) << "the file was changed";
+    eng::Log log;
+    log.setQuiet(true);
+    KeyValueStore again(folder, log);
+    EXPECT_EQ(again.getInt("CoinCount"), 41);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, DeniedDatabase,
+    testing::Values(Denial{"UnreadableOwnFile", 0000, false, false, "To fix: chmod u+rw '"},
+                    Denial{"ReadOnlyOwnFile", 0444, false, false, "To fix: chmod u+rw '"},
+                    Denial{"AnotherUsersFile", 0644, true, false, "To fix: sudo chown -R "},
+                    Denial{"AnotherUsersFileAndFolder", 0644, true, true, "To fix: sudo chown -R "},
+                    Denial{"AnotherUsersUnreadableFile", 0600, true, false, "To fix: sudo chown -R "}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
