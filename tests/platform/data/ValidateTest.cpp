@@ -188,3 +188,17 @@ TEST(Validate, HostileFilesAreRefusedWithOneLineEach) {
         EXPECT_EQ(r.lines, std::vector<std::string>{c.expected});
     }
 }
+
+TEST(Validate, SymbolicLinksWithinTheAssetFolderAreFollowed) {
+    TempAssets assets;
+    assets.write("build.json", "{\"scenes\": [\"S\"]}");
+    assets.write("shared/S.json", scene("{\"template\": \"T\"}"));
+    assets.write("shared/T.json", scene("{\"name\": \"T\"}"));
+    std::filesystem::create_directories(assets.path() / "scenes");
+    std::filesystem::create_directories(assets.path() / "Resources");
+    std::filesystem::create_symlink("../shared/S.json", assets.path() / "scenes/S.json");
+    std::filesystem::create_symlink(assets.path() / "shared/T.json", assets.path() / "Resources/T.json");
+    Outcome r = validate(assets.path());
+    EXPECT_EQ(r.status, 0) << (r.lines.empty() ? "" : r.lines.front());
+    EXPECT_EQ(r.out, "validate: 1 scenes, 1 templates: no problems\n");
+}

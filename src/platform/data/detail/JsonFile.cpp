@@ -129,8 +129,9 @@ std::optional<std::string> readRegularFile(const std::filesystem::path& file, st
         return std::nullopt;
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        error = S_ISREG(st.st_mode) || st.st_mode == 0 ? "cannot read the file" : notRegularKind(st.st_mode);
+    const bool statted = ::fstat(fd, &st) == 0;
+    if (!statted || !S_ISREG(st.st_mode)) {
+        error = statted ? notRegularKind(st.st_mode) : "cannot read the file";
         ::close(fd);
         return std::nullopt;
     }
