@@ -60,28 +60,30 @@ def icon_label(f, parent, name, picture, s, anchor, pos, font=36):
 
 def splash():
     f = File()
-    camera(f, [0, 3.4, -8], [16, 0, 0], background=SKY)
+    # Low and level: the field runs off to the horizon below the title.
+    camera(f, [0, 2.2, -6], [2, 0, 0], background=SKY)
     light(f)
     models_controller(f)
     f.obj("Splash", components=[comp("SplashController")])
     field(f)
     ui = canvas(f)
     f.obj("Shade", parent=ui, components=[rect((0, 0), (1, 1), (0, 0), (0, 0)), comp("Image", color=[0.04, 0.05, 0.12, 0.45])])
-    label(f, ui, "Title", "BLITZORB", (0.5, 0.5), (0, 150), (1000, 130), font=104, bold=True)
-    label(f, ui, "Subtitle", "COLOUR HOP", (0.5, 0.5), (0, 55), (800, 70), font=44, colour=PALETTE[1], bold=True)
-    label(f, ui, "Hint", "Hop from cube to cube. Slide to steer.", (0.5, 0), (0, 110), (900, 50), font=26,
+    label(f, ui, "Title", "BLITZORB", (0.5, 1), (0, -130), (1000, 130), font=104, bold=True)
+    label(f, ui, "Subtitle", "COLOUR HOP", (0.5, 1), (0, -225), (800, 70), font=44, colour=PALETTE[1], bold=True)
+    label(f, ui, "Hint", "Hop from cube to cube. Slide to steer.", (0.5, 1), (0, -285), (900, 50), font=26,
           colour=(0.85, 0.87, 0.95))
-    label(f, ui, "Loading", "Loading...", (0.5, 0), (0, 55), (400, 40), font=22, colour=(0.65, 0.68, 0.8))
+    label(f, ui, "Loading", "Loading...", (1, 0), (-110, 40), (200, 40), font=22, colour=(0.65, 0.68, 0.8))
     return f
 
 
 def gameplay():
     f = File()
-    camera(f, [0, 5.2, -7.5], [24, 0, 0], background=SKY)
+    # Looking down the field with the ball just above the middle of the screen.
+    camera(f, [0, 5.5, -7.5], [36, 0, 0], background=SKY)
     light(f)
     models_controller(f)
     board = f.obj("Leaderboard", components=[comp("LeaderboardController")])
-    field(f)
+    field(f, rows=7)
     ui = canvas(f)
     start = f.obj("Start Menu", parent=ui, components=[rect((0, 0), (1, 1), (0, 0), (0, 0))])
     label(f, start, "Title", "COLOUR HOP", (0.5, 1), (0, -95), (900, 110), font=88, bold=True)
