@@ -33,10 +33,6 @@ bool hasOperation(Component& c, std::string_view name) {
 
 } // namespace
 
-void FileContext::wrongKind(std::string path, const std::string& expected, const json& found) {
-    problem(std::move(path), "wrong kind: expected " + expected + ", found " + jsonKindName(found));
-}
-
 FieldReader::FieldReader(FileContext& ctx, std::string owner) : ctx_(ctx), owner_(std::move(owner)) {}
 
 void FieldReader::readComponent(FileContext& ctx, Component& component, const json& fields, const std::string& path) {
