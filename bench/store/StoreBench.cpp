@@ -8,7 +8,7 @@
 //   store open: X ms (raw SQLite open: Y ms)
 //   first call of a fresh install: p50 X ms, longest Y ms (raw SQLite upserts: ...)
 //   first set after open: p50 X ms, longest Y ms (raw SQLite upsert: ...)
-//   set at game pace: p50 X ms, longest Y ms (raw SQLite upsert: p50 Z ms, longest W ms)
+//   set every 4 ms: p50 X ms, longest Y ms (raw SQLite upsert: p50 Z ms, longest W ms)
 //   get: longest X ms
 //   longest store call: X ms (raw SQLite upsert: Y ms)
 //   tight loop of N sets: p50 X ms, p99 Y ms, longest Z ms (raw SQLite upsert: ...)
@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
         rawFirstSet.add(msSince(t0));
     }
 
-    // Sets at a pace far above any game's (one every 4 ms: a dozen a frame at 60 Hz), long enough
+    // Sets at a pace far above any game's (one every 4 ms: four a frame at 60 Hz), long enough
     // for several checkpoints, and reads.
     {
         const auto folder = root / "paced";
@@ -211,7 +211,7 @@ int main(int argc, char** argv) {
                 fresh.at(0.5), fresh.max(), rawFresh.at(0.5), rawFresh.max());
     std::printf("first set after open: p50 %.3f ms, longest %.3f ms (raw SQLite upsert: p50 %.3f ms, longest %.3f ms)\n",
                 firstSet.at(0.5), firstSet.max(), rawFirstSet.at(0.5), rawFirstSet.max());
-    std::printf("set at game pace: p50 %.3f ms, longest %.3f ms (raw SQLite upsert: p50 %.3f ms, longest %.3f ms)\n",
+    std::printf("set every 4 ms: p50 %.3f ms, longest %.3f ms (raw SQLite upsert: p50 %.3f ms, longest %.3f ms)\n",
                 paced.at(0.5), paced.max(), rawPaced.at(0.5), rawPaced.max());
     std::printf("get: longest %.3f ms\n", gets.max());
     std::printf("longest store call: %.3f ms (raw SQLite upsert: %.3f ms)\n", longest, rawLongest);
