@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/data/ContentLibrary.h"
-#include "platform/data/TreeCopier.h"
+#include "platform/scene/TreeCopier.h"
 #include "platform/scene/World.h"
 
 namespace {
@@ -115,17 +115,15 @@ void BuildScene(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// Copying a 10-object template: World::instantiate against the data layer's tree copier.
-template <bool UseWorld> void CopyTemplate(benchmark::State& state) {
+// Copying a 10-object template through World::instantiate (the one tree copier).
+void CopyTemplate(benchmark::State& state) {
     Fixture fx(10);
     eng::World world(quiet());
     auto& lib = world.provide(std::make_unique<eng::ContentLibrary>(world, fx.dir, registry()));
     auto staged = lib.stageScene("scenes/S.json");
     eng::GameObject& root = *staged.value.front();
-    std::vector<eng::GameObject*> tree = eng::TreeCopier::subtree(root);
     for (auto _ : state) {
-        eng::GameObject* copy = UseWorld ? &world.instantiate(root)
-                                         : eng::TreeCopier::copy(world, tree, eng::TreeCopier::Mode::Live).front();
+        eng::GameObject* copy = &world.instantiate(root);
         world.destroy(copy);
         state.PauseTiming();
         world.frame();
@@ -133,10 +131,31 @@ template <bool UseWorld> void CopyTemplate(benchmark::State& state) {
     }
 }
 
+// Copying, deactivating, activating and destroying a parent chain N deep: each should cost time
+// linear in N (no walk up the chain per object) and no stack per level.
+void DeepChain(benchmark::State& state) {
+    eng::World world(quiet());
+    eng::GameObject* top = &world.createTemplateObject("0");
+    eng::GameObject* leaf = top;
+    for (int64_t i = 1; i < state.range(0); ++i) {
+        eng::GameObject& next = world.createTemplateObject(std::to_string(i));
+        next.transform().setParent(&leaf->transform(), false);
+        leaf = &next;
+    }
+    for (auto _ : state) {
+        eng::GameObject& copy = world.instantiate(*top);
+        copy.setActive(false);
+        copy.setActive(true);
+        world.destroy(&copy);
+        world.frame();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 } // namespace
 
 BENCHMARK(ParseOnly)->Arg(100)->Arg(1000);
 BENCHMARK(StageScene)->Arg(100)->Arg(1000);
 BENCHMARK(BuildScene)->Arg(100)->Arg(1000);
-BENCHMARK(CopyTemplate<true>)->Name("CopyTemplate/WorldInstantiate");
-BENCHMARK(CopyTemplate<false>)->Name("CopyTemplate/TreeCopier");
+BENCHMARK(CopyTemplate);
+BENCHMARK(DeepChain)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/data/TreeCopier.h"
 #include "platform/data/detail/ContentPath.h"
 #include "platform/data/detail/FileBuilder.h"
+#include "platform/scene/TreeCopier.h"
 #include "platform/scene/World.h"
 
 namespace eng {

@@ -18,17 +18,29 @@ void GameObject::setActive(bool on) {
         return;
     bool was = activeInHierarchy();
     activeSelf_ = on;
+    ++world().activityEpoch_;
     hierarchyActiveChanged(was);
 }
 
 void GameObject::hierarchyActiveChanged(bool wasActive) {
+    if (inBuild_)
+        return;
     bool now = activeInHierarchy();
-    if (now == wasActive || inBuild_)
+    if (now == wasActive)
         return;
     if (now)
         world().activate(*this);
     else
         world().deactivate(*this);
+}
+
+std::vector<GameObject*> GameObject::subtree() const {
+    std::vector<GameObject*> out;
+    walkSubtree([&out](const GameObject& o) {
+        out.push_back(const_cast<GameObject*>(&o)); // the World owns them; this only lists them
+        return true;
+    });
+    return out;
 }
 
 Component& GameObject::attach(std::unique_ptr<Component> c) { return world().attachComponent(*this, std::move(c)); }

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/Assert.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Transform.h"
 
@@ -60,18 +61,21 @@ public:
     }
     /// This object first, then descendants depth first; inactive ones only if asked.
     template <class T> T* getComponentInChildren(bool includeInactive = false) const {
-        if (!includeInactive && !activeInHierarchy() && !isTemplate_)
-            return nullptr;
-        if (T* t = getComponent<T>())
-            return t;
-        for (Transform* ch : transform_->children())
-            if (T* t = ch->gameObject().getComponentInChildren<T>(includeInactive))
-                return t;
-        return nullptr;
+        T* found = nullptr;
+        walkInChildren(includeInactive, [&found](const GameObject& o) {
+            found = o.getComponent<T>();
+            return found == nullptr;
+        });
+        return found;
     }
     template <class T> std::vector<T*> getComponentsInChildren(bool includeInactive = false) const {
         std::vector<T*> out;
-        collectInChildren<T>(out, includeInactive);
+        walkInChildren(includeInactive, [&out](const GameObject& o) {
+            for (auto& c : o.components_)
+                if (auto* t = componentCast<T>(c.get()))
+                    out.push_back(t);
+            return true;
+        });
         return out;
     }
     /// This object first, then its parents.
@@ -84,21 +88,21 @@ public:
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
+    /// This object and its descendants: parents before children, siblings in order.
+    std::vector<GameObject*> subtree() const;
+    /// Visits the same objects in the same order; a visit returning false skips that object's
+    /// descendants. No recursion: hierarchies may be far deeper than the call stack. The tree
+    /// must not change during the walk (collect with subtree() first to change it).
+    template <class F> void walkSubtree(F&& visit) const;
+
 private:
     friend class World;
     friend class Transform;
     friend class ComponentIndex;
     /// Runs activation callbacks when a reparent changed whether this subtree is active.
     void hierarchyActiveChanged(bool wasActive);
-    template <class T> void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
-        if (!includeInactive && !activeInHierarchy() && !isTemplate_)
-            return;
-        for (auto& c : components_)
-            if (auto* t = componentCast<T>(c.get()))
-                out.push_back(t);
-        for (Transform* ch : transform_->children())
-            ch->gameObject().collectInChildren<T>(out, includeInactive);
-    }
+    /// walkSubtree over the objects the InChildren lookups see; `visit` returning false ends it.
+    template <class F> void walkInChildren(bool includeInactive, F&& visit) const;
     Component& attach(std::unique_ptr<Component> c);
 
     std::string name_;
@@ -112,6 +116,40 @@ private:
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
 };
+
+template <class F> void GameObject::walkSubtree(F&& visit) const {
+    if (!visit(static_cast<const GameObject&>(*this)) || transform_->children().empty())
+        return;
+    std::vector<const Transform*> stack;
+    auto pushChildren = [&stack](const Transform& t) {
+        const auto& ch = t.children();
+        for (auto it = ch.rbegin(); it != ch.rend(); ++it) {
+            BZ_ASSERT((*it)->parent() == &t, "a child's parent link disagrees with its parent's child list");
+            stack.push_back(*it);
+        }
+    };
+    pushChildren(*transform_);
+    while (!stack.empty()) {
+        const Transform* t = stack.back();
+        stack.pop_back();
+        if (visit(static_cast<const GameObject&>(t->gameObject())))
+            pushChildren(*t);
+    }
+}
+
+template <class F> void GameObject::walkInChildren(bool includeInactive, F&& visit) const {
+    // Below an active object, a child is active exactly when it is active itself; a template's
+    // objects are never active and are all seen.
+    if (!includeInactive && !isTemplate_ && !activeInHierarchy())
+        return;
+    bool going = true;
+    walkSubtree([&](const GameObject& o) {
+        if (!going || (!includeInactive && !o.isTemplate_ && !o.activeSelf_))
+            return false;
+        going = visit(o);
+        return going;
+    });
+}
 
 template <class T> T* Component::getComponent() const { return owner_->getComponent<T>(); }
 template <class T> T* Component::getComponentInChildren(bool inc) const { return owner_->getComponentInChildren<T>(inc); }

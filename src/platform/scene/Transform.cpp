@@ -1,9 +1,11 @@
 #include "platform/scene/Transform.h"
 
 #include <algorithm>
+#include <array>
 
 #include "platform/scene/Fields.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/World.h"
 
 namespace eng {
 
@@ -24,31 +26,82 @@ void Transform::setLocalScale(Vec3 s) {
     touch();
 }
 
-Vec3 Transform::position() const {
-    if (!parent_)
-        return localPosition_;
-    return parent_->transformPoint(localPosition_);
+namespace {
+// Calls `f` on each transform from the root down to `t`. A loop, not recursion: parent chains may
+// be far deeper than the call stack. Most are a few levels deep, and those stay off the heap.
+template <class F> void fromRoot(const Transform& t, F&& f) {
+    constexpr size_t kOnStack = 32;
+    std::array<const Transform*, kOnStack> near;
+    std::vector<const Transform*> far;
+    size_t n = 0;
+    for (const Transform* p = &t; p; p = p->parent(), ++n) {
+        if (n < kOnStack)
+            near[n] = p;
+        else
+            far.push_back(p);
+    }
+    for (size_t i = n; i-- > kOnStack;)
+        f(*far[i - kOnStack]);
+    for (size_t i = std::min(n, kOnStack); i-- > 0;)
+        f(*near[i]);
 }
+} // namespace
+
+// Each level composes exactly as parent.transformPoint(local) and parent.rotation() * local
+// did, in the same order, so results are bit for bit those of a walk up through the parents.
+Transform::Placement Transform::placement() const {
+    if (!parent_)
+        return {localPosition_, localRotation_, localScale_};
+    Placement w;
+    bool root = true;
+    fromRoot(*this, [&](const Transform& t) {
+        if (root) {
+            w = {t.localPosition_, t.localRotation_, t.localScale_};
+            root = false;
+            return;
+        }
+        w.position = w.position + w.rotation * Vec3::scale(w.scale, t.localPosition_);
+        w.rotation = w.rotation * t.localRotation_;
+        w.scale = Vec3::scale(w.scale, t.localScale_);
+    });
+    return w;
+}
+
+Vec3 Transform::position() const { return parent_ ? placement().position : localPosition_; }
 
 Rotation Transform::rotation() const {
     if (!parent_)
         return localRotation_;
-    return parent_->rotation() * localRotation_;
+    Rotation r;
+    bool root = true;
+    fromRoot(*this, [&](const Transform& t) {
+        r = root ? t.localRotation_ : r * t.localRotation_;
+        root = false;
+    });
+    return r;
 }
 
 Vec3 Transform::lossyScale() const {
     if (!parent_)
         return localScale_;
-    return Vec3::scale(parent_->lossyScale(), localScale_);
+    Vec3 s;
+    bool root = true;
+    fromRoot(*this, [&](const Transform& t) {
+        s = root ? t.localScale_ : Vec3::scale(s, t.localScale_);
+        root = false;
+    });
+    return s;
 }
 
 Vec3 Transform::transformPoint(Vec3 local) const {
-    return position() + rotation() * Vec3::scale(lossyScale(), local);
+    Placement w = placement();
+    return w.position + w.rotation * Vec3::scale(w.scale, local);
 }
 
 Vec3 Transform::inverseTransformPoint(Vec3 world) const {
-    Vec3 s = lossyScale();
-    Vec3 l = rotation().inverse() * (world - position());
+    Placement w = placement();
+    Vec3 s = w.scale;
+    Vec3 l = w.rotation.inverse() * (world - w.position);
     auto div = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
     return {div(l.x, s.x), div(l.y, s.y), div(l.z, s.z)};
 }
@@ -86,11 +139,11 @@ bool Transform::isChildOf(const Transform& other) const {
 bool Transform::setParent(Transform* parent, bool worldPositionStays) {
     if (parent == parent_)
         return true;
-    if (parent && parent->isChildOf(*this))
+    // Without children, only this transform itself is in its subtree: no walk up the new chain.
+    if (parent && (parent == this || (!children_.empty() && parent->isChildOf(*this))))
         return false;
-    Vec3 p = position();
-    Rotation r = rotation();
-    Vec3 s = lossyScale();
+    // Only a kept world placement needs the old one (a walk up the whole chain).
+    Placement before = worldPositionStays ? placement() : Placement{};
     if (parent_) {
         auto& sib = parent_->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
@@ -100,12 +153,14 @@ bool Transform::setParent(Transform* parent, bool worldPositionStays) {
     if (parent_)
         parent_->children_.push_back(this);
     if (worldPositionStays) {
-        setPosition(p);
-        setRotation(r);
+        setPosition(before.position);
+        setRotation(before.rotation);
         Vec3 ps = parent_ ? parent_->lossyScale() : Vec3::one();
         auto div = [](float a, float b) { return b == 0 ? a : a / b; };
+        const Vec3& s = before.scale;
         localScale_ = {div(s.x, ps.x), div(s.y, ps.y), div(s.z, ps.z)};
     }
+    ++world().activityEpoch_;
     touch();
     gameObject().hierarchyActiveChanged(wasActive);
     return true;

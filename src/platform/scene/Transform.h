@@ -11,7 +11,8 @@
 namespace eng {
 
 /// Placement of a game object relative to its parent; every object has exactly one. World
-/// placement is computed through the parents on each query.
+/// placement is computed through the parents on each query, from the root down (a loop: parent
+/// chains may be far deeper than the call stack).
 class Transform final : public Component {
 public:
     ENG_COMPONENT(Transform)
@@ -74,6 +75,14 @@ public:
 private:
     friend class World;
     friend class GameObject;
+    friend class TreeCopier;
+    /// World placement: position, rotation and lossy scale, composed from the root down.
+    struct Placement {
+        Vec3 position;
+        Rotation rotation;
+        Vec3 scale;
+    };
+    Placement placement() const;
     void touch();
     Vec3 localPosition_{};
     Rotation localRotation_{};

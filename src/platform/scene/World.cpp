@@ -8,7 +8,7 @@
 
 #include "platform/core/DeviceClock.h"
 #include "platform/scene/ClassState.h"
-#include "platform/scene/FieldCopier.h"
+#include "platform/scene/TreeCopier.h"
 
 namespace eng {
 
@@ -135,6 +135,62 @@ Component& World::attachComponent(GameObject& go, std::unique_ptr<Component> c) 
     return ref;
 }
 
+// Whether objects are active in the hierarchy, remembered through one walk: a deep tree would
+// otherwise pay its depth for every object. Forgets it all as soon as anything's activity may have
+// changed (a callback set an object active or inactive, or reparented one).
+class World::ActivityMemo {
+public:
+    explicit ActivityMemo(const World& world) : world_(world), epoch_(world.activityEpoch_) {}
+
+    bool active(const GameObject& go) {
+        if (world_.activityEpoch_ != epoch_) {
+            known_.clear();
+            epoch_ = world_.activityEpoch_;
+        }
+        if (go.isTemplate_)
+            return false;
+        // Most objects sit a few levels deep: asking the hierarchy costs less than remembering.
+        int steps = 0;
+        for (const GameObject* o = &go; steps < kShallow; ++steps) {
+            if (!o->activeSelf_)
+                return false;
+            const Transform* p = o->transform_->parent_;
+            if (!p)
+                return true;
+            o = &p->gameObject();
+        }
+        // Up to the first object already answered, an inactive one or the root; every object on
+        // the way shares the answer.
+        path_.clear();
+        bool result = true;
+        for (const GameObject* o = &go;;) {
+            if (auto it = known_.find(o); it != known_.end()) {
+                result = it->second;
+                break;
+            }
+            path_.push_back(o);
+            if (!o->activeSelf_) {
+                result = false;
+                break;
+            }
+            const Transform* p = o->transform_->parent_;
+            if (!p)
+                break;
+            o = &p->gameObject();
+        }
+        for (const GameObject* o : path_)
+            known_[o] = result;
+        return result;
+    }
+
+private:
+    static constexpr int kShallow = 16;
+    const World& world_;
+    uint64_t epoch_;
+    std::unordered_map<const GameObject*, bool> known_;
+    std::vector<const GameObject*> path_;
+};
+
 void World::buildBatch(const std::function<void()>& build) {
     ++batchDepth_;
     build();
@@ -144,12 +200,13 @@ void World::buildBatch(const std::function<void()>& build) {
     batch.swap(batch_);
     for (GameObject* go : batch)
         go->inBuild_ = false;
+    ActivityMemo memo(*this);
     for (GameObject* go : batch)
-        if (!go->dead_ && go->activeInHierarchy())
-            awakenObject(*go);
+        if (!go->dead_ && memo.active(*go))
+            awakenObject(*go, memo);
 }
 
-void World::awakenObject(GameObject& go) {
+void World::awakenObject(GameObject& go, ActivityMemo& memo) {
     // Index loop: an awake may add components to this very object.
     for (size_t i = 0; i < go.components_.size(); ++i) {
         Component* c = go.components_[i].get();
@@ -162,29 +219,20 @@ void World::awakenObject(GameObject& go) {
             startQueue_.push_back(&b);
             b.awake();
         }
-        if (go.activeInHierarchy())
-            enableBehaviour(b);
+        if (memo.active(go))
+            enableActive(b);
     }
 }
 
-void World::collectSubtree(GameObject& go, std::vector<GameObject*>& out) const {
-    out.push_back(&go);
-    for (Transform* ch : go.transform_->children())
-        collectSubtree(ch->gameObject(), out);
-}
-
 void World::activate(GameObject& go) {
-    std::vector<GameObject*> tree;
-    collectSubtree(go, tree);
-    for (GameObject* o : tree)
-        if (!o->dead_ && o->activeInHierarchy())
-            awakenObject(*o);
+    ActivityMemo memo(*this);
+    for (GameObject* o : go.subtree())
+        if (!o->dead_ && memo.active(*o))
+            awakenObject(*o, memo);
 }
 
 void World::deactivate(GameObject& go) {
-    std::vector<GameObject*> tree;
-    collectSubtree(go, tree);
-    for (GameObject* o : tree) {
+    for (GameObject* o : go.subtree()) {
         for (size_t i = 0; i < o->components_.size(); ++i) {
             Component* c = o->components_[i].get();
             if (c->isBehaviour()) {
@@ -196,7 +244,12 @@ void World::deactivate(GameObject& go) {
 }
 
 void World::enableBehaviour(Behaviour& b) {
-    if (b.enableCalled_ || !b.awoken_ || !b.enabled_ || !b.gameObject().activeInHierarchy())
+    if (!b.enableCalled_ && b.gameObject().activeInHierarchy())
+        enableActive(b);
+}
+
+void World::enableActive(Behaviour& b) {
+    if (b.enableCalled_ || !b.awoken_ || !b.enabled_)
         return;
     b.enableCalled_ = true;
     b.onEnable();
@@ -218,52 +271,9 @@ void World::behaviourEnabledChanged(Behaviour& b) {
 
 // ---------------------------------------------------------------- instantiate
 
-void World::copyTree(const GameObject& src, Transform* parent, std::unordered_map<ObjectId, Object*>& map,
-                     std::vector<std::pair<const Component*, Component*>>& pairs, GameObject*& rootOut) {
-    GameObject& dst = newObject(src.name_, false);
-    if (!rootOut)
-        rootOut = &dst;
-    dst.tag_ = src.tag_;
-    dst.activeSelf_ = src.activeSelf_;
-    map[src.id()] = &dst;
-    Transform& t = *dst.transform_;
-    t.localPosition_ = src.transform_->localPosition_;
-    t.localRotation_ = src.transform_->localRotation_;
-    t.localScale_ = src.transform_->localScale_;
-    map[src.transform_->id()] = &t;
-    if (parent) {
-        t.parent_ = parent;
-        parent->children_.push_back(&t);
-    }
-    for (auto& c : src.components_) {
-        if (c.get() == src.transform_)
-            continue;
-        Component& copy = attachComponent(dst, c->createEmpty());
-        if (c->isBehaviour())
-            static_cast<Behaviour&>(copy).enabled_ = static_cast<const Behaviour&>(*c).enabled_;
-        map[c->id()] = &copy;
-        pairs.emplace_back(c.get(), &copy);
-    }
-    for (Transform* ch : src.transform_->children())
-        copyTree(ch->gameObject(), &t, map, pairs, rootOut);
-}
-
 GameObject& World::instantiate(const GameObject& original, Transform* parent) {
-    GameObject* root = nullptr;
-    buildBatch([&] {
-        std::unordered_map<ObjectId, Object*> map;
-        std::vector<std::pair<const Component*, Component*>> pairs;
-        copyTree(original, nullptr, map, pairs, root);
-        auto remap = [&map](Object* o) -> Object* {
-            auto it = map.find(o->id());
-            return it == map.end() ? o : it->second;
-        };
-        for (auto& [from, to] : pairs)
-            FieldCopier::copy(const_cast<Component&>(*from), *to, remap);
-        if (parent)
-            root->transform_->setParent(parent, false);
-    });
-    return *root;
+    std::vector<GameObject*> tree = original.subtree();
+    return *TreeCopier::copy(*this, tree, TreeCopier::Mode::Live, parent).front();
 }
 
 GameObject& World::instantiate(const GameObject& original, Vec3 position, Rotation rotation, Transform* parent) {
@@ -286,9 +296,7 @@ void World::destroy(GameObject* object, float delaySeconds) {
     }
     if (object->destroyPending_)
         return;
-    std::vector<GameObject*> tree;
-    collectSubtree(*object, tree);
-    for (GameObject* o : tree)
+    for (GameObject* o : object->subtree())
         o->destroyPending_ = true;
     destroyQueue_.push_back(object);
 }
@@ -314,8 +322,7 @@ void World::dontDestroyOnLoad(GameObject& object) { object.transform_->root().ga
 void World::destroyNow(GameObject& go) {
     if (go.dead_)
         return;
-    std::vector<GameObject*> tree;
-    collectSubtree(go, tree);
+    std::vector<GameObject*> tree = go.subtree();
     for (GameObject* o : tree)
         for (size_t i = 0; i < o->components_.size(); ++i)
             if (o->components_[i]->isBehaviour())

@@ -207,9 +207,11 @@ private:
     Component& attachComponent(GameObject& go, std::unique_ptr<Component> c);
     void activate(GameObject& go);
     void deactivate(GameObject& go);
-    void awakenObject(GameObject& go);
-    void collectSubtree(GameObject& go, std::vector<GameObject*>& out) const;
+    class ActivityMemo;
+    void awakenObject(GameObject& go, ActivityMemo& memo);
     void enableBehaviour(Behaviour& b);
+    /// enableBehaviour for an object known to be active in the hierarchy.
+    void enableActive(Behaviour& b);
     void disableBehaviour(Behaviour& b);
     void runStarts();
     void eachRunning(void (Behaviour::*callback)());
@@ -221,8 +223,6 @@ private:
     void compactLists();
     void destroyEverything();
     bool buildScene();
-    void copyTree(const GameObject& src, Transform* parent, std::unordered_map<ObjectId, Object*>& map,
-                  std::vector<std::pair<const Component*, Component*>>& pairs, GameObject*& rootOut);
 
     WorldOptions options_;
     Time time_;
@@ -250,6 +250,7 @@ private:
     bool listsDirty_ = false;
     bool quitRequested_ = false;
     Phase phase_ = Phase::Idle;
+    uint64_t activityEpoch_ = 0; // bumped when any object's activity may have changed
 
     std::unordered_map<std::type_index, Service> services_;
     std::vector<WorldSystem*> systems_;

@@ -4,7 +4,7 @@
 #include "platform/data/ContentLibrary.h"
 #include "platform/data/Inspector.h"
 #include "platform/data/Resources.h"
-#include "platform/data/TreeCopier.h"
+#include "platform/scene/TreeCopier.h"
 
 using namespace eng;
 
@@ -115,7 +115,7 @@ TEST_F(SceneFileTest, CopyingATemplateRemapsInternalReferencesAndKeepsExternalOn
     // A live tree that refers outside itself keeps that reference when copied.
     GameObject& outside = world.createObject("Outside");
     cp.other = &outside;
-    std::vector<GameObject*> again = TreeCopier::copy(world, TreeCopier::subtree(copy), TreeCopier::Mode::Live);
+    std::vector<GameObject*> again = TreeCopier::copy(world, copy.subtree(), TreeCopier::Mode::Live);
     Probe& ap = *again[0]->getComponent<Probe>();
     EXPECT_EQ(ap.other.get(), &outside);
     EXPECT_EQ(ap.partner.get(), again[1]->getComponent<Probe>());

@@ -5,10 +5,10 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/data/ContentLibrary.h"
-#include "platform/data/TreeCopier.h"
 #include "platform/data/detail/FieldReader.h"
 #include "platform/data/detail/JsonFile.h"
 #include "platform/data/detail/JsonPath.h"
+#include "platform/scene/TreeCopier.h"
 #include "platform/scene/World.h"
 
 namespace eng::detail {
@@ -30,7 +30,7 @@ GameObject* findByPath(GameObject& root, const std::string& path) {
     return at;
 }
 
-// Levels of a tree listed parents first (as TreeCopier::subtree lists it).
+// Levels of a tree listed parents first (as GameObject::subtree lists it).
 size_t treeHeight(const std::vector<GameObject*>& tree) {
     std::unordered_map<const Transform*, size_t> depth;
     size_t height = 0;
@@ -131,7 +131,7 @@ void FileBuilder::placeTemplate(const json& o, const std::string& path, PendingO
         ctx_.problem(at, got.error);
         return;
     }
-    std::vector<GameObject*> tree = TreeCopier::subtree(*got.root);
+    std::vector<GameObject*> tree = got.root->subtree();
     std::vector<GameObject*> copies = TreeCopier::copy(library_.world(), tree, TreeCopier::Mode::Template);
     p.go = copies.front();
     p.placed = true;

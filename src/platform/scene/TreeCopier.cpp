@@ -1,4 +1,4 @@
-#include "platform/data/TreeCopier.h"
+#include "platform/scene/TreeCopier.h"
 
 #include <unordered_map>
 
@@ -7,25 +7,12 @@
 
 namespace eng {
 
-namespace {
-void collect(GameObject& go, std::vector<GameObject*>& out) {
-    out.push_back(&go);
-    for (Transform* ch : go.transform().children())
-        collect(ch->gameObject(), out);
-}
-} // namespace
-
-std::vector<GameObject*> TreeCopier::subtree(GameObject& root) {
-    std::vector<GameObject*> out;
-    collect(root, out);
-    return out;
-}
-
 std::vector<GameObject*> TreeCopier::copy(World& world, std::span<GameObject* const> sources, Mode mode,
                                           Transform* parent) {
     std::vector<GameObject*> copies;
     auto build = [&] {
         std::unordered_map<ObjectId, Object*> map;
+        map.reserve(sources.size() * 2);
         std::vector<std::pair<Component*, Component*>> pairs;
         copies.reserve(sources.size());
         for (GameObject* src : sources) {
@@ -33,30 +20,36 @@ std::vector<GameObject*> TreeCopier::copy(World& world, std::span<GameObject* co
                 mode == Mode::Live ? world.createObject(src->name()) : world.createTemplateObject(src->name());
             dst.setTag(src->tag());
             map[src->id()] = &dst;
+            // The placement is copied as it is; its fields hold no references to remap.
+            const Transform& from = src->transform();
+            Transform& to = dst.transform();
+            to.localPosition_ = from.localPosition_;
+            to.localRotation_ = from.localRotation_;
+            to.localScale_ = from.localScale_;
+            map[from.id()] = &to;
             for (auto& c : src->components()) {
-                if (c.get() == &src->transform()) {
-                    map[c->id()] = &dst.transform();
-                    pairs.emplace_back(c.get(), &dst.transform());
+                if (c.get() == &from)
                     continue;
-                }
                 Component& made = dst.addComponent(c->createEmpty());
                 map[c->id()] = &made;
                 pairs.emplace_back(c.get(), &made);
             }
             copies.push_back(&dst);
         }
-        // Parents after every copy exists; a listed parent always precedes its children, so
-        // sibling order follows the source order.
+        // Parents once every copy exists, in source order, so sibling order follows it. Copies go
+        // under copies directly: setParent would walk each one's new parent chain (for the cycle
+        // check and the old placement), and a deep tree would cost its depth squared.
         for (size_t i = 0; i < sources.size(); ++i) {
+            Transform& t = copies[i]->transform();
             Transform* p = sources[i]->transform().parent();
-            Transform* target = parent;
-            if (p) {
-                auto it = map.find(p->id());
-                if (it != map.end())
-                    target = static_cast<Transform*>(it->second);
+            auto it = p ? map.find(p->id()) : map.end();
+            if (it != map.end()) {
+                auto& into = static_cast<Transform&>(*it->second);
+                t.parent_ = &into;
+                into.children_.push_back(&t);
+            } else if (parent) {
+                t.setParent(parent, false);
             }
-            if (target)
-                copies[i]->transform().setParent(target, false);
         }
         auto remap = [&map](Object* o) -> Object* {
             auto it = map.find(o->id());
