@@ -34,6 +34,25 @@ Fixture2DSource sourceOf(const Collider2D& c) {
     return s;
 }
 
+// Fixtures on non-dynamic bodies other than f's that overlap it, where one of the two is a sensor.
+std::vector<b2Fixture*> sensorOverlaps(b2Fixture& f) {
+    struct Query final : b2QueryCallback {
+        b2Fixture& f;
+        std::vector<b2Fixture*> found;
+        explicit Query(b2Fixture& fixture) : f(fixture) {}
+        bool ReportFixture(b2Fixture* g) override {
+            b2Body* a = f.GetBody();
+            b2Body* b = g->GetBody();
+            if (b != a && b->GetType() != b2_dynamicBody && (f.IsSensor() || g->IsSensor()) &&
+                b2TestOverlap(f.GetShape(), 0, g->GetShape(), 0, a->GetTransform(), b->GetTransform()))
+                found.push_back(g);
+            return true;
+        }
+    } query(f);
+    f.GetBody()->GetWorld()->QueryAABB(&query, f.GetAABB(0));
+    return query.found;
+}
+
 } // namespace
 
 void Physics::Impl::add2D(Rigidbody2D& rb) {
@@ -241,19 +260,29 @@ void Physics::Impl::step2D(float dt) {
     }
 
     std::map<PairKey, Pair2D> now;
-    for (b2Contact* c = world2D.GetContactList(); c; c = c->GetNext()) {
-        b2Fixture* fa = c->GetFixtureA();
-        b2Fixture* fb = c->GetFixtureB();
-        if (!c->IsTouching() || !(fa->IsSensor() || fb->IsSensor()))
-            continue;
+    auto overlapping = [&](b2Fixture* fa, b2Fixture* fb) {
         uint64_t ka = fa->GetUserData().pointer, kb = fb->GetUserData().pointer;
         auto ca = colliders2D.find(ka), cb = colliders2D.find(kb);
         if (ca == colliders2D.end() || cb == colliders2D.end())
-            continue;
+            return;
         PairKey key = keyOf2D(ka, kb);
         Collider2D* first = ka == key.first ? ca->second.col : cb->second.col;
         Collider2D* second = first == ca->second.col ? cb->second.col : ca->second.col;
         now.try_emplace(key, Pair2D{first, second});
+    };
+    for (b2Contact* c = world2D.GetContactList(); c; c = c->GetNext())
+        if (c->IsTouching() && (c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor()))
+            overlapping(c->GetFixtureA(), c->GetFixtureB());
+    // Box2D makes contacts only where a body is dynamic, but a trigger pair needs just a body on
+    // one side (as in 3D): a kinematic body against a static collider or another kinematic body
+    // is found here, with the overlap test Box2D applies to sensors.
+    for (auto& [k, b] : bodies2D) {
+        b2Body* body = b.rb->state().body;
+        if (body->GetType() != b2_kinematicBody)
+            continue;
+        for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
+            for (b2Fixture* g : sensorOverlaps(*f))
+                overlapping(f, g);
     }
     for (auto& [k, p] : now)
         if (!pairs2D.count(k))

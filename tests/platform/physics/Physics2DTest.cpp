@@ -38,6 +38,71 @@ TEST_F(PhysicsTest, Trigger2DEnterAndExitReachBothSidesOnce) {
     EXPECT_EQ(zoneRec.events, (std::vector<std::string>{"enter Puck", "exit Puck"}));
 }
 
+// A trigger pair needs a trigger on one side and a body on at least one, as in 3D: kinematic and
+// dynamic bodies alike, whichever side moves.
+TEST_F(PhysicsTest, Trigger2DPairsFollowTheBodyKindsOnBothSides) {
+    enum class Kind { Static, Kinematic, Dynamic };
+    struct Case {
+        const char* name;
+        Kind zone, mover;
+        bool moverIsTrigger;
+        bool events;
+    } cases[] = {
+        {"static zone, static mover", Kind::Static, Kind::Static, false, false},
+        {"static zone, kinematic mover", Kind::Static, Kind::Kinematic, false, true},
+        {"static zone, dynamic mover", Kind::Static, Kind::Dynamic, false, true},
+        {"kinematic zone, static mover", Kind::Kinematic, Kind::Static, false, true},
+        {"kinematic zone, kinematic mover", Kind::Kinematic, Kind::Kinematic, false, true},
+        {"kinematic zone, dynamic mover", Kind::Kinematic, Kind::Dynamic, false, true},
+        {"dynamic zone, static mover", Kind::Dynamic, Kind::Static, false, true},
+        {"dynamic zone, kinematic mover", Kind::Dynamic, Kind::Kinematic, false, true},
+        {"dynamic zone, dynamic mover", Kind::Dynamic, Kind::Dynamic, false, true},
+        {"static zone, kinematic trigger mover", Kind::Static, Kind::Kinematic, true, true},
+        {"static trigger zone, static trigger mover", Kind::Static, Kind::Static, true, false},
+    };
+    physics.setGravity2D({0, 0});
+    auto give = [](GameObject& go, Kind k) {
+        if (k == Kind::Static)
+            return;
+        auto& rb = go.addComponent<Rigidbody2D>();
+        rb.isKinematic = k == Kind::Kinematic;
+        rb.gravityScale = 0;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject& zone = world.createObject("Zone");
+        auto& zc = zone.addComponent<BoxCollider2D>();
+        zc.size = {2, 2};
+        zc.isTrigger = true;
+        give(zone, c.zone);
+        auto& zoneRec = zone.addComponent<Recorder2D>();
+        GameObject& mover = world.createObject("Mover");
+        mover.transform().setPosition({-4, 0, 0});
+        auto& mc = mover.addComponent<CircleCollider2D>();
+        mc.radius = 0.25f;
+        mc.isTrigger = c.moverIsTrigger;
+        give(mover, c.mover);
+        auto& moverRec = mover.addComponent<Recorder2D>();
+        // Moved by its transform: the same for every kind of body.
+        const std::vector<std::string> none, entered{"enter Mover"}, left{"enter Mover", "exit Mover"};
+        step(2);
+        EXPECT_EQ(zoneRec.events, none);
+        mover.transform().setPosition({0.5f, 0, 0});
+        step();
+        EXPECT_EQ(zoneRec.events, c.events ? entered : none);
+        EXPECT_EQ(moverRec.events.size(), c.events ? 1u : 0u);
+        step(2);
+        EXPECT_EQ(zoneRec.events, c.events ? entered : none); // enter once, not again while inside
+        mover.transform().setPosition({4, 0, 0});
+        step();
+        EXPECT_EQ(zoneRec.events, c.events ? left : none);
+        EXPECT_EQ(moverRec.events, c.events ? (std::vector<std::string>{"enter Zone", "exit Zone"}) : none);
+        world.destroy(&zone);
+        world.destroy(&mover);
+        step();
+    }
+}
+
 // Shape fields, scale and the trigger flag written at run time reach Box2D at the next step.
 TEST_F(PhysicsTest, Collider2DChangesAtRunTimeTakeEffect) {
     struct Case {
