@@ -28,7 +28,7 @@ struct LoadedContent {
     std::vector<Template> templates;
 };
 
-/// A content rule a game module adds to validation (e.g. every course pool non-empty); it appends
+/// A content rule a game module adds to validation (e.g. no empty template folder); it appends
 /// one Problem per violation, naming the file it concerns.
 using ContentCheck = std::function<void(const LoadedContent&, Problems&)>;
 

@@ -43,8 +43,8 @@ public:
     std::string assetProblem(const std::filesystem::path& relative) const;
     const ComponentRegistry& registry() const { return registry_; }
 
-    /// The template at a resource path ("Prefabs/Blocks/Win/Finish" is
-    /// `Resources/Prefabs/Blocks/Win/Finish.json`), built on first use. A template with problems
+    /// The template at a resource path ("Effects/Spark" is `Resources/Effects/Spark.json`),
+    /// built on first use. A template with problems
     /// gives an empty root; its own problems are reported by the first call only.
     Result<TemplateRef> loadTemplate(std::string_view resourcePath);
     /// Every template under `Resources/<folder>` (subfolders included), ordered by file name (then
@@ -54,7 +54,7 @@ public:
     /// Resource paths of every template file under `Resources/`, ordered.
     std::vector<std::string> templatePaths() const;
 
-    /// Builds a scene file (path relative to the asset folder, e.g. "scenes/Run.json") as live
+    /// Builds a scene file (path relative to the asset folder, e.g. "scenes/Title.json") as live
     /// objects in one World::buildBatch, in file order. A file with any problem builds nothing.
     /// Returns the root objects built. `beforeBuild` runs once the file has been read without
     /// problems, just before its live objects are made (a scene load unloads the old scene there).

@@ -12,7 +12,7 @@ namespace eng {
 
 class World;
 
-/// The scene names of `<assets>/build.json` (`{"scenes": ["MainMenu", ...]}`) in build order.
+/// The scene names of `<assets>/build.json` (`{"scenes": ["Title", ...]}`) in build order.
 /// With any problem the list is empty.
 Result<std::vector<std::string>> readBuildList(const std::filesystem::path& assets);
 

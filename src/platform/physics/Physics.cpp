@@ -529,7 +529,7 @@ void Physics::Impl::rebuild(BodyRec& b) {
     body->setLinearVelocity(lin);
     body->setAngularVelocity(ang);
     if (smallest < 1e30f) {
-        // Fast bodies (a launched ball, a shot) would pass through thin blocks without this.
+        // Fast bodies would pass through thin colliders without this.
         body->setCcdMotionThreshold(smallest * 0.5f);
         body->setCcdSweptSphereRadius(smallest * 0.4f);
     }

@@ -9,8 +9,8 @@ namespace eng {
 class World;
 
 /// F12 writes the finished frame as "screenshot-YYYYMMDD-HHMMSS.png" (a suffix when several
-/// land in one second) into a folder, normally the data folder. Its own names never touch the
-/// game's "screenshot.png". Install with world.provide(std::make_unique<ScreenshotKey>(world, folder)).
+/// land in one second) into a folder, normally the data folder. Its dated names never clash
+/// with captures other code saves under fixed names. Install with world.provide(std::make_unique<ScreenshotKey>(world, folder)).
 class ScreenshotKey final : public WorldSystem {
 public:
     ScreenshotKey(World& world, std::filesystem::path folder);

@@ -60,7 +60,7 @@ private:
     Handle<T>& h_;
 };
 
-/// A reference to a template by resource path (e.g. "Prefabs/Blocks/Win/Finish"); the data layer
+/// A reference to a template by resource path (e.g. "Effects/Spark"); the data layer
 /// resolves `root` when the owning scene or template loads.
 struct TemplateRef {
     std::string path;

@@ -26,7 +26,7 @@ public:
     size_t size() const { return names_.size(); }
     /// "scenes/<Name>.json" for a build index in range, else empty.
     std::string fileOf(int buildIndex) const;
-    /// Build index of a scene by its name or its path without extension ("scenes/Run"), ignoring
+    /// Build index of a scene by its name or its path without extension ("scenes/Title"), ignoring
     /// case; the first match wins; -1 when none matches.
     int indexOf(std::string_view name) const;
 
