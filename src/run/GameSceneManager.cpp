@@ -279,12 +279,11 @@ void GameSceneManager::LBlocksFunction() {
 }
 
 void GameSceneManager::eBlocksFunction() {
-    std::vector<eng::GameObject*> spikes = CollectSpikes();
     FillLowerBands();
     // The endless course: the hard band has no upper limit.
     if (std::floor(PlayerX()) >= normalDistance)
         FillBand(HardscenarioBlockPrefabs, "hard scenario");
-    RemovalPass(spikes);
+    RemovalPass();
 }
 
 void GameSceneManager::SpawnCoins() {
@@ -296,14 +295,13 @@ void GameSceneManager::SpawnCoins() {
     }
 }
 
-void GameSceneManager::DestroyLBlocks() { RemovalPass(CollectSpikes()); }
+void GameSceneManager::DestroyLBlocks() { RemovalPass(); }
 
 void GameSceneManager::TestMode() {
     setText(currentLevelText, "OO");
-    std::vector<eng::GameObject*> spikes = CollectSpikes();
     if (std::floor(PlayerX()) >= veryEasyDistance)
         FillBand(TestBlockPrefabs, "hard scenario");
-    RemovalPass(spikes);
+    RemovalPass();
 }
 
 void GameSceneManager::DestroyBlocks() {
@@ -347,27 +345,23 @@ float GameSceneManager::RemovalLimit() const {
     return limit;
 }
 
-void GameSceneManager::RemovalPass(const std::vector<eng::GameObject*>& spikes) {
+// Every frame: in place, allocating nothing. Pieces and spikes laid in this frame lie ahead of the
+// look-ahead's start, never behind the limit.
+void GameSceneManager::RemovalPass() {
     const float limit = RemovalLimit();
-    std::vector<eng::Handle<BlockController>> kept;
-    std::vector<BlockController*> gone;
-    kept.reserve(blocks.size());
-    for (const auto& h : blocks) {
+    std::erase_if(blocks, [&](const eng::Handle<BlockController>& h) {
         BlockController* b = h.get();
         if (!b)
-            continue; // destroyed by other means: nothing left to remove
+            return true; // destroyed by other means: nothing left to remove
         // Strictly behind: a piece exactly FARTHEST_BLOCK_DISTANCE behind the ball stays.
-        if (b->transform().position().x < limit)
-            gone.push_back(b);
-        else
-            kept.push_back(h);
-    }
-    blocks = std::move(kept);
-    for (BlockController* b : gone)
+        if (!(b->transform().position().x < limit))
+            return false;
         world().destroy(&b->gameObject());
-    for (eng::GameObject* s : spikes)
-        if (eng::World::live(*s) && s->transform().position().x < limit)
-            world().destroy(s);
+        return true;
+    });
+    for (SpikeController* s : world().objectsOfType<SpikeController>())
+        if (s->transform().position().x < limit)
+            world().destroy(&s->gameObject());
 }
 
 bool GameSceneManager::FillBand(const std::vector<eng::TemplateRef>& pool, const char* logText) {

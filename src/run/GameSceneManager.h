@@ -204,7 +204,7 @@ private:
     void LayPiece(const eng::TemplateRef& piece, float& pointer, bool atSpawnLocation);
     void ReportFillFault(const std::string& fault, float pointer);
     std::vector<eng::GameObject*> CollectSpikes() const;
-    void RemovalPass(const std::vector<eng::GameObject*>& spikes);
+    void RemovalPass();
     /// x before which laid pieces and spikes are removed.
     float RemovalLimit() const;
     void StoreHighScore();
