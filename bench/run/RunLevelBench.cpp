@@ -165,6 +165,7 @@ int main(int argc, char** argv) {
         std::sort(allocs.begin(), allocs.end());
         std::printf("frame cost: median %.1f us, p99 %.1f us, worst %.1f us at %.2f s into the run\n", pct(0.5),
                     pct(0.99), worstCost, worstAt);
+        std::printf("auto-player plans: %d in %zu frames\n", player.plansMade(), costs.size());
         std::printf("allocations per frame: median %zu, max %zu\n", allocs.empty() ? size_t{0} : allocs[allocs.size() / 2],
                     allocs.empty() ? size_t{0} : allocs.back());
     }

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <cstdint>
+#include <utility>
 
 #include "platform/input/InputSystem.h"
 #include "platform/physics/Collider.h"
@@ -43,12 +44,38 @@ bool hitsSolid(float x, float y, float r, const AutoPlayer::Solid& s) {
 
 } // namespace
 
-AutoPlayer::Flight AutoPlayer::simulate(const Model& m, Ball b, int jumpAt, int maxSteps, bool stopOnLanding) {
+namespace {
+
+// Which pads have fired, without a heap allocation for the usual few.
+class PadMarks {
+public:
+    explicit PadMarks(size_t n) {
+        if (n > 64)
+            more_.assign(n - 64, 0);
+    }
+    bool get(size_t i) const { return i < 64 ? (bits_ >> i) & 1 : more_[i - 64] != 0; }
+    void set(size_t i) {
+        if (i < 64)
+            bits_ |= uint64_t{1} << i;
+        else
+            more_[i - 64] = 1;
+    }
+
+private:
+    uint64_t bits_ = 0;
+    std::vector<char> more_;
+};
+
+} // namespace
+
+AutoPlayer::Flight AutoPlayer::simulate(const Model& m, Ball b, int jumpAt, int maxSteps, bool stopOnLanding,
+                                        std::vector<Ball>* path) {
     const float dt = m.step;
-    std::vector<bool> padUsed(m.pads.size(), false);
+    PadMarks padUsed(m.pads.size());
     // Pads already under the ball have fired their jump.
     for (size_t i = 0; i < m.pads.size(); ++i)
-        padUsed[i] = overlapsBox(b.x, b.y, m.radius, m.pads[i]);
+        if (overlapsBox(b.x, b.y, m.radius, m.pads[i]))
+            padUsed.set(i);
     for (int k = 0; k < maxSteps; ++k) {
         if (k == jumpAt && b.canJump) {
             b.vy = m.takeoff;
@@ -76,14 +103,20 @@ AutoPlayer::Flight AutoPlayer::simulate(const Model& m, Ball b, int jumpAt, int 
             b.vy = 0;
             b.onGround = true;
             b.canJump = true;
-            if (stopOnLanding)
+            if (stopOnLanding) {
+                if (path)
+                    path->push_back(b);
                 return {Fate::Landed, k + 1, b};
+            }
         }
+        if (path)
+            path->push_back(b);
         if (b.y < m.lowest)
             return {Fate::Dead, k + 1, b};
         float r = m.radius + m.margin;
         for (const Solid& s : m.spikes)
-            if (b.x + r >= s.xMin && b.x - r <= s.xMax && hitsSolid(b.x, b.y, r, s))
+            if (b.x + r >= s.xMin && b.x - r <= s.xMax && b.y + r >= s.yMin && b.y - r <= s.yMax &&
+                hitsSolid(b.x, b.y, r, s))
                 return {Fate::Dead, k + 1, b};
         // Running into the side of a ground box leaves the ball stuck against it.
         for (const Box& g : m.ground)
@@ -91,24 +124,35 @@ AutoPlayer::Flight AutoPlayer::simulate(const Model& m, Ball b, int jumpAt, int 
                 b.x < g.x0 + m.radius)
                 return {Fate::Dead, k + 1, b};
         for (size_t i = 0; i < m.pads.size(); ++i) {
-            if (padUsed[i] || !overlapsBox(b.x, b.y, m.radius, m.pads[i]))
+            if (padUsed.get(i) || !overlapsBox(b.x, b.y, m.radius, m.pads[i]))
                 continue;
-            padUsed[i] = true;
+            padUsed.set(i);
             if (b.canJump) {
                 b.vy = m.takeoff;
                 b.onGround = false;
             }
             b.canJump = true;
+            if (path)
+                path->back() = b;
         }
     }
     return {Fate::Alive, maxSteps, b};
 }
 
 int AutoPlayer::plan(const Model& m, const Ball& start, int horizonSteps, int earliest) {
+    Scratch scratch;
+    return plan(m, start, horizonSteps, earliest, scratch);
+}
+
+int AutoPlayer::plan(const Model& m, const Ball& start, int horizonSteps, int earliest, Scratch& scratch) {
     const int flight = static_cast<int>(2.0f * m.takeoff / m.fall / m.step) + 2;
-    // Whether the ball can get through the horizon from a state, choosing its jumps freely;
-    // states are keyed by the step they are reached at (the forward speed is constant).
-    std::map<std::pair<int, int>, bool> memo;
+    // Whether the ball can get through the horizon from a state, choosing its jumps freely. A
+    // landing is judged once: the state it leaves is fixed by the step it comes at (the forward
+    // speed is constant) and the height it lands at.
+    std::vector<Scratch::Landing>& memo = scratch.memo;
+    std::vector<char>& marks = scratch.marks;
+    memo.clear();
+    marks.clear();
     auto survives = [&](auto& self, const Ball& b, int used, int first) -> int {
         int left = horizonSteps - used;
         if (left <= 0)
@@ -118,39 +162,101 @@ int AutoPlayer::plan(const Model& m, const Ball& start, int horizonSteps, int ea
             return -1;
         if (!b.canJump)
             return -2;
-        // 2: the jump carries the ball past where rolling on would end it; 1: it only gets the
-        // ball somewhere a later jump can go on from (a hop short of the danger).
-        std::vector<char> good;
-        int from = std::max(0, roll.steps - flight);
+        // The marks of this state's takeoffs sit on the shared stack from `base` on; a landing
+        // judged in between pushes its own above them and takes them off again.
+        const size_t base = marks.size();
+        auto mark = [&](int j) { return marks[base + static_cast<size_t>(j)]; };
+        // The middle of a window of good takeoffs [i, e] (steps from `from`), when it can still be
+        // reached: as far from either edge as timing allows. Steps before `first` count for the
+        // middle (the window stays where it is as the ball nears it) but cannot be chosen.
+        const int from = std::max(0, roll.steps - flight);
+        auto pick = [&](int i, int e) { return from + e >= first ? std::max(first, from + (i + e) / 2) : -1; };
+        auto done = [&](int result) {
+            marks.resize(base);
+            return result;
+        };
+        int windowFrom = -1; // start of the window of clearing takeoffs being marked
         for (int j = from; j < roll.steps; ++j) {
+            // 2: the jump carries the ball past where rolling on would end it; 1: it only gets the
+            // ball somewhere a later jump can go on from (a hop short of the danger).
             Flight f = simulate(m, b, j, left, true);
             char ok = f.fate == Fate::Alive ? 2 : 0;
             if (f.fate == Fate::Landed) {
-                auto key = std::make_pair(used + f.steps, static_cast<int>(std::lround(f.end.y * 100)));
-                auto it = memo.find(key);
-                if (it == memo.end())
-                    it = memo.emplace(key, self(self, f.end, used + f.steps, 0) != -2).first;
-                ok = it->second ? (f.steps > roll.steps ? 2 : 1) : 0;
+                const int step = used + f.steps, height = static_cast<int>(std::lround(f.end.y * 100));
+                auto it = std::find_if(memo.begin(), memo.end(),
+                                       [&](const Scratch::Landing& l) { return l.step == step && l.height == height; });
+                bool through;
+                if (it != memo.end()) {
+                    through = it->survives;
+                } else {
+                    through = self(self, f.end, step, 0) != -2;
+                    memo.push_back({step, height, through});
+                }
+                ok = through ? (f.steps > roll.steps ? 2 : 1) : 0;
             }
-            good.push_back(ok);
+            marks.push_back(ok);
+            // The first window of clearing takeoffs that can be reached is the answer: no later
+            // takeoff can change it.
+            if (ok == 2 && windowFrom < 0)
+                windowFrom = j - from;
+            if (ok != 2 && windowFrom >= 0) {
+                if (int at = pick(windowFrom, j - from - 1); at >= 0)
+                    return done(at);
+                windowFrom = -1;
+            }
         }
-        // The middle of the first window of good takeoffs that can still be reached: as far from
-        // either edge as timing allows. Steps before `first` count for the middle (the window
-        // stays where it is as the ball nears it) but cannot be chosen.
+        const int n = roll.steps - from;
         for (char level : {char{2}, char{1}})
-            for (size_t i = 0; i < good.size(); ++i) {
-                if (good[i] < level)
+            for (int i = 0; i < n; ++i) {
+                if (mark(i) < level)
                     continue;
-                size_t e = i;
-                while (e + 1 < good.size() && good[e + 1] >= level)
+                int e = i;
+                while (e + 1 < n && mark(e + 1) >= level)
                     ++e;
-                if (from + static_cast<int>(e) >= first)
-                    return std::max(first, from + static_cast<int>((i + e) / 2));
+                if (int at = pick(i, e); at >= 0)
+                    return done(at);
                 i = e;
             }
-        return -2;
+        return done(-2);
     };
     return survives(survives, start, 0, std::max(0, earliest));
+}
+
+namespace {
+
+bool sameBox(const AutoPlayer::Box& a, const AutoPlayer::Box& b) {
+    return a.x0 == b.x0 && a.x1 == b.x1 && a.y0 == b.y0 && a.y1 == b.y1;
+}
+
+bool sameSolid(const AutoPlayer::Solid& a, const AutoPlayer::Solid& b) {
+    return a.centre == b.centre && a.xMin == b.xMin && a.xMax == b.xMax && a.yMin == b.yMin && a.yMax == b.yMax;
+}
+
+// Both lists come from one scan in the same order: `now` is `planned` less what fell behind, plus
+// anything new. One walk finds a difference.
+template <class T, class Same, class End>
+bool sameList(const std::vector<T>& planned, const std::vector<T>& now, float behind, Same same, End end) {
+    size_t j = 0;
+    for (const T& p : planned) {
+        if (j < now.size() && same(p, now[j]))
+            ++j;
+        else if (end(p) >= behind)
+            return false; // lost ahead of the ball
+    }
+    return j == now.size(); // anything left over is new
+}
+
+} // namespace
+
+bool AutoPlayer::sameCourse(const Model& planned, const Model& now, float behind) {
+    if (planned.radius != now.radius || planned.fall != now.fall || planned.takeoff != now.takeoff ||
+        planned.speed != now.speed || planned.step != now.step || planned.lowest != now.lowest ||
+        planned.margin != now.margin)
+        return false;
+    auto boxEnd = [](const Box& b) { return b.x1; };
+    return sameList(planned.ground, now.ground, behind, sameBox, boxEnd) &&
+           sameList(planned.pads, now.pads, behind, sameBox, boxEnd) &&
+           sameList(planned.spikes, now.spikes, behind, sameSolid, [](const Solid& s) { return s.xMax; });
 }
 
 AutoPlayer::Run AutoPlayer::currentRun() const { return runs_.empty() ? Run{} : runs_.back(); }
@@ -204,7 +310,7 @@ bool AutoPlayer::buildModel(PlayerController& ball, Model& m, Ball& b) {
             eng::Vec3 scale = o.transform().lossyScale();
             eng::Vec3 half = eng::Vec3::scale(c->size, {std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)}) * 0.5f;
             m.spikes.push_back({o.transform().transformPoint(c->center), o.transform().rotation().inverse(), half,
-                                lo.x, hi.x});
+                                lo.x, hi.x, lo.y, hi.y});
         } else if (c->isTrigger) {
             if (o.name() == "Bound")
                 m.pads.push_back(box);
@@ -253,6 +359,12 @@ void AutoPlayer::update() {
         sceneIndex_ = w.activeSceneIndex();
         sceneSince_ = now;
         firstSeen_.clear();
+        plan_.valid = false;
+    }
+    if (firstSeen_.size() >= seenPruneAt_) {
+        // Forget what is gone, so an endless run's memory of the course stays as long as the course.
+        std::erase_if(firstSeen_, [&w](const auto& e) { return w.resolve(e.first) == nullptr; });
+        seenPruneAt_ = std::max<size_t>(256, 2 * firstSeen_.size());
     }
     bool played = static_cast<int>(runs_.size()) >= runs && !inRun_;
 
@@ -355,22 +467,58 @@ void AutoPlayer::steer(PlayerController& ball, Run& run) {
         --settleFrames_;
         return;
     }
-    Model m;
     Ball b;
-    if (!buildModel(ball, m, b) || !b.canJump || m.speed <= 0)
+    if (!buildModel(ball, seen_, b) || !b.canJump || seen_.speed <= 0)
         return;
     // A press now is read at the next frame, whose physics steps run before it: the earliest
     // step a jump can start at is one frame ahead.
     float frame = static_cast<float>(w.options().fixedFrameDelta) * scale;
-    int earliest = static_cast<int>(std::ceil(frame / m.step - 1e-4f));
-    int horizonSteps = static_cast<int>(horizon / m.step);
-    int at = plan(m, b, horizonSteps, earliest);
-    if (at >= 0 && at <= earliest) {
+    int earliest = static_cast<int>(std::ceil(frame / seen_.step - 1e-4f));
+    int horizonSteps = static_cast<int>(horizon / seen_.step);
+    // The plan holds while the course and the ball go as it foresaw, and while it still looks
+    // well ahead: past half its horizon, what lies beyond it is close enough to matter.
+    int k = plan_.valid ? stepOnPath(b) : -1;
+    bool fresh = k < 0 || plan_.at == -2 || k > horizonSteps / 2 || !sameCourse(plan_.model, seen_, b.x - 3);
+    // A jump is only ever taken on a fresh look at the course.
+    if (!fresh && plan_.at >= 0 && plan_.at - k <= earliest)
+        fresh = true;
+    if (fresh) {
+        replan(b, horizonSteps, earliest);
+        k = 0;
+    }
+    if (plan_.at >= 0 && plan_.at - k <= earliest) {
         w.system<eng::InputSystem>().input().push(eng::InputEvent::keyDown(eng::Key::Space));
         keyUpIn_ = 1;
         settleFrames_ = 3;
         ++run.jumps;
+        plan_.valid = false;
     }
+}
+
+void AutoPlayer::replan(const Ball& b, int horizonSteps, int earliest) {
+    std::swap(plan_.model, seen_);
+    plan_.at = plan(plan_.model, b, horizonSteps, earliest, scratch_);
+    plan_.path.clear();
+    plan_.path.push_back(b);
+    simulate(plan_.model, b, plan_.at >= 0 ? plan_.at : -1, horizonSteps, false, &plan_.path);
+    plan_.valid = true;
+    ++plansMade_;
+}
+
+int AutoPlayer::stepOnPath(const Ball& b) const {
+    const std::vector<Ball>& path = plan_.path;
+    const float advance = plan_.model.speed * plan_.model.step;
+    if (path.empty() || !(advance > 0))
+        return -1;
+    const long k = std::lround((b.x - path.front().x) / advance);
+    if (k < 0 || k >= static_cast<long>(path.size()))
+        return -1;
+    const Ball& p = path[static_cast<size_t>(k)];
+    // Rolling, the ball's height is read off the ground it is on: the same to the last bit while
+    // it goes as foreseen. In the air the physics and the model part a little at each step.
+    const bool on = std::fabs(p.x - b.x) <= 0.25f * advance && p.onGround == b.onGround && p.canJump == b.canJump &&
+                    std::fabs(p.y - b.y) <= 0.02f && std::fabs(p.vy - b.vy) <= 0.25f;
+    return on ? static_cast<int>(k) : -1;
 }
 
 void AutoPlayer::reflect(eng::Fields& f) {

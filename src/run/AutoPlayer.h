@@ -46,6 +46,8 @@ public:
     /// Level, outcome and score of the current (or last) run; a run not yet started reads as
     /// level 0, running.
     Run currentRun() const;
+    /// Jump plans made so far: a plan is kept from frame to frame while the course goes as foreseen.
+    int plansMade() const { return plansMade_; }
 
     void update() override;
     void reflect(eng::Fields& f) override;
@@ -60,6 +62,8 @@ public:
         eng::Rotation inverse;
         eng::Vec3 half;
         float xMin = 0, xMax = 0;
+        /// Its bounds in y (none by default): a ball clear of them cannot touch it.
+        float yMin = -1e30f, yMax = 1e30f;
     };
     struct Model {
         std::vector<Box> ground;
@@ -84,11 +88,27 @@ public:
         int steps = 0;
         Ball end;
     };
-    /// Steps the ball `maxSteps` physics steps ahead, jumping at step `jumpAt` (-1: never).
-    static Flight simulate(const Model& m, Ball b, int jumpAt, int maxSteps, bool stopOnLanding);
+    /// Steps the ball `maxSteps` physics steps ahead, jumping at step `jumpAt` (-1: never). With a
+    /// `path`, the state after each step is appended to it.
+    static Flight simulate(const Model& m, Ball b, int jumpAt, int maxSteps, bool stopOnLanding,
+                           std::vector<Ball>* path = nullptr);
+    /// What one plan keeps between plans: a flat memo of the landings already judged and the
+    /// takeoff marks of the plans in progress, so that a plan allocates nothing once warm.
+    struct Scratch {
+        struct Landing {
+            int step = 0, height = 0;
+            bool survives = false;
+        };
+        std::vector<Landing> memo;
+        std::vector<char> marks;
+    };
     /// The step (from now) at which to jump, -1 when no jump is needed within the horizon, or -2
     /// when nothing saves the ball. `earliest` is the first step a press can still reach.
     static int plan(const Model& m, const Ball& b, int horizonSteps, int earliest);
+    static int plan(const Model& m, const Ball& b, int horizonSteps, int earliest, Scratch& scratch);
+    /// Whether `now` shows the course `planned` was made on: nothing gained, nothing lost but what
+    /// the ball has left behind (right of `behind` is ahead), the same ball and physics.
+    static bool sameCourse(const Model& planned, const Model& now, float behind);
 
 private:
     void playRun(GameSceneManager& gsm, PlayerController& ball);
@@ -113,4 +133,22 @@ private:
     int reviveTries_ = 0;
     double pausedSince_ = -1;
     std::unordered_map<eng::ObjectId, double> firstSeen_;
+
+    /// The jump plan in force: made on `model` from the ball's state `path[0]`, it holds until the
+    /// course ahead gains or loses something, the ball leaves `path`, a jump is taken or the plan's
+    /// horizon runs short.
+    struct Plan {
+        bool valid = false;
+        int at = -1; ///< as plan(): steps from `path[0]`
+        Model model;
+        std::vector<Ball> path;
+    };
+    /// Steps since the plan was made, read off the ball's place on its path; -1 off the path.
+    int stepOnPath(const Ball& b) const;
+    void replan(const Ball& b, int horizonSteps, int earliest);
+    Plan plan_;
+    Model seen_; ///< the course as seen this frame
+    Scratch scratch_;
+    int plansMade_ = 0;
+    size_t seenPruneAt_ = 256;
 };

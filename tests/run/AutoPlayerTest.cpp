@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include "run/AutoPlayer.h"
 
@@ -122,4 +124,71 @@ TEST(AutoPlayerPlan, APadJumpsTheBallSoItNeedNotPress) {
     m.pads.push_back({10, 11.5f, -0.5f, 0.5f});
     EXPECT_EQ(follow(m, -1).fate, AutoPlayer::Fate::Alive);
     EXPECT_EQ(AutoPlayer::plan(m, {}, 125, 0), -1);
+}
+
+TEST(AutoPlayerPlan, AScratchUsedBeforePlansAsAFreshOne) {
+    // Courses of the cases above, planned from several places in turn with one scratch: what a
+    // plan leaves in it must not sway the next.
+    std::vector<AutoPlayer::Model> courses;
+    for (float speed : {12.0f, 20.0f}) {
+        AutoPlayer::Model gap = course(speed);
+        ground(gap, -5, 14);
+        ground(gap, 18, 200);
+        spike(gap, 26);
+        courses.push_back(gap);
+        AutoPlayer::Model spikes = course(speed);
+        ground(spikes, -5, 200);
+        spike(spikes, 15);
+        spike(spikes, 21);
+        courses.push_back(spikes);
+    }
+    AutoPlayer::Model none = course(12);
+    ground(none, -5, 10);
+    ground(none, 30, 100);
+    courses.push_back(none);
+    AutoPlayer::Scratch shared;
+    int planned = 0;
+    for (const AutoPlayer::Model& m : courses)
+        for (float x : {0.0f, 3.0f, 6.5f, 9.0f}) {
+            AutoPlayer::Ball b;
+            b.x = x;
+            const int fresh = AutoPlayer::plan(m, b, 125, 1);
+            EXPECT_EQ(AutoPlayer::plan(m, b, 125, 1, shared), fresh) << "speed " << m.speed << ", x " << x;
+            planned += fresh >= 0;
+        }
+    EXPECT_GT(planned, 4) << "the courses must ask for jumps";
+}
+
+TEST(AutoPlayerPlan, ACourseIsTheSameUntilSomethingAheadComesOrGoes) {
+    AutoPlayer::Model planned = course(12);
+    ground(planned, -5, 10);
+    ground(planned, 14, 30);
+    spike(planned, 20);
+    planned.pads.push_back({24, 25, -0.5f, 0.5f});
+    const float behind = 8; // the window's back edge, 3 behind a ball at 11
+
+    struct Case {
+        const char* what;
+        std::function<void(AutoPlayer::Model&)> change;
+        bool same;
+    };
+    const Case cases[] = {
+        {"nothing changed", [](AutoPlayer::Model&) {}, true},
+        {"the box still under the ball went", [](AutoPlayer::Model& m) { m.ground.erase(m.ground.begin()); }, false},
+        {"a piece came into view", [](AutoPlayer::Model& m) { ground(m, 34, 60); }, false},
+        {"a spike came into view", [](AutoPlayer::Model& m) { spike(m, 28); }, false},
+        {"a spike ahead went", [](AutoPlayer::Model& m) { m.spikes.clear(); }, false},
+        {"a pad ahead went", [](AutoPlayer::Model& m) { m.pads.clear(); }, false},
+        {"the ball goes faster", [](AutoPlayer::Model& m) { m.speed = 20; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AutoPlayer::Model now = planned;
+        c.change(now);
+        EXPECT_EQ(AutoPlayer::sameCourse(planned, now, behind), c.same);
+    }
+    // What the ball has left behind may go; a box reaching past the back edge may not.
+    AutoPlayer::Model now = planned;
+    now.ground.erase(now.ground.begin());
+    EXPECT_TRUE(AutoPlayer::sameCourse(planned, now, 10.5f));
 }

@@ -1,5 +1,5 @@
-// The real run scene played by the auto-player far along the endless course, where course and
-// ball sit hundreds of thousands of units from the origin, as after hours of play.
+// The real run scene played by the auto-player: near the origin, and far along the endless course
+// where course and ball sit hundreds of thousands of units out, as after hours of play.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,7 +25,7 @@
 
 namespace {
 
-struct FarCourse : ::testing::Test {
+struct RunScene : ::testing::Test {
     eng::test::TempFolder data;
     eng::World world{{.seed = 7, .fixedFrameDelta = 1.0 / 60.0, .logToStderr = false}};
     AutoPlayer* player = nullptr;
@@ -33,7 +33,7 @@ struct FarCourse : ::testing::Test {
     PlayerController* ball = nullptr;
 
     /// Loads the endless run with the auto-player and moves its start `far` along x.
-    void startAt(float far) {
+    void startAt(float far = 0) {
         auto& store = world.provide(std::make_unique<eng::KeyValueStore>(data.path(), world.log()));
         store.setInt(StoredKeys::ItsLeveln, 0);
         world.provide<eng::RewardedVideo>(std::make_unique<eng::HeadlessRewardedVideo>(
@@ -53,6 +53,8 @@ struct FarCourse : ::testing::Test {
         world.frame(); // the start screen: the ball has taken its place
         gsm = world.findWithTag("GM")->getComponent<GameSceneManager>();
         ball = world.findWithTag("Player")->getComponent<PlayerController>();
+        if (far == 0)
+            return;
         for (const char* name : {"Start", "Ball", "Main Camera"}) {
             eng::GameObject* o = world.findByName(name);
             ASSERT_NE(o, nullptr) << name;
@@ -67,7 +69,21 @@ struct FarCourse : ::testing::Test {
 
 } // namespace
 
-TEST_F(FarCourse, PlayAndReviveGoOnFourHundredThousandUnitsOut) {
+TEST_F(RunScene, TheAutoPlayerKeepsItsPlanWhileTheCourseGoesAsForeseen) {
+    startAt();
+    const int frames = 20 * 60;
+    world.runFrames(frames);
+    AutoPlayer::Run run = player->currentRun();
+    ASSERT_EQ(run.outcome, RunOutcome::Running);
+    EXPECT_EQ(run.revives, 0);
+    EXPECT_GT(run.jumps, 5);
+    // Each jump needs a fresh look before it and a new plan after it; new pieces coming into view
+    // need one each. Far fewer than a plan a frame.
+    EXPECT_GE(player->plansMade(), 2 * run.jumps);
+    EXPECT_LT(player->plansMade(), frames / 4);
+}
+
+TEST_F(RunScene, PlayAndReviveGoOnFourHundredThousandUnitsOut) {
     const float far = 400000;
     startAt(far);
     world.runSeconds(25);
