@@ -60,7 +60,7 @@ TEST(ModelsFile, WritesTheSerializersLayoutAndReadsItBackWithTheSelectionShared)
     ASSERT_FALSE(bytes.empty());
     ReadResult read = readNrbf(bytesOf(bytes));
     ASSERT_TRUE(read) << read.error->reason;
-    EXPECT_EQ(std::get<ClassObject>(read.graph.objects[read.graph.root].body).library, ModelsFile::kLibrary);
+    EXPECT_EQ(std::get<ClassObject>(read.graph.objects[read.graph.root].body).library(), ModelsFile::kLibrary);
 
     ModelsFile::Decoded d = ModelsFile::decode(bytes);
     ASSERT_TRUE(d) << *d.error;
@@ -97,27 +97,42 @@ TEST(ModelsFile, RefusesWhatIsNotACatalogue) {
     auto root = [](Graph& g) -> ClassObject& { return std::get<ClassObject>(g.objects[g.root].body); };
     auto element = [](Graph& g) -> ClassObject& { return std::get<ClassObject>(g.objects[3].body); };
     auto array = [](Graph& g) -> ArrayObject& { return std::get<ArrayObject>(g.objects[1].body); };
+    // Layouts are shared and immutable: a spoilt one is a changed copy.
+    auto reshape = [](ClassObject& c, const std::function<void(ClassLayout&)>& change) {
+        auto copy = std::make_shared<ClassLayout>(*c.layout);
+        change(*copy);
+        c.layout = std::move(copy);
+    };
     const std::vector<Case> cases = {
-        {"another root class", [&](Graph& g) { root(g).name = "ModelsNamespace.Other"; }},
-        {"a missing member", [&](Graph& g) { root(g).members.pop_back(); }},
-        {"members renamed", [&](Graph& g) { root(g).members[0].name = "list"; }},
-        {"models null", [&](Graph& g) { root(g).members[0].value = Value::null(); }},
-        {"models not an array", [&](Graph& g) { root(g).members[0].value = Value::ref(3); }},
+        {"another root class", [&](Graph& g) { reshape(root(g), [](ClassLayout& l) { l.name = "ModelsNamespace.Other"; }); }},
+        {"a missing member",
+         [&](Graph& g) {
+             reshape(root(g), [](ClassLayout& l) {
+                 l.memberNames.pop_back();
+                 l.memberTypes.pop_back();
+             });
+             root(g).values.pop_back();
+         }},
+        {"members renamed", [&](Graph& g) { reshape(root(g), [](ClassLayout& l) { l.memberNames[0] = "list"; }); }},
+        {"models null", [&](Graph& g) { root(g).values[0] = Value::null(); }},
+        {"models not an array", [&](Graph& g) { root(g).values[0] = Value::ref(3); }},
         {"an empty array", [&](Graph& g) { array(g).items.clear(); }},
         {"a null element", [&](Graph& g) { array(g).items[0] = Value::null(); }},
         {"one element twice", [&](Graph& g) { array(g).items[0] = array(g).items[1]; }},
-        {"an element of another class", [&](Graph& g) { element(g).name = "ModelsNamespace.Models"; }},
+        {"an element of another class",
+         [&](Graph& g) { reshape(element(g), [](ClassLayout& l) { l.name = "ModelsNamespace.Models"; }); }},
         {"modelNumber of another type",
          [&](Graph& g) {
-             element(g).members[0].type = MemberType::of(PrimitiveType::Int64);
-             element(g).members[0].value = Value::of(Primitive::int64(0));
+             reshape(element(g), [](ClassLayout& l) { l.memberTypes[0] = MemberType::of(PrimitiveType::Int64); });
+             element(g).values[0] = Value::of(Primitive::int64(0));
          }},
+        {"a modelNumber value of another type", [&](Graph& g) { element(g).values[0] = Value::of(Primitive::int64(0)); }},
         {"unlocked of another type",
          [&](Graph& g) {
-             element(g).members[2].type = MemberType::of(PrimitiveType::Int32);
-             element(g).members[2].value = Value::of(Primitive::int32(1));
+             reshape(element(g), [](ClassLayout& l) { l.memberTypes[2] = MemberType::of(PrimitiveType::Int32); });
+             element(g).values[2] = Value::of(Primitive::int32(1));
          }},
-        {"modelName not a string", [&](Graph& g) { element(g).members[1].value = Value::ref(1); }},
+        {"modelName not a string", [&](Graph& g) { element(g).values[1] = Value::ref(1); }},
     };
     for (const Case& c : cases) {
         Graph g = handGraph(ModelsFile::kLibrary);
@@ -133,7 +148,7 @@ TEST(ModelsFile, RefusesWhatIsNotACatalogue) {
 TEST(ModelsFile, ASelectionOutsideTheArrayIsDroppedForTheCallerToRepair) {
     Graph g = handGraph(ModelsFile::kLibrary);
     auto& top = std::get<ClassObject>(g.objects[g.root].body);
-    top.members[1].value = Value::null();
+    top.values[1] = Value::null();
     ModelsFile::Decoded d = ModelsFile::fromGraph(g);
     ASSERT_TRUE(d);
     EXPECT_EQ(d.models.selectedModel, nullptr);

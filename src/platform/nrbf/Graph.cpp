@@ -59,6 +59,44 @@ std::optional<PrimitiveType> primitiveFromName(std::string_view name) {
     return std::nullopt;
 }
 
+bool ClassLayout::sameAs(const ClassLayout& o) const {
+    if (this == &o)
+        return true;
+    if (name != o.name || library != o.library || typed != o.typed || memberNames != o.memberNames)
+        return false;
+    return !typed || memberTypes == o.memberTypes;
+}
+
+namespace {
+const std::shared_ptr<const ClassLayout>& emptyLayout() {
+    static const auto layout = std::make_shared<const ClassLayout>();
+    return layout;
+}
+} // namespace
+
+ClassObject::ClassObject() : layout(emptyLayout()) {}
+
+ClassObject::ClassObject(std::shared_ptr<const ClassLayout> l, std::vector<Value> v)
+    : layout(l ? std::move(l) : emptyLayout()), values(std::move(v)) {
+    values.resize(layout->size());
+}
+
+ClassObject::ClassObject(std::string name, std::string library, bool typed, std::vector<Member> members) {
+    auto l = std::make_shared<ClassLayout>();
+    l->name = std::move(name);
+    l->library = std::move(library);
+    l->typed = typed;
+    l->memberNames.reserve(members.size());
+    l->memberTypes.reserve(members.size());
+    values.reserve(members.size());
+    for (Member& m : members) {
+        l->memberNames.push_back(std::move(m.name));
+        l->memberTypes.push_back(std::move(m.type));
+        values.push_back(std::move(m.value));
+    }
+    layout = std::move(l);
+}
+
 bool isPrimitiveCode(std::uint8_t code) { return code >= 1 && code <= 16 && code != 4; }
 
 bool equivalent(const Graph& a, const Graph& b) {
@@ -98,15 +136,11 @@ bool equivalent(const Graph& a, const Graph& b) {
             return false;
         if (const auto* cx = std::get_if<ClassObject>(&ox.body)) {
             const auto& cy = std::get<ClassObject>(oy.body);
-            if (cx->name != cy.name || cx->library != cy.library || cx->typed != cy.typed ||
-                cx->members.size() != cy.members.size())
+            if (!cx->layout->sameAs(*cy.layout) || cx->size() != cy.size())
                 return false;
-            for (std::size_t i = 0; i < cx->members.size(); ++i) {
-                const Member& mx = cx->members[i];
-                const Member& my = cy.members[i];
-                if (mx.name != my.name || (cx->typed && !(mx.type == my.type)) || !sameValue(mx.value, my.value))
+            for (std::size_t i = 0; i < cx->size(); ++i)
+                if (!sameValue(cx->values[i], cy.values[i]))
                     return false;
-            }
         } else if (const auto* ax = std::get_if<ArrayObject>(&ox.body)) {
             const auto& ay = std::get<ArrayObject>(oy.body);
             if (!(ax->element == ay.element) || ax->jagged != ay.jagged || ax->items.size() != ay.items.size())

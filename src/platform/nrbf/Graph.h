@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -75,12 +76,38 @@ struct Member {
     Value value;
 };
 
-/// An object of a class. An empty library means a system class.
-struct ClassObject {
+/// What every object of one class shares: the class and library names and the members' names and
+/// types. The reader makes one per class of a stream and all its objects point to it, so a graph of
+/// many objects of few classes holds each name once. Immutable once shared.
+struct ClassLayout {
     std::string name;
-    std::string library;
-    bool typed = true; ///< false: written without member types, every value as a record
-    std::vector<Member> members;
+    std::string library; ///< empty: a system class
+    bool typed = true;   ///< false: written without member types, every value as a record
+    std::vector<std::string> memberNames;
+    std::vector<MemberType> memberTypes; ///< one per member; unused when untyped
+
+    std::size_t size() const { return memberNames.size(); }
+    /// Whether two layouts describe the same class the same way (what the writer may share).
+    bool sameAs(const ClassLayout& o) const;
+};
+
+/// An object of a class: its layout (shared by the class's objects) and one value per member, in
+/// the layout's order.
+struct ClassObject {
+    std::shared_ptr<const ClassLayout> layout;
+    std::vector<Value> values;
+
+    ClassObject();
+    ClassObject(std::shared_ptr<const ClassLayout> layout, std::vector<Value> values);
+    /// An object with a layout of its own, from named members (tools and tests).
+    ClassObject(std::string name, std::string library, bool typed, std::vector<Member> members);
+
+    const std::string& name() const { return layout->name; }
+    const std::string& library() const { return layout->library; }
+    bool typed() const { return layout->typed; }
+    std::size_t size() const { return values.size(); }
+    const std::string& memberName(std::size_t i) const { return layout->memberNames[i]; }
+    const MemberType& memberType(std::size_t i) const { return layout->memberTypes[i]; }
 };
 
 /// A single-dimension array starting at index 0; jagged when its elements are arrays.

@@ -229,17 +229,17 @@ public:
             if (o.inlined)
                 j["inline"] = true;
             if (const auto* c = std::get_if<ClassObject>(&o.body)) {
-                j["class"] = c->name;
-                if (!c->library.empty())
-                    j["library"] = c->library;
-                if (!c->typed)
+                j["class"] = c->name();
+                if (!c->library().empty())
+                    j["library"] = c->library();
+                if (!c->typed())
                     j["typed"] = false;
                 json members = json::array();
-                for (const Member& m : c->members) {
-                    json jm{{"name", m.name}};
-                    if (c->typed)
-                        jm["type"] = typeToJson(m.type);
-                    jm["value"] = value(m.value, c->typed ? &m.type : nullptr);
+                for (std::size_t i = 0; i < c->size(); ++i) {
+                    json jm{{"name", c->memberName(i)}};
+                    if (c->typed())
+                        jm["type"] = typeToJson(c->memberType(i));
+                    jm["value"] = value(c->values[i], c->typed() ? &c->memberType(i) : nullptr);
                     members.push_back(std::move(jm));
                 }
                 j["members"] = std::move(members);
@@ -308,11 +308,12 @@ private:
         o.id = objectId(j.at("id"), at(path, "id"));
         o.inlined = flag(j, path, "inline", false);
         if (j.contains("class")) {
-            ClassObject c;
-            c.name = text(j.at("class"), at(path, "class"));
+            std::string name = text(j.at("class"), at(path, "class"));
+            std::string library;
             if (j.contains("library"))
-                c.library = text(j.at("library"), at(path, "library"));
-            c.typed = flag(j, path, "typed", true);
+                library = text(j.at("library"), at(path, "library"));
+            const bool typed = flag(j, path, "typed", true);
+            std::vector<Member> list;
             const json& members = member(j, path, "members");
             if (!members.is_array())
                 refuseAt(at(path, "members"), "expected an array");
@@ -321,12 +322,12 @@ private:
                 const std::string mpath = at(at(path, "members"), i);
                 Member m;
                 m.name = text(member(jm, mpath, "name"), at(mpath, "name"));
-                if (c.typed)
+                if (typed)
                     m.type = typeFromJson(member(jm, mpath, "type"), at(mpath, "type"));
-                m.value = value(member(jm, mpath, "value"), c.typed ? &m.type : nullptr, at(mpath, "value"));
-                c.members.push_back(std::move(m));
+                m.value = value(member(jm, mpath, "value"), typed ? &m.type : nullptr, at(mpath, "value"));
+                list.push_back(std::move(m));
             }
-            o.body = std::move(c);
+            o.body = ClassObject(std::move(name), std::move(library), typed, std::move(list));
         } else if (j.contains("array")) {
             ArrayObject a;
             a.element = typeFromJson(j.at("array"), at(path, "array"));

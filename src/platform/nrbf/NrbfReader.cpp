@@ -67,14 +67,6 @@ struct Fixup {
     std::size_t offset;
 };
 
-struct ClassMeta {
-    std::string name;
-    std::string library;
-    bool typed = true;
-    std::vector<std::string> names;
-    std::vector<MemberType> types;
-};
-
 class Reader {
 public:
     Reader(std::span<const std::uint8_t> bytes, const ReadLimits& limits) : bytes_(bytes), limits_(limits) {}
@@ -148,7 +140,8 @@ private:
     Graph graph_;
     std::unordered_map<std::int32_t, ObjectIndex> byId_;
     std::unordered_map<std::int32_t, std::string> libraries_;
-    std::unordered_map<std::int32_t, ClassMeta> metas_;
+    // Every object of a class points to the one layout read with its first object.
+    std::unordered_map<std::int32_t, std::shared_ptr<const ClassLayout>> metas_;
     std::vector<Fixup> fixups_;
 };
 
@@ -281,21 +274,22 @@ ObjectIndex Reader::classObject(std::uint8_t record, bool inlined, int depth) {
     if (depth > limits_.maxDepth)
         refuse("objects nested deeper than " + std::to_string(limits_.maxDepth));
     const std::int32_t id = i32();
-    ClassMeta meta;
+    std::shared_ptr<const ClassLayout> layout;
     if (record == ClassWithId) {
         const std::int32_t metaId = i32();
         auto it = metas_.find(metaId);
         if (it == metas_.end())
             refuse("class metadata " + std::to_string(metaId) + " was not read before");
-        meta = it->second;
+        layout = it->second;
     } else {
-        meta.name = text();
+        auto meta = std::make_shared<ClassLayout>();
+        meta->name = text();
         const std::int32_t n = count("member count", 1);
-        meta.names.reserve(static_cast<std::size_t>(n));
+        meta->memberNames.reserve(static_cast<std::size_t>(n));
         for (std::int32_t i = 0; i < n; ++i)
-            meta.names.push_back(text());
-        meta.typed = record == SystemClassWithMembersAndTypes || record == ClassWithMembersAndTypes;
-        if (meta.typed) {
+            meta->memberNames.push_back(text());
+        meta->typed = record == SystemClassWithMembersAndTypes || record == ClassWithMembersAndTypes;
+        if (meta->typed) {
             std::vector<BinaryType> kinds;
             need(static_cast<std::size_t>(n));
             for (std::int32_t i = 0; i < n; ++i) {
@@ -304,38 +298,36 @@ ObjectIndex Reader::classObject(std::uint8_t record, bool inlined, int depth) {
                     refuseHere("member type kind " + std::to_string(k));
                 kinds.push_back(static_cast<BinaryType>(k));
             }
+            meta->memberTypes.reserve(kinds.size());
             for (BinaryType k : kinds)
-                meta.types.push_back(typeInfo(k));
+                meta->memberTypes.push_back(typeInfo(k));
         } else {
-            meta.types.assign(static_cast<std::size_t>(n), MemberType{});
+            meta->memberTypes.assign(static_cast<std::size_t>(n), MemberType{});
         }
         if (record == ClassWithMembers || record == ClassWithMembersAndTypes)
-            meta.library = library(i32());
-        if (!metas_.emplace(id, meta).second)
+            meta->library = library(i32());
+        layout = std::move(meta);
+        if (!metas_.emplace(id, layout).second)
             refuse("class metadata " + std::to_string(id) + " declared twice");
     }
-    countValues(meta.names.size());
+    const ClassLayout& meta = *layout;
+    countValues(meta.size());
 
     const ObjectIndex index = graph_.add(Object{id, inlined, ClassObject{}});
     // A value-type object has no identity: nothing may refer to it.
     if (!inlined)
         registerId(id, index);
-    std::vector<Member> members(meta.names.size());
-    for (std::size_t i = 0; i < members.size(); ++i) {
-        members[i].name = meta.names[i];
-        members[i].type = meta.types[i];
-        if (meta.typed && meta.types[i].binary == BinaryType::Primitive) {
-            members[i].value = Value::of(primitive(meta.types[i].primitive));
+    std::vector<Value> values(meta.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (meta.typed && meta.memberTypes[i].binary == BinaryType::Primitive) {
+            values[i] = Value::of(primitive(meta.memberTypes[i].primitive));
             continue;
         }
-        if (valueRecord(index, i, 1, depth, members[i].value) != 1)
+        if (valueRecord(index, i, 1, depth, values[i]) != 1)
             refuse("a run of nulls stands for a class member");
     }
     auto& body = std::get<ClassObject>(graph_.objects[index].body);
-    body.name = std::move(meta.name);
-    body.library = std::move(meta.library);
-    body.typed = meta.typed;
-    body.members = std::move(members);
+    body = ClassObject(std::move(layout), std::move(values));
     return index;
 }
 
@@ -434,7 +426,7 @@ Graph Reader::run() {
             throw Refused{f.offset, "reference to missing object " + std::to_string(f.id)};
         Object& holder = graph_.objects[f.holder];
         if (auto* c = std::get_if<ClassObject>(&holder.body))
-            c->members[f.slot].value = Value::ref(it->second);
+            c->values[f.slot] = Value::ref(it->second);
         else
             std::get<ArrayObject>(holder.body).items[f.slot] = Value::ref(it->second);
     }

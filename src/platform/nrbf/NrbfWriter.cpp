@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <stdexcept>
+#include <string_view>
 #include <unordered_map>
 
 namespace eng::nrbf {
@@ -30,7 +31,7 @@ bool oneChar(const std::string& s) {
 
 class Writer {
 public:
-    explicit Writer(const Graph& graph) : graph_(graph) {}
+    explicit Writer(const Graph& graph) : graph_(graph), ids_(graph.objects.size(), 0) {}
     std::string run();
 
 private:
@@ -99,13 +100,14 @@ private:
             refuse("reference to object " + std::to_string(index) + " of " + std::to_string(graph_.objects.size()));
         return graph_.objects[index];
     }
-    std::string libraryOf(ObjectIndex index) const {
+    const std::string& libraryOf(ObjectIndex index) const {
+        static const std::string none;
         const Object& o = at(index);
         if (const auto* c = std::get_if<ClassObject>(&o.body))
-            return c->library;
+            return c->library();
         if (const auto* a = std::get_if<ArrayObject>(&o.body))
-            return a->element.binary == BinaryType::Class ? a->element.library : std::string();
-        return {};
+            return a->element.binary == BinaryType::Class ? a->element.library : none;
+        return none;
     }
 
     // The serializer's id counter moves on every lookup, also for objects it has seen (except the
@@ -113,14 +115,16 @@ private:
     std::int32_t idOf(ObjectIndex index, bool& isNew) {
         if (hasPrevious_ && previous_ == index) {
             isNew = false;
-            return ids_.at(index);
+            return ids_[index];
         }
         const std::int32_t candidate = nextId_++;
         hasPrevious_ = true;
         previous_ = index;
-        auto [it, inserted] = ids_.emplace(index, candidate);
-        isNew = inserted;
-        return it->second;
+        // at() has checked the index; 0 marks an object not met yet (ids start at 1).
+        isNew = ids_[index] == 0;
+        if (isNew)
+            ids_[index] = candidate;
+        return ids_[index];
     }
     std::int32_t schedule(ObjectIndex index) {
         bool isNew = false;
@@ -216,71 +220,72 @@ private:
     std::int32_t nextId_ = 1;
     bool hasPrevious_ = false;
     ObjectIndex previous_ = 0;
-    std::unordered_map<ObjectIndex, std::int32_t> ids_;
+    std::vector<std::int32_t> ids_; // by object index
+
     std::unordered_map<std::string, std::int32_t> libraries_;
     struct ClassMap {
         std::int32_t id;
-        const ClassObject* shape;
+        const ClassLayout* shape;
     };
-    std::unordered_map<std::string, ClassMap> classes_;
+    // By class name: the first object of a class written with its metadata, later ones by its id.
+    std::unordered_map<std::string_view, ClassMap> classes_;
     std::deque<ObjectIndex> queue_;
     std::size_t nulls_ = 0;
 };
 
-bool sameShape(const ClassObject& a, const ClassObject& b) {
-    if (a.library != b.library || a.typed != b.typed || a.members.size() != b.members.size())
-        return false;
-    for (std::size_t i = 0; i < a.members.size(); ++i)
-        if (a.members[i].name != b.members[i].name || (a.typed && !(a.members[i].type == b.members[i].type)))
-            return false;
-    return true;
-}
-
 void Writer::classObject(ObjectIndex index, std::int32_t id, int depth) {
     const auto& cls = std::get<ClassObject>(at(index).body);
+    const ClassLayout& shape = *cls.layout;
+    if (cls.values.size() != shape.size() || shape.memberTypes.size() != shape.size())
+        refuse("an object of " + shape.name + " has " + std::to_string(cls.values.size()) + " values for " +
+               std::to_string(shape.size()) + " members");
     // Libraries of the members' values go out before the record that names them.
-    for (const Member& m : cls.members) {
-        if (cls.typed && (m.type.binary == BinaryType::Primitive || m.type.binary == BinaryType::String))
+    for (std::size_t i = 0; i < shape.size(); ++i) {
+        const MemberType& type = shape.memberTypes[i];
+        const Value& value = cls.values[i];
+        if (shape.typed && (type.binary == BinaryType::Primitive || type.binary == BinaryType::String))
             continue;
-        if (m.value.kind == Value::Kind::Object)
-            library(libraryOf(m.value.object));
-        else if (m.value.kind == Value::Kind::Null && cls.typed && m.type.binary == BinaryType::Class)
-            library(m.type.library);
-        if (cls.typed && m.type.binary == BinaryType::Class)
-            library(m.type.library);
+        if (value.kind == Value::Kind::Object)
+            library(libraryOf(value.object));
+        else if (value.kind == Value::Kind::Null && shape.typed && type.binary == BinaryType::Class)
+            library(type.library);
+        if (shape.typed && type.binary == BinaryType::Class)
+            library(type.library);
     }
     flushNulls();
-    auto known = classes_.find(cls.name);
-    if (known != classes_.end() && sameShape(*known->second.shape, cls)) {
+    auto known = classes_.find(shape.name);
+    if (known != classes_.end() && known->second.shape->sameAs(shape)) {
         u8(1);
         i32(id);
         i32(known->second.id);
     } else {
-        const std::int32_t libraryId = cls.library.empty() ? 0 : knownLibrary(cls.library);
-        u8(cls.typed ? (libraryId > 0 ? 5 : 4) : (libraryId > 0 ? 3 : 2));
+        const std::int32_t libraryId = shape.library.empty() ? 0 : knownLibrary(shape.library);
+        u8(shape.typed ? (libraryId > 0 ? 5 : 4) : (libraryId > 0 ? 3 : 2));
         i32(id);
-        text(cls.name);
-        i32(static_cast<std::int32_t>(cls.members.size()));
-        for (const Member& m : cls.members)
-            text(m.name);
-        if (cls.typed) {
-            for (const Member& m : cls.members)
-                u8(static_cast<std::uint8_t>(m.type.binary));
-            for (const Member& m : cls.members)
-                typeInfo(m.type);
+        text(shape.name);
+        i32(static_cast<std::int32_t>(shape.size()));
+        for (const std::string& name : shape.memberNames)
+            text(name);
+        if (shape.typed) {
+            for (const MemberType& t : shape.memberTypes)
+                u8(static_cast<std::uint8_t>(t.binary));
+            for (const MemberType& t : shape.memberTypes)
+                typeInfo(t);
         }
         if (libraryId > 0)
             i32(libraryId);
         if (known == classes_.end())
-            classes_.emplace(cls.name, ClassMap{id, &cls});
+            classes_.emplace(shape.name, ClassMap{id, &shape});
     }
-    for (const Member& m : cls.members) {
-        if (cls.typed && m.type.binary == BinaryType::Primitive) {
-            if (m.value.kind != Value::Kind::Primitive)
-                refuse("member " + m.name + " of " + cls.name + " is primitive but holds no primitive");
-            primitive(m.value.primitive, m.type.primitive);
+    for (std::size_t i = 0; i < shape.size(); ++i) {
+        const MemberType& type = shape.memberTypes[i];
+        const Value& value = cls.values[i];
+        if (shape.typed && type.binary == BinaryType::Primitive) {
+            if (value.kind != Value::Kind::Primitive)
+                refuse("member " + shape.memberNames[i] + " of " + shape.name + " is primitive but holds no primitive");
+            primitive(value.primitive, type.primitive);
         } else {
-            record(m.value, depth);
+            record(value, depth);
         }
     }
 }
@@ -345,7 +350,7 @@ std::string Writer::run() {
     while (!queue_.empty()) {
         const ObjectIndex index = queue_.front();
         queue_.pop_front();
-        const std::int32_t id = ids_.at(index);
+        const std::int32_t id = ids_[index];
         library(libraryOf(index));
         const Object& o = at(index);
         if (std::holds_alternative<ClassObject>(o.body)) {

@@ -85,10 +85,13 @@ TEST(Nrbf, ModelsRoundTripKeepsTheSelectedModelIdentical) {
         ASSERT_TRUE(read) << read.error->reason;
         EXPECT_TRUE(equivalent(original, read.graph));
         const ClassObject& root = classAt(read.graph, read.graph.root);
-        ASSERT_EQ(root.members.size(), 2u);
-        const auto& array = std::get<ArrayObject>(read.graph.objects.at(root.members[0].value.object).body);
+        ASSERT_EQ(root.size(), 2u);
+        const auto& array = std::get<ArrayObject>(read.graph.objects.at(root.values[0].object).body);
         ASSERT_EQ(array.items.size(), 5u);
-        EXPECT_EQ(root.members[1].value.object, array.items[static_cast<std::size_t>(selected)].object)
+        for (const Value& item : array.items)
+            EXPECT_EQ(classAt(read.graph, item.object).layout, classAt(read.graph, array.items[0].object).layout)
+                << "the objects of one class share its layout";
+        EXPECT_EQ(root.values[1].object, array.items[static_cast<std::size_t>(selected)].object)
             << "selectedModel must be the array's element, not a copy";
         EXPECT_EQ(write(read.graph), bytes);
     }
@@ -237,9 +240,9 @@ TEST(Nrbf, RandomByteFlipsNeverCrashAndAcceptedOnesRoundTrip) {
 TEST(Nrbf, WriterRefusesValuesThatDoNotFitTheirTypes) {
     Graph g = samples::models({"a"}, 0);
     auto& data = std::get<ClassObject>(g.objects.back().body);
-    data.members[0].value = Value::of(Primitive::int64(5)); // declared Int32
+    data.values[0] = Value::of(Primitive::int64(5)); // declared Int32
     EXPECT_TRUE(writeNrbf(g).error);
-    data.members[0].value = Value::null();
+    data.values[0] = Value::null();
     EXPECT_TRUE(writeNrbf(g).error);
 
     Graph cycle;
