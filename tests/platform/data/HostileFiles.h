@@ -86,6 +86,13 @@ inline std::vector<HostileCase> hostileCases() {
              ::mkfifo((a.path() / "textures/p.png").c_str(), 0600);
          },
          "scenes/S.json: " + probeAt + "/picture: textures/p.png is a FIFO, not a regular file"},
+        {"scene folder that is a symbolic link leading out",
+         [](const TempAssets& a, const std::filesystem::path& outside) {
+             std::filesystem::create_directories(outside / "scenes");
+             std::ofstream(outside / "scenes/S.json") << hostileScene("");
+             std::filesystem::create_directory_symlink(outside / "scenes", a.path() / "scenes");
+         },
+         "scenes/S.json: /: leads out of the asset folder (through a symbolic link)"},
         {"template behind a symbolic link leading out",
          [](const TempAssets& a, const std::filesystem::path& outside) {
              a.write("scenes/S.json", hostileScene(""));
