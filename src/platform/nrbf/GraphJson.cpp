@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 namespace eng::nrbf {
 
@@ -210,11 +212,30 @@ Primitive scalarFromJson(const json& j, PrimitiveType type, const std::string& p
 
 class ToJson {
 public:
-    explicit ToJson(const Graph& g) : g_(g) {}
+    // Value-type objects have no identity in a stream, so two may carry the same id; refs in JSON
+    // name objects by id, so a repeated one gets a fresh negative label no object uses.
+    explicit ToJson(const Graph& g) : g_(g), labels_(g.objects.size()) {
+        std::unordered_set<std::int32_t> used;
+        for (const Object& o : g.objects)
+            used.insert(o.id);
+        std::unordered_set<std::int32_t> labelled;
+        std::int32_t next = -1;
+        for (std::size_t i = 0; i < g.objects.size(); ++i) {
+            std::int32_t id = g.objects[i].id;
+            if (!labelled.insert(id).second) {
+                while (used.count(next))
+                    --next;
+                id = next;
+                used.insert(id);
+                labelled.insert(id);
+            }
+            labels_[i] = id;
+        }
+    }
     json value(const Value& v, const MemberType* declared) const {
         switch (v.kind) {
         case Value::Kind::Null: return nullptr;
-        case Value::Kind::Object: return json{{"ref", g_.objects.at(v.object).id}};
+        case Value::Kind::Object: return json{{"ref", labels_.at(v.object)}};
         case Value::Kind::Primitive: break;
         }
         if (declared && declared->binary == BinaryType::Primitive && declared->primitive == v.primitive.type)
@@ -223,9 +244,10 @@ public:
     }
     json run() const {
         json objects = json::array();
-        for (const Object& o : g_.objects) {
+        for (std::size_t i = 0; i < g_.objects.size(); ++i) {
+            const Object& o = g_.objects[i];
             json j;
-            j["id"] = o.id;
+            j["id"] = labels_[i];
             if (o.inlined)
                 j["inline"] = true;
             if (const auto* c = std::get_if<ClassObject>(&o.body)) {
@@ -256,11 +278,12 @@ public:
             }
             objects.push_back(std::move(j));
         }
-        return json{{"root", g_.objects.at(g_.root).id}, {"objects", std::move(objects)}};
+        return json{{"root", labels_.at(g_.root)}, {"objects", std::move(objects)}};
     }
 
 private:
     const Graph& g_;
+    std::vector<std::int32_t> labels_; // by object index
 };
 
 class FromJson {

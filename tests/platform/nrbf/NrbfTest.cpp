@@ -298,3 +298,20 @@ TEST(Nrbf, EncodeNamesTheJsonValueThatIsWrong) {
         EXPECT_EQ(error->reason, c.reason);
     }
 }
+
+TEST(Nrbf, ValueObjectsSharingAnIdStillDumpAndEncode) {
+    // A stream may give two value-type objects the same id (they have no identity); the dump
+    // labels the second afresh, so refs stay unambiguous and encode gives the same graph back.
+    Graph g = samples::everything();
+    int inlined = 0;
+    for (Object& o : g.objects)
+        if (o.inlined) {
+            o.id = -8;
+            ++inlined;
+        }
+    ASSERT_GE(inlined, 2);
+    Graph back;
+    const auto error = graphFromJson(graphToJson(g), back);
+    ASSERT_FALSE(error) << error->reason;
+    EXPECT_TRUE(equivalent(g, back));
+}
