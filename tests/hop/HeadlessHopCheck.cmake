@@ -133,3 +133,9 @@ if(left LESS 3500 OR left GREATER 3601)
 endif()
 run(later --scene GamePlay --frames 5 --clock-offset 7200 --summary ${WORK}/later.json)
 expect(${WORK}/later.json freeGift ready ON)
+
+# The shipped content keeps the mode's rules.
+execute_process(COMMAND ${PROGRAM} validate --data-dir ${DATA} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "no problems")
+  message(FATAL_ERROR "validate (${rc}):\n${out}\n${err}")
+endif()

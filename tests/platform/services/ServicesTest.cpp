@@ -6,7 +6,10 @@
 #include "platform/services/DesktopShareSheet.h"
 #include "platform/services/DesktopUrlOpener.h"
 #include "platform/services/HeadlessLeaderboard.h"
+#include "platform/services/HeadlessNotificationScheduler.h"
 #include "platform/services/HeadlessRewardedVideo.h"
+#include "platform/services/HeadlessShareSheet.h"
+#include "platform/services/HeadlessUrlOpener.h"
 #include "platform/store/KeyValueStore.h"
 
 #include "TempFolder.h"
@@ -235,3 +238,44 @@ TEST(DesktopShareSheet, CopiesTheTextAndRevealsTheImage) {
 }
 
 } // namespace
+
+TEST(HeadlessServices, SayWhatTheyDo) {
+    QuietLog log;
+    FakeClock clock(1'700'000'000);
+    HeadlessNotificationScheduler notes(clock, log);
+    LocalNotification gift;
+    gift.identifier = 77;
+    gift.delaySeconds = 5400;
+    gift.title = "Free Gift System";
+    gift.message = "Tap to claim your free gift!";
+    notes.schedule(gift);
+    EXPECT_TRUE(log.contains("Notification scheduled: Free Gift System: Tap to claim your free gift! in 5400 s (id 77)"));
+    notes.update(0);
+    EXPECT_FALSE(log.contains("Notification due: Free Gift System: Tap to claim your free gift!"));
+    clock.advance(5400);
+    notes.update(0);
+    EXPECT_TRUE(log.contains("Notification due: Free Gift System: Tap to claim your free gift!"));
+
+    HeadlessShareSheet share(log);
+    share.share("I scored 12 in Blitzorb", "/data/screenshot.png");
+    EXPECT_TRUE(log.contains("Share: \"I scored 12 in Blitzorb\" with /data/screenshot.png"));
+    ASSERT_EQ(share.shared().size(), 1u);
+    HeadlessUrlOpener urls(log);
+    EXPECT_TRUE(urls.open("market://details?id=blitzorb"));
+    EXPECT_TRUE(log.contains("Open URL: market://details?id=blitzorb"));
+
+    for (bool ok : {true, false}) {
+        log.clear();
+        HeadlessLeaderboard board(ok, {"Achievement01"}, log);
+        board.authenticate({});
+        board.loadAchievements({});
+        board.reportAchievementProgress("Achievement01", 100.0, {});
+        board.reportScore(42, "board_a", {});
+        board.showLeaderboard("board_a");
+        const std::string answers = ok ? "ok" : "fail";
+        EXPECT_EQ(log.lines(), (std::vector<std::string>{"Leaderboard: authenticate (answers " + answers + ")",
+                                                         std::string("Leaderboard: load achievements (") + (ok ? "1" : "0") + ")",
+                                                         "Leaderboard: achievement Achievement01 progress 100",
+                                                         "Leaderboard: score 42 to board_a", "Leaderboard: show board_a"}));
+    }
+}
