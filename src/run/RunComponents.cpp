@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "hazards/HazardComponents.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/scene/GameObject.h"
 #include "progress/ProgressComponents.h"
@@ -25,6 +26,7 @@
 
 void registerRunComponents(eng::ComponentRegistry& registry) {
     registerProgressComponents(registry);
+    registerHazardComponents(registry);
     registry.add<BlockController>();
     registry.add<SpikeController>();
     registry.add<DestroyableBlock>();

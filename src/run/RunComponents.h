@@ -7,7 +7,7 @@ class ComponentRegistry;
 }
 
 /// Registers by type name every game component a ball-run scene can name: those of the progress
-/// layer below and those of this library.
+/// layer and the hazards below and those of this library.
 void registerRunComponents(eng::ComponentRegistry& registry);
 
 /// The content rule `validate` applies to the course: every course pool (the six resource folders

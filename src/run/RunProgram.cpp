@@ -4,6 +4,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "hazards/HazardComponents.h"
 #include "platform/app/Application.h"
 #include "platform/app/OptionChecks.h"
 #include "platform/audio/AudioSystem.h"
@@ -55,6 +56,7 @@ nlohmann::json summarize(eng::World& world) {
 void installRunProgram(eng::Application& app) {
     registerRunComponents(app.registry());
     app.addContentCheck(runContentCheck());
+    app.addContentCheck(hazardsContentCheck());
 
     app.onWorldReady([](eng::World& world, const eng::AppOptions&) {
         GameManager::UseStore(world.find<eng::KeyValueStore>());

@@ -1,0 +1,14 @@
+#include "hazards/BlockMovesVertical.h"
+
+#include "platform/scene/World.h"
+
+float BlockMovesVertical::firstDraw() { return world().random().range(minRandomRange, maxRandomRange); }
+
+void BlockMovesVertical::reflect(eng::Fields& f) {
+    ENG_FIELD(f, PATROL_TIME);
+    ENG_FIELD(f, PATROL_FORCE);
+    ENG_FIELD(f, minRandomRange);
+    ENG_FIELD(f, maxRandomRange);
+    ENG_FIELD(f, patrol);
+    ENG_FIELD(f, patrolTimer);
+}
