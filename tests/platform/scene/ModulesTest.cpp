@@ -36,6 +36,33 @@ TEST(Modules, ASecondModuleOfOneTypeIsRefusedAndTheFirstRunsOn) {
     EXPECT_EQ(secondInputs, 0);
 }
 
+namespace {
+struct Late final : WorldSystem {
+    explicit Late(World&) {}
+    int inputs = 0;
+    void onInput(World&) override { ++inputs; }
+};
+// Installs another module from inside the frame's module walk, the first time it is called.
+struct Installer final : WorldSystem {
+    void onInput(World& w) override { w.system<Late>(); }
+};
+} // namespace
+
+TEST(Modules, OneInstalledFromAHookJoinsTheWalkSafely) {
+    World w(WorldOptions{.logToStderr = false});
+    int inputs = 0;
+    bool alive = false;
+    w.provide(std::make_unique<Installer>());
+    w.provide(std::make_unique<Counter>(&inputs, &alive)); // walked after the installer grew the list
+    w.frame();
+    ASSERT_NE(w.find<Late>(), nullptr);
+    EXPECT_EQ(inputs, 1);
+    int before = w.find<Late>()->inputs;
+    w.frame();
+    EXPECT_EQ(w.find<Late>()->inputs, before + 1);
+    EXPECT_EQ(inputs, 2);
+}
+
 // The engine's own invariants stop the program where they break, not later in freed memory.
 TEST(ModulesDeathTest, FrameCalledFromInsideAFrameStops) {
     if (!Assert::enabled)
