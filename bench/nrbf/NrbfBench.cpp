@@ -85,10 +85,17 @@ volatile size_t sink = 0;
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    // With a folder, the files are written there too (compare.sh compares them with the peer's).
+    const std::string folder = argc > 1 ? argv[1] : "";
     std::printf("%-34s %10s %12s %12s\n", "model file", "bytes", "us / call", "allocs / call");
     for (int n : {12, 100}) {
         const std::string bytes = ModelsFile::encode(catalogue(n));
+        if (!folder.empty())
+            if (std::FILE* f = std::fopen((folder + "/ours-" + std::to_string(n) + ".dat").c_str(), "wb")) {
+                std::fwrite(bytes.data(), 1, bytes.size(), f);
+                std::fclose(f);
+            }
         const auto span = std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
         auto row = [&](const char* what, const Figure& f) {
             char name[64];
