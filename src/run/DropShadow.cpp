@@ -3,6 +3,7 @@
 #include "platform/core/MathUtil.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/scene/Fields.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
@@ -14,6 +15,11 @@ void DropShadow::lateUpdate() {
     const eng::Transform* parent = transform().parent();
     if (!parent)
         return; // a shadow of nothing in particular stays where it was put
+    // Only drawing reads the shadow: frames drawn by no one (headless runs) skip the ray, which
+    // costs a physics query a frame.
+    const eng::RenderSystem* render = world().find<eng::RenderSystem>();
+    if (!render || !render->buildsDrawLists())
+        return;
     // The ray starts inside the parent's own collider, which a ray leaving a shape does not hit.
     const auto hit = world().system<eng::Physics>().raycast(parent->position(), eng::Vec3{0, -1, 0}, maxHeight);
     showRenderers(hit.has_value());

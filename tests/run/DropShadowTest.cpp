@@ -4,6 +4,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 #include "run/DropShadow.h"
@@ -11,7 +12,8 @@
 namespace {
 
 // A ball with a sphere collider and a shadow child over a 10-wide ground block whose top is y = 0,
-// tilted about z by `tilt` degrees; the ground ends at x = 5.
+// tilted about z by `tilt` degrees; the ground ends at x = 5. Its frames are drawn (draw lists
+// kept): only drawing reads the shadow.
 struct ShadowScene {
     eng::test::TestWorld tw;
     eng::GameObject* ball = nullptr;
@@ -20,6 +22,7 @@ struct ShadowScene {
 
     explicit ShadowScene(float tilt = 0) {
         eng::World& w = tw.world();
+        w.system<eng::RenderSystem>().keepDrawLists(true);
         auto& ground = w.createObject("Ground");
         ground.transform().setPosition({0, -0.5f, 0});
         ground.transform().setRotation(eng::Rotation::euler(0, 0, tilt));
