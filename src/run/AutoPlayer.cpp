@@ -259,7 +259,14 @@ bool AutoPlayer::sameCourse(const Model& planned, const Model& now, float behind
            sameList(planned.spikes, now.spikes, behind, sameSolid, [](const Solid& s) { return s.xMax; });
 }
 
-AutoPlayer::Run AutoPlayer::currentRun() const { return runs_.empty() ? Run{} : runs_.back(); }
+AutoPlayer::Run AutoPlayer::currentRun() const {
+    if (runs_.empty())
+        return {};
+    Run r = runs_.back();
+    if (inRun_)
+        r.coins = storedCoins() - coinsAtStart_;
+    return r;
+}
 
 int AutoPlayer::storedCoins() const {
     const eng::KeyValueStore* store = world().find<eng::KeyValueStore>();
@@ -335,9 +342,10 @@ bool AutoPlayer::buildModel(PlayerController& ball, Model& m, Ball& b) {
     return true;
 }
 
-void AutoPlayer::tally(Run& r, const GameSceneManager& gsm) const {
+void AutoPlayer::tally(Run& r, const GameSceneManager& gsm, bool coins) const {
     r.score = gsm.score;
-    r.coins = storedCoins() - coinsAtStart_;
+    if (coins)
+        r.coins = storedCoins() - coinsAtStart_;
 }
 
 void AutoPlayer::finishRun(RunOutcome outcome, const GameSceneManager& gsm) {
@@ -345,7 +353,7 @@ void AutoPlayer::finishRun(RunOutcome outcome, const GameSceneManager& gsm) {
         return;
     Run& r = runs_.back();
     r.outcome = outcome;
-    tally(r, gsm);
+    tally(r, gsm, true);
     inRun_ = false;
 }
 
@@ -394,7 +402,7 @@ void AutoPlayer::update() {
     }
     if (!runs_.empty() && runs_.back().outcome == RunOutcome::Cleared && director->id() == director_) {
         // The ball rolls on over the finish until the reload; so does the score.
-        tally(runs_.back(), *gsm);
+        tally(runs_.back(), *gsm, true);
         // A person keeps the ball alive until the next level loads: a death now would stop the
         // clock the reload waits on.
         if (!gsm->gameOver || w.time().timeScale() > 0)
@@ -421,7 +429,9 @@ void AutoPlayer::playRun(GameSceneManager& gsm, PlayerController& ball) {
     const double now = w.time().realTimeAsDouble();
     MenuUSS* menu = gsm.menu.get();
     Run& run = runs_.back();
-    tally(run, gsm);
+    // The coins are read from the store when asked for (currentRun) and when the run ends: a
+    // store read every frame would cost more than the rest of the tally.
+    tally(run, gsm, false);
     const float scale = w.time().timeScale();
     if (gsm.gameOver) {
         if (scale > 0) {

@@ -42,9 +42,11 @@ public:
         int revives = 0;
         int jumps = 0;
     };
+    /// The runs played so far; the current run's coins there are counted when it ends (currentRun()
+    /// counts them now).
     const std::vector<Run>& playedRuns() const { return runs_; }
-    /// Level, outcome and score of the current (or last) run; a run not yet started reads as
-    /// level 0, running.
+    /// Level, outcome, score and coins of the current (or last) run; a run not yet started reads
+    /// as level 0, running.
     Run currentRun() const;
     /// Jump plans made so far: a plan is kept from frame to frame while the course goes as foreseen.
     int plansMade() const { return plansMade_; }
@@ -116,8 +118,8 @@ private:
     void steer(PlayerController& ball, Run& run);
     bool press(const std::string& operation);
     bool buildModel(PlayerController& ball, Model& m, Ball& b);
-    /// The run's score and the coins it has earned so far.
-    void tally(Run& r, const GameSceneManager& gsm) const;
+    /// The run's score and, with `coins`, the coins it has earned so far.
+    void tally(Run& r, const GameSceneManager& gsm, bool coins) const;
     void finishRun(RunOutcome outcome, const GameSceneManager& gsm);
     int storedCoins() const;
 
