@@ -176,7 +176,7 @@ struct Engine {
     explicit Engine(int n) {
         world.system<eng::Physics>();
         auto& ground = world.createObject("Ground");
-        ground.addComponent<eng::BoxCollider>().size = {100, 1, 100};
+        ground.addComponent<eng::BoxCollider>().setSize({100, 1, 100});
         for (int i = 0; i < n; ++i) {
             auto& go = world.createObject("Body");
             go.transform().setPosition(placeOf(i));

@@ -105,12 +105,12 @@ int main(int argc, char** argv) {
         world.buildBatch([&] {
             auto& start = world.createObject("SaveBlock");
             start.transform().setPosition({-4, -0.5f, 0});
-            start.addComponent<eng::BoxCollider>().size = {40, 1, 4};
+            start.addComponent<eng::BoxCollider>().setSize({40, 1, 4});
             auto& ball = world.createObject("Ball");
             ball.setTag("Player");
             ball.transform().setPosition({0, 0.5f, 0});
             // The ball rolls in the x-y plane; seams between ground boxes must not turn it aside.
-            ball.addComponent<eng::Rigidbody>().constraints = eng::FreezePositionZ | eng::FreezeRotation;
+            ball.addComponent<eng::Rigidbody>().setConstraints(eng::FreezePositionZ | eng::FreezeRotation);
             auto& sphere = ball.addComponent<eng::SphereCollider>();
             auto& player = ball.addComponent<PlayerController>();
             player.playerCollider = &sphere;

@@ -315,10 +315,10 @@ bool AutoPlayer::buildModel(PlayerController& ball, Model& m, Ball& b) {
         Box box{lo.x, hi.x, lo.y, hi.y};
         if (o.getComponent<SpikeController>()) {
             eng::Vec3 scale = o.transform().lossyScale();
-            eng::Vec3 half = eng::Vec3::scale(c->size, {std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)}) * 0.5f;
-            m.spikes.push_back({o.transform().transformPoint(c->center), o.transform().rotation().inverse(), half,
+            eng::Vec3 half = eng::Vec3::scale(c->size(), {std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)}) * 0.5f;
+            m.spikes.push_back({o.transform().transformPoint(c->center()), o.transform().rotation().inverse(), half,
                                 lo.x, hi.x, lo.y, hi.y});
-        } else if (c->isTrigger) {
+        } else if (c->isTrigger()) {
             if (o.name() == "Bound")
                 m.pads.push_back(box);
         } else if (!o.getComponent<DestroyableBlock>() && !c->attachedRigidbody()) {

@@ -564,7 +564,7 @@ void GameSceneManager::ResetScore() {
         if (eng::Collider* col = ball->playerCollider.get())
             col->setEnabled(true);
         if (eng::Rigidbody* body = ball->rb.get()) {
-            body->isKinematic = false;
+            body->setKinematic(false);
             // The ball comes back at rest: the speed of the fall that ended the run would carry it
             // straight into the next one.
             body->setVelocity({});

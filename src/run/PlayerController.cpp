@@ -82,7 +82,7 @@ void PlayerController::onCollisionEnter(const eng::Collision& collision) {
             if (eng::Collider* col = playerCollider.get())
                 col->setEnabled(false);
             if (eng::Rigidbody* body = rb.get())
-                body->isKinematic = true;
+                body->setKinematic(true);
             showObject(renderTrail, false);
             showObject(playerBallColor, false);
             showObject(playerBallShadow, false);
@@ -102,8 +102,8 @@ void PlayerController::onCollisionEnter(const eng::Collision& collision) {
     }
     if (other->getComponent<DestroyableBlock>()) {
         if (eng::Rigidbody* body = other->getComponent<eng::Rigidbody>()) {
-            body->isKinematic = false;
-            body->useGravity = true;
+            body->setKinematic(false);
+            body->setUseGravity(true);
         }
         world().destroy(other, 3);
     }

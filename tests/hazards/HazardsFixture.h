@@ -20,10 +20,10 @@ struct HazardsTest : ::testing::Test {
     /// A body free of gravity and drag, so only the component under test moves it.
     eng::Rigidbody& floatingBody(eng::GameObject& o, float mass = 1) {
         auto& body = o.addComponent<eng::Rigidbody>();
-        body.useGravity = false;
-        body.mass = mass;
-        body.drag = 0;
-        body.angularDrag = 0;
+        body.setUseGravity(false);
+        body.setMass(mass);
+        body.setDrag(0);
+        body.setAngularDrag(0);
         return body;
     }
 };

@@ -122,7 +122,7 @@ TEST_F(HazardsTest, AFrameLongerThanThePatrolTimeReversesOnceAndDropsTheExcess) 
     eng::test::TestWorld slow(1, 0.25);
     auto& o = slow->createObject();
     auto& body = o.addComponent<eng::Rigidbody>();
-    body.useGravity = false;
+    body.setUseGravity(false);
     auto& p = o.addComponent<BlockMovesHorizontal>();
     p.PATROL_TIME = 0.1f;
     slow.frames(1); // first frame: direction drawn, then a frame step
@@ -147,7 +147,7 @@ TEST_F(HazardsTest, PatrolsAndPendulumsWithoutABodyDoNothing) {
 TEST_F(HazardsTest, APendulumSwingsTwoHundredDegreesAboutXAndBackWhateverSpeedXHolds) {
     auto& o = world.createObject();
     eng::Rigidbody& body = floatingBody(o);
-    body.isKinematic = true;
+    body.setKinematic(true);
     auto& axe = o.addComponent<PendulumAxe>();
     axe.speedX = 500; // not read
     tw.frames(1);
@@ -175,7 +175,7 @@ TEST_F(HazardsTest, APendulumSwingsTwoHundredDegreesAboutXAndBackWhateverSpeedXH
 
 TEST_F(HazardsTest, APendulumsYAndZRatesAddToItsTurn) {
     auto& o = world.createObject();
-    floatingBody(o).isKinematic = true;
+    floatingBody(o).setKinematic(true);
     auto& axe = o.addComponent<PendulumAxe>();
     axe.speedY = 30;
     axe.speedZ = -20;

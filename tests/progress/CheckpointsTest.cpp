@@ -46,17 +46,17 @@ struct CheckpointTest : ProgressTest {
         eng::GameObject& go = world.createObject(name);
         go.transform().setPosition(at);
         auto& box = go.addComponent<eng::BoxCollider>();
-        box.size = {2, 4, 2};
-        box.isTrigger = true;
+        box.setSize({2, 4, 2});
+        box.setTrigger(true);
         return go;
     }
     eng::GameObject& mover(const char* name, const char* tag, eng::Vec3 at, eng::Vec3 velocity) {
         eng::GameObject& go = world.createObject(name);
         go.setTag(tag);
         go.transform().setPosition(at);
-        go.addComponent<eng::SphereCollider>().radius = 0.5f;
+        go.addComponent<eng::SphereCollider>().setRadius(0.5f);
         auto& rb = go.addComponent<eng::Rigidbody>();
-        rb.useGravity = false;
+        rb.setUseGravity(false);
         rb.setVelocity(velocity);
         return go;
     }

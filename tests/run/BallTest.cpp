@@ -61,8 +61,8 @@ TEST_F(BallTest, RollsAtTwentyFromTheFirstStepOnTheFirstLevels) {
 
 TEST_F(BallTest, ExtraPullActsOnTopOfWorldGravity) {
     ready();
-    body->isKinematic = false;
-    body->useGravity = false;
+    body->setKinematic(false);
+    body->setUseGravity(false);
     world.frame(0.02);
     // JUMP_SPEED 60: 60 × 0.02 × −55 = −66 units/s² for one 0.02-s step.
     EXPECT_NEAR(body->velocity().y, -66 * 0.02f, 1e-3f);
@@ -99,7 +99,7 @@ TEST_F(BallTest, SpikeKillsAfterOneSecond) {
     touch(spike);
     EXPECT_FALSE(mesh.enabled());
     EXPECT_FALSE(ball->playerCollider->enabled());
-    EXPECT_TRUE(body->isKinematic);
+    EXPECT_TRUE(body->isKinematic());
     EXPECT_FALSE(ball->renderTrail->activeSelf());
     EXPECT_FALSE(ball->playerBallColor->activeSelf());
     EXPECT_FALSE(ball->playerBallShadow->activeSelf());
@@ -120,14 +120,14 @@ TEST_F(BallTest, SpikeKillsAfterOneSecond) {
     gsm->ResetScore();
     EXPECT_FALSE(gsm->gameOver);
     EXPECT_TRUE(ball->playerCollider->enabled());
-    EXPECT_FALSE(body->isKinematic);
+    EXPECT_FALSE(body->isKinematic());
     EXPECT_TRUE(ball->renderTrail->activeSelf());
 }
 
 TEST_F(BallTest, ABallRevivedAfterAFallStartsAtRest) {
     ready();
-    body->isKinematic = false;
-    body->useGravity = true;
+    body->setKinematic(false);
+    body->setUseGravity(true);
     tw.simulate(2); // nothing under it: it falls out of bounds
     ASSERT_TRUE(gsm->gameOver);
     ASSERT_LT(body->velocity().y, -20);
@@ -230,13 +230,13 @@ TEST_F(BallTest, DestroyableBlockFallsAndIsGoneAfterThreeSeconds) {
     auto& block = thing("Crumble");
     block.transform().setPosition({30, 5, 0});
     auto& rb = block.addComponent<eng::Rigidbody>();
-    rb.isKinematic = true;
-    rb.useGravity = false;
+    rb.setKinematic(true);
+    rb.setUseGravity(false);
     block.addComponent<DestroyableBlock>();
     eng::Handle<eng::GameObject> h(&block);
     touch(block);
-    EXPECT_FALSE(rb.isKinematic);
-    EXPECT_TRUE(rb.useGravity);
+    EXPECT_FALSE(rb.isKinematic());
+    EXPECT_TRUE(rb.useGravity());
     tw.simulate(0.5);
     ASSERT_TRUE(h);
     EXPECT_LT(h->transform().position().y, 4.5f);
@@ -250,7 +250,7 @@ TEST_F(BallTest, DestroyableBlockFallsAndIsGoneAfterThreeSeconds) {
 
 TEST_F(BallTest, SingleJumpReachesJumpHeightUnderWorldGravity) {
     ready();
-    body->isKinematic = false;
+    body->setKinematic(false);
     ASSERT_EQ(physics().gravity(), (eng::Vec3{0, -35, 0}));
     ball->ProcessInputJumpOnce();
     EXPECT_TRUE(world.log().contains("DIS 0N3"));
@@ -324,7 +324,7 @@ TEST_F(BallTest, JetPackFuelClampsBetweenZeroAndMax) {
 
 TEST_F(BallTest, VoidLandSlamsStraightDown) {
     ready();
-    body->isKinematic = false;
+    body->setKinematic(false);
     body->setVelocity({3, 4, 5});
     ball->ProcessVoidLand();
     EXPECT_EQ(body->velocity(), (eng::Vec3{0, -120, 0}));

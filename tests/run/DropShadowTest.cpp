@@ -26,10 +26,10 @@ struct ShadowScene {
         auto& ground = w.createObject("Ground");
         ground.transform().setPosition({0, -0.5f, 0});
         ground.transform().setRotation(eng::Rotation::euler(0, 0, tilt));
-        ground.addComponent<eng::BoxCollider>().size = {10, 1, 4};
+        ground.addComponent<eng::BoxCollider>().setSize({10, 1, 4});
         ball = &w.createObject("Ball");
-        ball->addComponent<eng::SphereCollider>().radius = 0.5f;
-        ball->addComponent<eng::Rigidbody>().isKinematic = true;
+        ball->addComponent<eng::SphereCollider>().setRadius(0.5f);
+        ball->addComponent<eng::Rigidbody>().setKinematic(true);
         shadow = &w.createObject("Shadow");
         shadow->transform().setParent(&ball->transform(), false);
         shadow->transform().setLocalScale({0.9f, 0.02f, 0.9f});

@@ -23,8 +23,8 @@ struct KeyDoorTest : ProgressTest {
         eng::GameObject& go = world.createObject(name);
         go.transform().setPosition({x, 0, z});
         auto& box = go.addComponent<eng::BoxCollider>();
-        box.size = {1, 2, 2};
-        box.isTrigger = true;
+        box.setSize({1, 2, 2});
+        box.setTrigger(true);
         go.addComponent<T>();
         return &go;
     }
@@ -33,9 +33,9 @@ struct KeyDoorTest : ProgressTest {
         eng::GameObject& go = world.createObject(tag);
         go.setTag(tag);
         go.transform().setPosition({0, 0, z});
-        go.addComponent<eng::SphereCollider>().radius = 0.3f;
+        go.addComponent<eng::SphereCollider>().setRadius(0.3f);
         auto& rb = go.addComponent<eng::Rigidbody>();
-        rb.useGravity = false;
+        rb.setUseGravity(false);
         rb.setVelocity({10, 0, 0});
         return go;
     }
@@ -74,7 +74,7 @@ TEST_F(KeyDoorTest, OnlyTheRespawnObjectUsesKeysAndDoorsAndOnlyOncePerTouch) {
     auto otherDoor = gate<Door>("OtherDoor", 9, 10);
     auto otherKey = gate<Key>("OtherKey", 3, 10);
     eng::GameObject& collector = runner("Respawn");
-    collector.addComponent<eng::BoxCollider>().size = {0.5f, 0.5f, 0.5f}; // a second collider on the object
+    collector.addComponent<eng::BoxCollider>().setSize({0.5f, 0.5f, 0.5f}); // a second collider on the object
     runner("Player", 10);
 
     // Slow frames of several steps each: both colliders reach the key before it is gone.
@@ -97,8 +97,8 @@ TEST_F(KeyDoorTest, SceneLoadsBringKeysBackAndKeepTheCount) {
         eng::GameObject& go = w.createObject("Key");
         go.transform().setPosition({3, 0, 0});
         auto& box = go.addComponent<eng::BoxCollider>();
-        box.size = {1, 2, 2};
-        box.isTrigger = true;
+        box.setSize({1, 2, 2});
+        box.setTrigger(true);
         go.addComponent<Key>();
     };
     startIn(2);

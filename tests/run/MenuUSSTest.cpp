@@ -64,7 +64,7 @@ struct MenuTest : ProgressTest {
         ball.setTag("Player");
         ball.transform().setPosition({3, 1, 0});
         auto& collider = ball.addComponent<eng::SphereCollider>();
-        ball.addComponent<eng::Rigidbody>().useGravity = false;
+        ball.addComponent<eng::Rigidbody>().setUseGravity(false);
         auto& look = ball.addComponent<eng::MeshRenderer>();
         auto& pc = ball.addComponent<PlayerController>();
         pc.meshColor = &look;

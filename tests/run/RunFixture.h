@@ -135,8 +135,8 @@ struct RunTest : ::testing::Test {
             auto& p = world.createObject("Ball");
             p.setTag("Player");
             body = &p.addComponent<eng::Rigidbody>();
-            body->isKinematic = true;
-            body->useGravity = false;
+            body->setKinematic(true);
+            body->setUseGravity(false);
             auto& sphere = p.addComponent<eng::SphereCollider>();
             ball = &p.addComponent<PlayerController>();
             ball->playerCollider = &sphere;

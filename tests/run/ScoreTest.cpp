@@ -14,7 +14,7 @@ struct ScoreTest : RunTest {
         auto& go = world.createObject("Coin");
         go.transform().setPosition({0, 50, 0}); // away from the ball: only take() touches it
         auto& box = go.addComponent<eng::BoxCollider>();
-        box.isTrigger = true;
+        box.setTrigger(true);
         auto& c = go.addComponent<CoinCollectable>();
         world.frame();
         return c;

@@ -265,7 +265,7 @@ TEST_F(StreamingTest, TriggerVolumesSetInWinBlock) {
         ball->inWinBlock = false;
         auto& volume = world.createObject(word);
         auto& box = volume.addComponent<eng::BoxCollider>();
-        box.isTrigger = true;
+        box.setTrigger(true);
         ball->onTriggerEnter(box);
         EXPECT_TRUE(ball->inWinBlock) << word;
     }

@@ -84,7 +84,7 @@ bool underSurface(const Collider& c) {
 
 void addCollider(Geometry& g, const Collider& c, bool walkable) {
     if (auto* box = dynamic_cast<const BoxCollider*>(&c)) {
-        g.addBox(c.transform(), box->center, box->size * 0.5f, walkable);
+        g.addBox(c.transform(), box->center(), box->size() * 0.5f, walkable);
         return;
     }
     // Round shapes go in as their bounds; the mesh only needs their footprint.
@@ -133,7 +133,7 @@ bool NavMesh::Impl::buildMesh() {
         if (!go->activeInHierarchy())
             continue;
         for (Collider* c : go->getComponents<Collider>()) {
-            if (!c->enabled() || c->isTrigger || c->attachedRigidbody())
+            if (!c->enabled() || c->isTrigger() || c->attachedRigidbody())
                 continue;
             addCollider(g, *c, underSurface(*c));
         }

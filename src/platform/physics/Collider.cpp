@@ -60,25 +60,62 @@ void Collider::onDisable() {
         p->impl().removeCollider(*this);
 }
 
-void Collider::reflectCommon(Fields& f) { ENG_FIELD(f, isTrigger); }
+void Collider::changed() {
+    if (record_)
+        physics_detail::markChanged(*record_);
+}
+
+void Collider::setTrigger(bool on) {
+    isTrigger_ = on;
+    changed();
+}
+
+void Collider::setCenter(Vec3 c) {
+    center_ = c;
+    changed();
+}
+
+void BoxCollider::setSize(Vec3 s) {
+    size_ = s;
+    changed();
+}
+
+void SphereCollider::setRadius(float r) {
+    radius_ = r;
+    changed();
+}
+
+void CapsuleCollider::setRadius(float r) {
+    radius_ = r;
+    changed();
+}
+
+void CapsuleCollider::setHeight(float h) {
+    height_ = h;
+    changed();
+}
+
+// Field writes through the reflection (scene loads, copies) come before the collider joins the
+// simulation, which reads them then.
+void Collider::reflectCommon(Fields& f) { ENG_FIELD(f, isTrigger_); }
 
 void BoxCollider::reflect(Fields& f) {
     reflectCommon(f);
-    ENG_FIELD(f, center);
-    ENG_FIELD(f, size);
+    ENG_FIELD(f, center_);
+    ENG_FIELD(f, size_);
 }
 
 void SphereCollider::reflect(Fields& f) {
     reflectCommon(f);
-    ENG_FIELD(f, center);
-    ENG_FIELD(f, radius);
+    ENG_FIELD(f, center_);
+    ENG_FIELD(f, radius_);
 }
 
 void CapsuleCollider::reflect(Fields& f) {
     reflectCommon(f);
-    ENG_FIELD(f, center);
-    ENG_FIELD(f, radius);
-    ENG_FIELD(f, height);
+    ENG_FIELD(f, center_);
+    ENG_FIELD(f, radius_);
+    ENG_FIELD(f, height_);
 }
 
 } // namespace eng

@@ -29,18 +29,22 @@ struct ColliderShape {
 };
 
 /// Base of the 3D colliders. Without a body above it a collider is static. A trigger reports
-/// overlaps instead of colliding. Disabling it takes it out of the simulation.
+/// overlaps instead of colliding. Disabling it takes it out of the simulation. The setters tell
+/// the physics, which applies them at the next step or ray cast.
 class Collider : public Behaviour {
 public:
     Collider() { skipFramePasses(); }
 
-    bool isTrigger = false;
+    bool isTrigger() const { return isTrigger_; }
+    void setTrigger(bool on);
+    /// The shape's centre in the object's local units.
+    Vec3 center() const { return center_; }
+    void setCenter(Vec3 c);
 
     /// The body this collider belongs to: the nearest Rigidbody on this object or above it.
     Rigidbody* attachedRigidbody() const;
     Bounds bounds() const;
-    /// The shape as its fields now describe it. Physics compares this every step, so field writes
-    /// (size, radius, centre) take effect at the next step.
+    /// The shape as its fields now describe it.
     virtual ColliderShape shape() const = 0;
 
     void onEnable() override;
@@ -48,6 +52,10 @@ public:
 
 protected:
     void reflectCommon(Fields& f);
+    /// Every setter calls this: the physics builds the collider anew at its next step.
+    void changed();
+    bool isTrigger_ = false;
+    Vec3 center_{};
 
 public:
     /// Physics' own record while the collider is simulated, else nullptr; for the physics module.
@@ -61,30 +69,41 @@ private:
 class BoxCollider final : public Collider {
 public:
     ENG_COMPONENT(BoxCollider)
-    ColliderShape shape() const override { return {ColliderShape::Box, center, size}; }
-    Vec3 center{};
-    Vec3 size{1, 1, 1};
+    ColliderShape shape() const override { return {ColliderShape::Box, center_, size_}; }
+    Vec3 size() const { return size_; }
+    void setSize(Vec3 s);
     void reflect(Fields& f) override;
+
+private:
+    Vec3 size_{1, 1, 1};
 };
 
 class SphereCollider final : public Collider {
 public:
     ENG_COMPONENT(SphereCollider)
-    ColliderShape shape() const override { return {ColliderShape::Sphere, center, {radius, 0, 0}}; }
-    Vec3 center{};
-    float radius = 0.5f;
+    ColliderShape shape() const override { return {ColliderShape::Sphere, center_, {radius_, 0, 0}}; }
+    float radius() const { return radius_; }
+    void setRadius(float r);
     void reflect(Fields& f) override;
+
+private:
+    float radius_ = 0.5f;
 };
 
 /// Capsule along the object's y axis; height includes both caps.
 class CapsuleCollider final : public Collider {
 public:
     ENG_COMPONENT(CapsuleCollider)
-    ColliderShape shape() const override { return {ColliderShape::Capsule, center, {radius, height, 0}}; }
-    Vec3 center{};
-    float radius = 0.5f;
-    float height = 2;
+    ColliderShape shape() const override { return {ColliderShape::Capsule, center_, {radius_, height_, 0}}; }
+    float radius() const { return radius_; }
+    void setRadius(float r);
+    float height() const { return height_; }
+    void setHeight(float h);
     void reflect(Fields& f) override;
+
+private:
+    float radius_ = 0.5f;
+    float height_ = 2;
 };
 
 } // namespace eng

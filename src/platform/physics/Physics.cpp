@@ -70,19 +70,14 @@ void recordAncestors(ColliderRec& c) {
 
 namespace physics_detail {
 void Receivers::refresh(const GameObject& go) {
-    const auto& cs = go.components();
-    bool same = cs.size() == seen.size();
-    for (size_t i = 0; same && i < cs.size(); ++i)
-        same = cs[i]->id() == seen[i];
-    if (same)
+    if (go.componentRevision() == revision)
         return;
-    seen.clear();
+    revision = go.componentRevision();
     at.clear();
-    for (size_t i = 0; i < cs.size(); ++i) {
-        seen.push_back(cs[i]->id());
+    const auto& cs = go.components();
+    for (size_t i = 0; i < cs.size(); ++i)
         if (cs[i]->isBehaviour() && !isPhysicsPart(*cs[i]))
             at.push_back(static_cast<uint32_t>(i));
-    }
 }
 
 } // namespace physics_detail
@@ -108,6 +103,8 @@ void Physics::onPhysicsStep(World&, float step) {
     impl_->dispatchEvents();
     impl_->dispatch2D();
 }
+
+void Physics::onHierarchyChanged(World&, Transform& changed) { impl_->hierarchyChanged(changed); }
 
 void Physics::onObjectDestroyed(World&, GameObject& object) {
     // Components normally leave through onDisable; this catches any that were never disabled.
@@ -258,6 +255,7 @@ void Physics::Impl::addCollider(Collider& c) {
     rec->info.children = {rec.get()};
     rec->info.first = rec.get();
     rec->info.firstKey = key;
+    rec->changedList = &changedColliders;
     c.setPhysicsRecord(rec.get());
     colliders[key] = std::move(rec);
     structureDirty = true;
@@ -269,12 +267,43 @@ void Physics::Impl::removeCollider(Collider& c) {
     if (it == colliders.end())
         return;
     ColliderRec& rec = *it->second;
+    if (rec.changed)
+        std::erase(changedColliders, &rec);
     detach(rec);
     releaseFromBody(rec);
     forgetPairsOf(it->first);
     c.setPhysicsRecord(nullptr);
     colliders.erase(it);
     listsDirty = true;
+}
+
+void Physics::Impl::hierarchyChanged(const Transform& t) {
+    if (colliders.empty())
+        return;
+    walkStack.clear();
+    walkStack.push_back(&t);
+    while (!walkStack.empty()) {
+        const Transform* at = walkStack.back();
+        walkStack.pop_back();
+        for (const auto& c : at->gameObject().components())
+            if (auto* col = componentCast<Collider>(c.get()))
+                if (ColliderRec* rec = col->physicsRecord())
+                    markChanged(*rec);
+        for (const Transform* child : at->children())
+            walkStack.push_back(child);
+    }
+}
+
+bool Physics::Impl::listens(ColliderRec& c) {
+    if (!c.onBodyObject) {
+        c.receivers.refresh(*c.go);
+        if (!c.receivers.at.empty())
+            return true;
+    }
+    if (!c.body)
+        return false;
+    c.body->receivers.refresh(*c.body->go);
+    return !c.body->receivers.at.empty();
 }
 
 void Physics::Impl::forgetPairsOf(uint64_t colliderKey) {
@@ -335,7 +364,7 @@ void Physics::Impl::buildOwnShape(ColliderRec& c) {
 }
 
 void Physics::Impl::attach(ColliderRec& c) {
-    c.trigger = c.col->isTrigger;
+    c.trigger = c.col->isTrigger();
     c.onBodyObject = c.body && c.body->go == c.go;
     if (!c.trigger && c.body) {
         c.body->dirty = true;
@@ -416,7 +445,7 @@ void Physics::Impl::rehome(ColliderRec& c, BodyRec* body) {
 void Physics::Impl::checkCollider(ColliderRec& c) {
     const Transform& t = *c.tf;
     // A trigger flag flipped by code changes how the collider is simulated.
-    if (c.col->isTrigger != c.trigger) {
+    if (c.col->isTrigger() != c.trigger) {
         detach(c);
         releaseFromBody(c);
         c.inCompound = false;
@@ -453,22 +482,30 @@ void Physics::Impl::sync() {
         structureDirty = false;
         for (ColliderRec* c : colliderList) {
             BodyRec* nb = findBody(*c->col);
-            bool trig = c->col->isTrigger;
+            bool trig = c->col->isTrigger();
             bool placed = c->own || c->inCompound || (c->body && c->body->dirty && !c->trigger);
             if (placed && nb == c->body && trig == c->trigger)
                 continue;
             rehome(*c, nb);
         }
     }
-    for (ColliderRec* c : colliderList) {
+    // Only colliders a setter, a scale or a reparent marked; checkCollider adds none.
+    for (ColliderRec* c : changedColliders) {
+        c->changed = false;
         checkCollider(*c);
-        // No game code runs from here to the step's events, so this is what they will find.
-        if (!c->onBodyObject)
-            c->receivers.refresh(*c->go);
     }
-    for (BodyRec* b : bodyList)
+    changedColliders.clear();
+    for (BodyRec* b : bodyList) {
+        // A collider on a child moved relative to its body: the compound is built again.
+        if (b->info.offObject > 0 && !b->dirty)
+            for (const ColliderRec* c : b->info.children)
+                if (!c->onBodyObject && changesUpTo(*c->tf, b->tf) != c->lastChange) {
+                    b->dirty = true;
+                    break;
+                }
         if (b->dirty)
             rebuild(*b);
+    }
 }
 
 void Physics::Impl::rebuild(BodyRec& b) {
@@ -546,8 +583,8 @@ void Physics::Impl::rebuild(BodyRec& b) {
 void Physics::Impl::applySettings(BodyRec& b) {
     Rigidbody& rb = *b.rb;
     btRigidBody& body = *b.body;
-    float mass = std::max(rb.mass, kMinMass);
-    bool kin = rb.isKinematic;
+    float mass = std::max(rb.mass(), kMinMass);
+    bool kin = rb.isKinematic();
     if (!b.applied || kin != b.kinematic || mass != b.mass) {
         if (b.applied)
             dynamics.removeRigidBody(&body);
@@ -575,20 +612,20 @@ void Physics::Impl::applySettings(BodyRec& b) {
         b.mass = mass;
         dynamics.addRigidBody(&body, -1, -1);
         body.setActivationState(DISABLE_DEACTIVATION);
-        b.constraints = ~rb.constraints; // force the factors below
+        b.constraints = ~rb.constraints(); // force the factors below
     }
-    if (!b.applied || rb.drag != b.drag || rb.angularDrag != b.angularDrag) {
-        body.setDamping(dampingFor(rb.drag, step), dampingFor(rb.angularDrag, step));
-        b.drag = rb.drag;
-        b.angularDrag = rb.angularDrag;
+    if (!b.applied || rb.drag() != b.drag || rb.angularDrag() != b.angularDrag) {
+        body.setDamping(dampingFor(rb.drag(), step), dampingFor(rb.angularDrag(), step));
+        b.drag = rb.drag();
+        b.angularDrag = rb.angularDrag();
     }
-    if (rb.constraints != b.constraints) {
-        int c = rb.constraints;
+    if (rb.constraints() != b.constraints) {
+        int c = rb.constraints();
         body.setLinearFactor(toBt(maskOf(c, FreezePositionX, FreezePositionY, FreezePositionZ)));
         body.setAngularFactor(toBt(maskOf(c, FreezeRotationX, FreezeRotationY, FreezeRotationZ)));
         b.constraints = c;
     }
-    b.useGravity = rb.useGravity;
+    b.useGravity = rb.useGravity();
     b.applied = true;
 }
 
@@ -601,12 +638,10 @@ void Physics::Impl::stepWorld(float dt) {
         BodyRec& b = *bp;
         Rigidbody::State& st = *b.st;
         btRigidBody& body = *b.body;
-        applySettings(b);
-        b.receivers.refresh(*b.go); // for the events, as the colliders' in sync
-        b.info.anyListens = !b.receivers.at.empty();
-        if (b.info.offObject)
-            for (ColliderRec* c : b.info.children)
-                b.info.anyListens |= c->listens();
+        if (st.settingsChanged) {
+            st.settingsChanged = false;
+            applySettings(b);
+        }
         const Transform& t = *b.tf;
         // A parent's move leaves the child's count alone, so only a root can skip the comparison.
         if (t.parent() || t.changeCount() != b.seenChange) {
@@ -664,7 +699,6 @@ void Physics::Impl::stepWorld(float dt) {
     for (ColliderRec* c : colliderList) {
         if (!c->own)
             continue;
-        c->info.anyListens = c->listens();
         placeOwn(*c);
     }
 
@@ -718,10 +752,12 @@ void Physics::Impl::collectPairs() {
                 if (pt.getDistance() > reach)
                     continue;
                 if (!ps) {
+                    // No game code runs from here to the step's events, so this is what they will find.
+                    const bool heard = listens(*ia->first) || listens(*ib->first);
                     pairs.push_back(aIsBody0 ? PairState{{ia->firstKey, ib->firstKey}, ia->first, ib->first, trigger,
-                                                         ia->anyListens || ib->anyListens, 0, 0}
+                                                         heard, 0, 0}
                                              : PairState{{ib->firstKey, ia->firstKey}, ib->first, ia->first, trigger,
-                                                         ia->anyListens || ib->anyListens, 0, 0});
+                                                         heard, 0, 0});
                     ps = &pairs.back();
                     if (trigger)
                         break;
@@ -755,7 +791,7 @@ void Physics::Impl::collectPairs() {
             if (!ps) {
                 ColliderRec* first = aIsBody0 ? ra : rb;
                 ColliderRec* second = aIsBody0 ? rb : ra;
-                pairs.push_back({key, first, second, trigger, ia->anyListens || ib->anyListens, 0, 0});
+                pairs.push_back({key, first, second, trigger, listens(*ra) || listens(*rb), 0, 0});
                 ps = &pairs.back();
             }
             if (trigger)
@@ -823,7 +859,7 @@ void Physics::Impl::dispatchEvents() {
             // Until a callback runs, the records are the step's and say who listens; an exit's
             // pair is the last step's, so its listeners are looked up now.
             bool exit = bucket % 3 == 2;
-            if (!callbacksRan && !(exit ? ps->recA->listens() || ps->recB->listens() : ps->heard))
+            if (!callbacksRan && !(exit ? listens(*ps->recA) || listens(*ps->recB) : ps->heard))
                 continue;
             deliver(*ps, true, kinds[bucket % 3]);
             deliver(*ps, false, kinds[bucket % 3]);
@@ -861,9 +897,7 @@ void Physics::Impl::deliver(const PairState& ps, bool selfIsA, PairEvent ev) {
         } else if (cur->body && cur->body->go == go) {
             cache = &cur->body->receivers;
         } else {
-            scratchGather.seen.clear();
-            scratchGather.at.clear();
-            scratchGather.seen.push_back({}); // never a component's id: gathers afresh
+            scratchGather.forget();
         }
         cache->refresh(*go);
         if (cache->at.empty())

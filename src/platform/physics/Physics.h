@@ -25,8 +25,9 @@ class World;
 ///
 /// Written by code, these take effect at the next step (or ray cast): body settings, collider
 /// shape fields (size, radius, height, centre), the trigger flag, scale anywhere above a collider,
-/// and reparents that hand a collider to another body or leave it static. A changed shape is built
-/// anew; pairs it still touches go on as stays.
+/// and reparents that hand a collider to another body or leave it static. The setters and the
+/// transforms say so; nothing is compared every step. A changed shape is built anew; pairs it
+/// still touches go on as stays.
 class Physics final : public WorldSystem {
 public:
     explicit Physics(World& world);
@@ -44,6 +45,7 @@ public:
 
     void onPhysicsStep(World& world, float step) override;
     void onObjectDestroyed(World& world, GameObject& object) override;
+    void onHierarchyChanged(World& world, Transform& changed) override;
 
     struct Impl;
     Impl& impl() { return *impl_; }

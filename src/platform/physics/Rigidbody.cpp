@@ -66,13 +66,41 @@ Rotation Rigidbody::rotation() const {
     return state_->body ? fromBt(state_->body->getWorldTransform().getRotation()) : transform().rotation();
 }
 
+void Rigidbody::changed() { state_->settingsChanged = true; }
+void Rigidbody::setMass(float m) {
+    mass_ = m;
+    changed();
+}
+void Rigidbody::setDrag(float d) {
+    drag_ = d;
+    changed();
+}
+void Rigidbody::setAngularDrag(float d) {
+    angularDrag_ = d;
+    changed();
+}
+void Rigidbody::setUseGravity(bool on) {
+    useGravity_ = on;
+    changed();
+}
+void Rigidbody::setKinematic(bool on) {
+    isKinematic_ = on;
+    changed();
+}
+void Rigidbody::setConstraints(int c) {
+    constraints_ = c;
+    changed();
+}
+
+// Field writes through the reflection (scene loads, copies) come before the body joins the
+// simulation, which reads them then.
 void Rigidbody::reflect(Fields& f) {
-    ENG_FIELD(f, mass);
-    ENG_FIELD(f, drag);
-    ENG_FIELD(f, angularDrag);
-    ENG_FIELD(f, useGravity);
-    ENG_FIELD(f, isKinematic);
-    ENG_FIELD(f, constraints);
+    ENG_FIELD(f, mass_);
+    ENG_FIELD(f, drag_);
+    ENG_FIELD(f, angularDrag_);
+    ENG_FIELD(f, useGravity_);
+    ENG_FIELD(f, isKinematic_);
+    ENG_FIELD(f, constraints_);
 }
 
 void Rigidbody::onEnable() { world().system<Physics>().impl().addBody(*this); }

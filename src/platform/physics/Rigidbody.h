@@ -24,20 +24,29 @@ enum RigidbodyConstraints : int {
 };
 
 /// A 3D rigid body on Bullet. Colliders on this object and on children without a body of their
-/// own form its shape. Forces queue until the next physics step. Never sleeps.
+/// own form its shape. Forces queue until the next physics step. Never sleeps. Settings written
+/// through the setters take effect at the next step.
 class Rigidbody final : public Behaviour {
 public:
     ENG_COMPONENT(Rigidbody)
     Rigidbody();
     ~Rigidbody() override;
 
-    float mass = 1;
-    float drag = 0;
-    float angularDrag = 0.05f;
-    bool useGravity = true;
-    bool isKinematic = false;
+    float mass() const { return mass_; }
+    void setMass(float m);
+    /// Linear damping per second.
+    float drag() const { return drag_; }
+    void setDrag(float d);
+    float angularDrag() const { return angularDrag_; }
+    void setAngularDrag(float d);
+    bool useGravity() const { return useGravity_; }
+    void setUseGravity(bool on);
+    /// Moved only by movePosition/moveRotation; forces and gravity do not act on it.
+    bool isKinematic() const { return isKinematic_; }
+    void setKinematic(bool on);
     /// RigidbodyConstraints bits.
-    int constraints = FreezeNone;
+    int constraints() const { return constraints_; }
+    void setConstraints(int c);
 
     Vec3 velocity() const;
     void setVelocity(Vec3 v);
@@ -59,6 +68,13 @@ public:
     State& state() { return *state_; }
 
 private:
+    void changed();
+    float mass_ = 1;
+    float drag_ = 0;
+    float angularDrag_ = 0.05f;
+    bool useGravity_ = true;
+    bool isKinematic_ = false;
+    int constraints_ = FreezeNone;
     std::unique_ptr<State> state_;
 };
 

@@ -87,6 +87,8 @@ public:
     }
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    /// Changes whenever a component is added to or removed from this object.
+    uint64_t componentRevision() const { return componentRevision_; }
 
     /// This object and its descendants: parents before children, siblings in order.
     std::vector<GameObject*> subtree() const;
@@ -113,6 +115,7 @@ private:
     bool survivesLoads_ = false;
     bool inBuild_ = false;
     uint64_t creationOrder_ = 0;
+    uint64_t componentRevision_ = 0;
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
 };

@@ -24,6 +24,7 @@ void Transform::setLocalRotation(Rotation r) {
 void Transform::setLocalScale(Vec3 s) {
     localScale_ = s;
     touch();
+    world().hierarchyChanged(*this);
 }
 
 namespace {
@@ -162,6 +163,7 @@ bool Transform::setParent(Transform* parent, bool worldPositionStays) {
     }
     ++world().activityEpoch_;
     touch();
+    world().hierarchyChanged(*this);
     gameObject().hierarchyActiveChanged(wasActive);
     return true;
 }

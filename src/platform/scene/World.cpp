@@ -119,6 +119,7 @@ Component& World::attachComponent(GameObject& go, std::unique_ptr<Component> c) 
     ref.owner_ = &go;
     ref.attachOrder_ = nextAttach_++;
     go.components_.push_back(std::move(c));
+    ++go.componentRevision_;
     byType_.added(ref);
     if (ref.isBehaviour()) {
         auto& b = static_cast<Behaviour&>(ref);
@@ -317,6 +318,11 @@ void World::destroy(Component* component, float delaySeconds) {
         componentDestroyQueue_.push_back(component);
 }
 
+void World::hierarchyChanged(Transform& t) {
+    for (WorldSystem* s : systems_)
+        s->onHierarchyChanged(*this, t);
+}
+
 void World::dontDestroyOnLoad(GameObject& object) { object.transform_->root().gameObject().survivesLoads_ = true; }
 
 void World::destroyNow(GameObject& go) {
@@ -374,6 +380,7 @@ void World::removeComponentNow(Component& c) {
     if (it != go.components_.end()) {
         componentGraveyard_.push_back(std::move(*it));
         go.components_.erase(it);
+        ++go.componentRevision_;
     }
     listsDirty_ = true;
 }

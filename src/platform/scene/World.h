@@ -167,6 +167,9 @@ public:
     void cancelInvoke(const Behaviour& b, std::string_view op);
     bool isInvoking(const Behaviour& b, std::string_view op) const;
     void behaviourEnabledChanged(Behaviour& b);
+    // ---- used by Transform ----
+    /// A scale or a reparent: the modules hear of it (see WorldSystem::onHierarchyChanged).
+    void hierarchyChanged(Transform& t);
 
 private:
     friend class GameObject;

@@ -4,6 +4,7 @@ namespace eng {
 
 class World;
 class GameObject;
+class Transform;
 
 /// An engine module the World drives at fixed points of its frame (physics, input, audio,
 /// renderer, navigation). Installed with World::provide; hooks run in installation order.
@@ -21,6 +22,8 @@ public:
     virtual void onSceneLoaded(World&) {}
     /// An object is about to be freed (end of frame, scene unload or world shutdown).
     virtual void onObjectDestroyed(World&, GameObject&) {}
+    /// A transform's local scale changed or it was reparented: every placement below it may have.
+    virtual void onHierarchyChanged(World&, Transform& /*changed*/) {}
 };
 
 } // namespace eng

@@ -19,7 +19,7 @@ struct NavMeshTest : ::testing::Test {
     GameObject& box(const char* name, Vec3 pos, Vec3 size) {
         GameObject& go = world.createObject(name);
         go.transform().setPosition(pos);
-        go.addComponent<BoxCollider>().size = size;
+        go.addComponent<BoxCollider>().setSize(size);
         return go;
     }
     // 20 x 20 ground, top at y = 0.5, and a wall across its middle with gaps at both ends.
@@ -104,7 +104,7 @@ TEST_F(NavMeshTest, NothingWalkableGivesNoMeshAndAgentsReportNoPath) {
 TEST_F(NavMeshTest, BodiesAndTriggersAreNotObstacles) {
     box("Ground", {0, 0, 0}, {20, 1, 20}).addComponent<NavMeshSurface>();
     box("Crate", {0, 1, 0}, {4, 1, 4}).addComponent<Rigidbody>();
-    box("Zone", {5, 1, 5}, {4, 1, 4}).getComponent<BoxCollider>()->isTrigger = true;
+    box("Zone", {5, 1, 5}, {4, 1, 4}).getComponent<BoxCollider>()->setTrigger(true);
     box("Rock", {-5, 1, -5}, {4, 1, 4});
     ASSERT_TRUE(mesh.build());
     EXPECT_TRUE(mesh.samplePosition({0, 0.5f, 0}, 0.3f));
@@ -121,7 +121,7 @@ namespace {
 TEST(NavMeshLazyBuild, AWorldBuiltInCodeGetsItsMeshOnFirstUse) {
     World world{WorldOptions{.logToStderr = false}};
     GameObject& ground = world.createObject("Ground");
-    ground.addComponent<BoxCollider>().size = {10, 1, 10};
+    ground.addComponent<BoxCollider>().setSize({10, 1, 10});
     ground.addComponent<NavMeshSurface>();
     ASSERT_NE(world.find<NavMesh>(), nullptr); // the surface installed it
     EXPECT_TRUE(world.system<NavMesh>().samplePosition({1, 1, 1}, 1));

@@ -21,20 +21,20 @@ struct EnterCounter : Behaviour {
 
 TEST_F(PhysicsTest, TriggerEnterStayExitAndTwoCollidersEnterTwice) {
     GameObject& zone = box("Zone", {0, 0, 0}, {2, 2, 2});
-    zone.getComponent<BoxCollider>()->isTrigger = true;
+    zone.getComponent<BoxCollider>()->setTrigger(true);
     auto& zoneRec = zone.addComponent<Recorder>();
 
     // One body, two colliders: its own sphere and one on a child.
     GameObject& mover = world.createObject("Mover");
     mover.transform().setPosition({-5, 0, 0});
-    mover.addComponent<SphereCollider>().radius = 0.3f;
+    mover.addComponent<SphereCollider>().setRadius(0.3f);
     auto& rb = mover.addComponent<Rigidbody>();
-    rb.useGravity = false;
+    rb.setUseGravity(false);
     auto& moverRec = mover.addComponent<Recorder>();
     GameObject& part = world.createObject("Part");
     part.transform().setParent(&mover.transform());
     part.transform().setLocalPosition({0.5f, 0, 0});
-    part.addComponent<SphereCollider>().radius = 0.3f;
+    part.addComponent<SphereCollider>().setRadius(0.3f);
     auto& partRec = part.addComponent<Recorder>();
 
     rb.setVelocity({5, 0, 0});
@@ -58,14 +58,14 @@ TEST_F(PhysicsTest, TriggerEnterStayExitAndTwoCollidersEnterTwice) {
 
 TEST_F(PhysicsTest, TriggerNeedsABodyOnOneSide) {
     GameObject& zone = box("Zone", {0, 0, 0}, {2, 2, 2});
-    zone.getComponent<BoxCollider>()->isTrigger = true;
+    zone.getComponent<BoxCollider>()->setTrigger(true);
     auto& zoneRec = zone.addComponent<Recorder>();
     box("Wall", {0.5f, 0, 0}, {1, 1, 1});
     step(3);
     EXPECT_TRUE(zoneRec.events.empty());
     // A kinematic body is enough.
     GameObject& k = box("Kin", {0, 0.5f, 0}, {1, 1, 1});
-    k.addComponent<Rigidbody>().isKinematic = true;
+    k.addComponent<Rigidbody>().setKinematic(true);
     step();
     EXPECT_EQ(zoneRec.count("tenter Kin"), 1);
 }
@@ -99,7 +99,7 @@ TEST_F(PhysicsTest, DisabledBehavioursGetContactsInactiveObjectsNothingAndRemova
 TEST_F(PhysicsTest, KinematicAgainstStaticMakesNoContact) {
     box("Ground", {0, 0, 0}, {10, 1, 10});
     GameObject& k = box("Kin", {0, 0.9f, 0}, {1, 1, 1});
-    k.addComponent<Rigidbody>().isKinematic = true;
+    k.addComponent<Rigidbody>().setKinematic(true);
     auto& rec = k.addComponent<Recorder>();
     step(3);
     EXPECT_TRUE(rec.events.empty());
@@ -120,10 +120,10 @@ TEST_F(PhysicsTest, DestroyingTheOtherSideInACallbackIsSafe) {
 
 TEST_F(PhysicsTest, RaycastFindsFirstColliderAndSkipsTriggersUnlessAsked) {
     GameObject& near = box("Near", {0, 0, 5}, {2, 2, 2});
-    near.getComponent<BoxCollider>()->isTrigger = true;
+    near.getComponent<BoxCollider>()->setTrigger(true);
     box("Far", {0, 0, 10}, {2, 2, 2});
     GameObject& body = ball("Body", {0, 0, 20});
-    body.getComponent<Rigidbody>()->useGravity = false;
+    body.getComponent<Rigidbody>()->setUseGravity(false);
     GameObject& child = world.createObject("Child");
     child.transform().setParent(&body.transform());
     child.transform().setLocalPosition({0, -1, 0});

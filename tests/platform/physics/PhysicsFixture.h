@@ -51,13 +51,13 @@ struct PhysicsTest : ::testing::Test {
     GameObject& box(const std::string& name, Vec3 pos, Vec3 size) {
         GameObject& go = world.createObject(name);
         go.transform().setPosition(pos);
-        go.addComponent<BoxCollider>().size = size;
+        go.addComponent<BoxCollider>().setSize(size);
         return go;
     }
     GameObject& ball(const std::string& name, Vec3 pos, float radius = 0.5f) {
         GameObject& go = world.createObject(name);
         go.transform().setPosition(pos);
-        go.addComponent<SphereCollider>().radius = radius;
+        go.addComponent<SphereCollider>().setRadius(radius);
         go.addComponent<Rigidbody>();
         return go;
     }

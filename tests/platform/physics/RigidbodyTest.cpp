@@ -75,8 +75,8 @@ TEST_F(PhysicsTest, ForceModesChangeVelocityByTheirFormula) {
         SCOPED_TRACE(static_cast<int>(c.mode));
         GameObject& b = ball("Ball", {0, 5, 0});
         auto* rb = b.getComponent<Rigidbody>();
-        rb->mass = 2;
-        rb->useGravity = false;
+        rb->setMass(2);
+        rb->setUseGravity(false);
         rb->addForce(c.arg, c.mode);
         rb->addForce(c.arg, c.mode); // two calls before one step add up
         step();
@@ -92,7 +92,7 @@ TEST_F(PhysicsTest, ForceModesChangeVelocityByTheirFormula) {
 TEST_F(PhysicsTest, KinematicBodyIgnoresForcesAndGravityButMovesByMovePosition) {
     GameObject& b = ball("Ball", {0, 5, 0});
     auto* rb = b.getComponent<Rigidbody>();
-    rb->isKinematic = true;
+    rb->setKinematic(true);
     rb->addForce({100, 0, 0}, ForceMode::Impulse);
     step(20);
     EXPECT_EQ(b.transform().position(), (Vec3{0, 5, 0}));
@@ -100,7 +100,7 @@ TEST_F(PhysicsTest, KinematicBodyIgnoresForcesAndGravityButMovesByMovePosition) 
     step();
     EXPECT_NEAR(b.transform().position().x, 1.0f, 1e-5f);
     // Back to dynamic: gravity acts again.
-    rb->isKinematic = false;
+    rb->setKinematic(false);
     step(10);
     EXPECT_LT(b.transform().position().y, 4.9f);
 }
@@ -109,7 +109,7 @@ TEST_F(PhysicsTest, GravityChangeReachesExistingBodies) {
     GameObject& b = ball("Ball", {0, 0, 0});
     auto* rb = b.getComponent<Rigidbody>();
     GameObject& off = ball("NoGravity", {5, 0, 0});
-    off.getComponent<Rigidbody>()->useGravity = false;
+    off.getComponent<Rigidbody>()->setUseGravity(false);
     step(10);
     EXPECT_LT(rb->velocity().y, 0);
     physics.setGravity({0, 9.81f, 0});
@@ -130,7 +130,7 @@ TEST_F(PhysicsTest, TransformMovedByCodeTeleportsBodyAndFrozenAxesHold) {
     EXPECT_NEAR(b.transform().position().y, 20, 0.1f);
     EXPECT_NEAR(rb->position().z, 30, 1e-4f);
 
-    rb->constraints = FreezePositionY;
+    rb->setConstraints(FreezePositionY);
     rb->setVelocity({1, 0, 0});
     float y = b.transform().position().y;
     step(10);
@@ -141,7 +141,7 @@ TEST_F(PhysicsTest, TransformMovedByCodeTeleportsBodyAndFrozenAxesHold) {
 TEST_F(PhysicsTest, ParentMoveTeleportsAChildBody) {
     GameObject& holder = world.createObject("Holder");
     GameObject& b = ball("Ball", {0, 0, 0});
-    b.getComponent<Rigidbody>()->useGravity = false;
+    b.getComponent<Rigidbody>()->setUseGravity(false);
     b.transform().setParent(&holder.transform());
     step(2);
     holder.transform().setPosition({0, 0, 7});
@@ -162,7 +162,7 @@ struct Snapshot {
 Snapshot runPile(int steps) {
     World w{WorldOptions{.logToStderr = false}};
     GameObject& ground = w.createObject("Ground");
-    ground.addComponent<BoxCollider>().size = {20, 1, 20};
+    ground.addComponent<BoxCollider>().setSize({20, 1, 20});
     std::vector<GameObject*> balls;
     for (int i = 0; i < 12; ++i) {
         GameObject& b = w.createObject("Ball");

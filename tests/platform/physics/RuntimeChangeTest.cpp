@@ -12,13 +12,20 @@ TEST_F(PhysicsTest, ShapeFieldsAndScaleWrittenAtRunTimeTakeEffect) {
         std::function<void(GameObject& ball, GameObject& ground)> change;
         float restY; // the ball object's height at rest afterwards
     } cases[] = {
-        {"ball radius", [](GameObject& b, GameObject&) { b.getComponent<SphereCollider>()->radius = 1; }, 1.5f},
+        {"ball radius", [](GameObject& b, GameObject&) { b.getComponent<SphereCollider>()->setRadius(1); }, 1.5f},
         {"ball scale", [](GameObject& b, GameObject&) { b.transform().setLocalScale({2, 2, 2}); }, 1.5f},
-        {"ball centre", [](GameObject& b, GameObject&) { b.getComponent<SphereCollider>()->center = {0, 0.25f, 0}; },
+        {"ball centre", [](GameObject& b, GameObject&) { b.getComponent<SphereCollider>()->setCenter({0, 0.25f, 0}); },
          0.75f},
-        {"ground size", [](GameObject&, GameObject& g) { g.getComponent<BoxCollider>()->size = {10, 3, 10}; }, 2.0f},
-        {"ground centre", [](GameObject&, GameObject& g) { g.getComponent<BoxCollider>()->center = {0, 0.6f, 0}; }, 1.6f},
+        {"ground size", [](GameObject&, GameObject& g) { g.getComponent<BoxCollider>()->setSize({10, 3, 10}); }, 2.0f},
+        {"ground centre", [](GameObject&, GameObject& g) { g.getComponent<BoxCollider>()->setCenter({0, 0.6f, 0}); }, 1.6f},
         {"ground scale", [](GameObject&, GameObject& g) { g.transform().setLocalScale({1, 3, 1}); }, 2.0f},
+        {"scale of a parent put above the ground",
+         [](GameObject&, GameObject& g) {
+             GameObject& holder = g.world().createObject("Holder");
+             g.transform().setParent(&holder.transform());
+             holder.transform().setLocalScale({1, 3, 1});
+         },
+         2.0f},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -69,16 +76,16 @@ TEST_F(PhysicsTest, StaticColliderMovedByCodeOrThroughItsParentIsMetWhereItWent)
 TEST_F(PhysicsTest, TriggerGrownAtRunTimeReportsTheBodyNowInside) {
     GameObject& zone = box("Zone", {0, 0, 0}, {1, 1, 1});
     auto* zc = zone.getComponent<BoxCollider>();
-    zc->isTrigger = true;
+    zc->setTrigger(true);
     auto& rec = zone.addComponent<Recorder>();
     GameObject& b = ball("Ball", {3, 0, 0}, 0.25f);
-    b.getComponent<Rigidbody>()->useGravity = false;
+    b.getComponent<Rigidbody>()->setUseGravity(false);
     step(3);
     EXPECT_TRUE(rec.events.empty());
-    zc->size = {8, 1, 1};
+    zc->setSize({8, 1, 1});
     step();
     EXPECT_EQ(rec.count("tenter Ball"), 1);
-    zc->size = {1, 1, 1};
+    zc->setSize({1, 1, 1});
     step();
     EXPECT_EQ(rec.count("texit Ball"), 1);
 }
@@ -89,7 +96,7 @@ TEST_F(PhysicsTest, ReparentedChildColliderFollowsItsNewBody) {
         GameObject& go = world.createObject(name);
         go.transform().setPosition(at);
         auto& rb = go.addComponent<Rigidbody>();
-        rb.useGravity = false;
+        rb.setUseGravity(false);
         return go;
     };
     GameObject& a = body("A", {0, 0, 0});

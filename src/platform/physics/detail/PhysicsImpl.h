@@ -32,13 +32,15 @@ struct BodyRec;
 struct ColliderRec;
 
 /// The behaviours on one object that may take contact and trigger callbacks; the physics
-/// components themselves never do. Kept while the object's components stay the same, which their
-/// ids tell: gathering per event would cost more than the step's own pair work.
+/// components themselves never do. Kept while the object's components stay the same, which its
+/// component revision tells: gathering per event would cost more than the step's own pair work.
 struct Receivers {
-    std::vector<ObjectId> seen;  // every component of the object when gathered
-    std::vector<uint32_t> at;    // indices of the receivers among them
+    static constexpr uint64_t kNever = ~uint64_t{0};
+    uint64_t revision = kNever; // the object's component revision when gathered
+    std::vector<uint32_t> at;   // indices of the receivers among its components
     /// Gathers afresh when the object's components changed since the last call.
     void refresh(const GameObject& go);
+    void forget() { revision = kNever; }
 };
 
 enum class ObjKind { Static, Body, Trigger };
@@ -52,9 +54,6 @@ struct ObjInfo {
     ColliderRec* first = nullptr; // children.front(): most objects have one, read without the list
     uint64_t firstKey = 0;        // its id key
     int offObject = 0;            // children on other objects than the body's
-    // Something on the objects of its colliders or body takes callbacks; set each step before
-    // the events, so the pair walk can tell without visiting the records.
-    bool anyListens = false;
     ColliderRec* colliderAt(int index) const {
         if (index > 0 && static_cast<size_t>(index) < children.size())
             return children[static_cast<size_t>(index)];
@@ -71,7 +70,7 @@ struct BodyRec {
     Rigidbody::State* st = nullptr;
     Transform* tf = nullptr;
     GameObject* go = nullptr;
-    // Settings as last handed to Bullet; compared every step so field writes take effect.
+    // Settings as last handed to Bullet; compared when the component says they changed.
     float mass = 0, drag = 0, angularDrag = 0;
     int constraints = 0;
     bool applied = false;
@@ -118,12 +117,18 @@ struct ColliderRec {
     Vec3 lastPos;
     Rotation lastRot;
     uint64_t placedChange = 0; // change counts up the chain when own was last placed
-
-    /// Something on its object or its body's object takes callbacks, as last refreshed.
-    bool listens() const {
-        return (!onBodyObject && !receivers.at.empty()) || (body && !body->receivers.at.empty());
-    }
+    // A setter, a scale or a reparent above changed what it was built from; on the list below.
+    bool changed = false;
+    std::vector<ColliderRec*>* changedList = nullptr; // the physics' list of changed colliders
 };
+
+/// Puts the collider on its physics' list of colliders to check at the next step.
+inline void markChanged(ColliderRec& c) {
+    if (c.changed)
+        return;
+    c.changed = true;
+    c.changedList->push_back(&c);
+}
 
 // Tags on every Bullet object we add, so the pair filter, which runs for every overlapping pair
 // every step, reads only the two objects in hand. User index: kind, plus the kinematic bit on
@@ -196,6 +201,7 @@ inline Vec2 xy(Vec3 v) { return {v.x, v.y}; }
 
 struct Rigidbody::State {
     btRigidBody* body = nullptr; // while simulated; owned by Physics::Impl
+    bool settingsChanged = true; // a setter ran since the physics last read the settings
     Vec3 velocity, angularVelocity; // kept while there is no body
     bool queued = false; // any force or torque below is non-zero
     Vec3 force, acceleration, impulse, velocityChange;
@@ -233,6 +239,8 @@ struct Physics::Impl {
     bool listsDirty = false;
     int lastSerial = 0;
     bool structureDirty = false;
+    std::vector<physics_detail::ColliderRec*> changedColliders; // see markChanged
+    std::vector<const Transform*> walkStack;                  // for onHierarchyChanged
     // Touching pairs after the last step, sorted by key, with their points; and the step before.
     std::vector<physics_detail::PairState> pairs, previousPairs;
     std::vector<ContactPoint> points, previousPoints;
@@ -245,6 +253,11 @@ struct Physics::Impl {
     std::vector<Handle<Behaviour>> scratchReceivers;
     physics_detail::Receivers scratchGather;
     void deliver(const physics_detail::PairState& ps, bool selfIsA, physics_detail::PairEvent ev);
+    /// Something on the collider's object or its body's object takes callbacks (gathered afresh
+    /// if their components changed).
+    bool listens(physics_detail::ColliderRec& c);
+    /// A scale or reparent at t: every collider at or below it is checked at the next step.
+    void hierarchyChanged(const Transform& t);
 
     // 2D
     b2World world2D{b2Vec2(0, -9.8f)};
