@@ -1,5 +1,7 @@
 #include "hop/HopComponents.h"
 
+#include <algorithm>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -69,12 +71,55 @@ void checkModels(const eng::LoadedContent& content, const ModelsController& m, c
     }
 }
 
+// The free gift's wait as a screen declares it: int fields "hours", "minutes" and "seconds".
+class GiftInterval final : public eng::IgnoringFields {
+public:
+    int values[3] = {0, 0, 0};
+    int found = 0;
+    void value(std::string_view name, int& v) override {
+        static constexpr std::string_view names[3] = {"hours", "minutes", "seconds"};
+        for (int i = 0; i < 3; ++i)
+            if (name == names[i]) {
+                values[i] = v;
+                found |= 1 << i;
+            }
+    }
+    bool declared() const { return found == 7; }
+};
+
+struct FirstInterval {
+    int values[3] = {0, 0, 0};
+    std::string file;
+    bool seen = false;
+};
+
+// Every screen that hands the gift timer its wait must give the same, non-negative one: the last
+// screen to start would otherwise change the wait under the player.
+void checkInterval(eng::Component& c, const Site& s, FirstInterval& first, eng::Problems& out) {
+    GiftInterval gift;
+    c.reflect(gift);
+    if (!gift.declared())
+        return;
+    static constexpr const char* names[3] = {"hours", "minutes", "seconds"};
+    for (int i = 0; i < 3; ++i)
+        if (gift.values[i] < 0)
+            out.push_back({s.file, s.at + names[i], "the free gift's wait is negative"});
+    if (!first.seen) {
+        std::copy(std::begin(gift.values), std::end(gift.values), first.values);
+        first.file = s.file;
+        first.seen = true;
+    } else if (!std::equal(std::begin(gift.values), std::end(gift.values), first.values)) {
+        out.push_back({s.file, s.at + "hours", "the free gift's wait differs from the one in " + first.file});
+    }
+}
+
 } // namespace
 
 eng::ContentCheck hopContentCheck() {
     return [](const eng::LoadedContent& content, eng::Problems& out) {
         const ModelsController* first = nullptr;
         const std::string* firstFile = nullptr;
+        FirstInterval interval;
         for (const auto& scene : content.scenes) {
             for (size_t i = 0; i < scene.objects.size(); ++i) {
                 size_t c = 0;
@@ -83,6 +128,7 @@ eng::ContentCheck hopContentCheck() {
                         continue;
                     const Site s{scene.file,
                                  "/objects/" + std::to_string(i) + "/components/" + std::to_string(c++) + "/fields/"};
+                    checkInterval(*component, s, interval, out);
                     if (auto* m = dynamic_cast<const ModelsController*>(component.get())) {
                         checkModels(content, *m, s, first, firstFile, out);
                     } else if (auto* st = dynamic_cast<const SettingsController*>(component.get())) {

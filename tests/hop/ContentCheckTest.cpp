@@ -9,6 +9,18 @@
 
 namespace {
 
+// A screen that hands the gift timer its wait, as the gameplay screen and the gift panel do.
+class GiftScreen final : public eng::Behaviour {
+public:
+    ENG_COMPONENT(GiftScreen)
+    int hours = 0, minutes = 0, seconds = 0;
+    void reflect(eng::Fields& f) override {
+        ENG_FIELD(f, hours);
+        ENG_FIELD(f, minutes);
+        ENG_FIELD(f, seconds);
+    }
+};
+
 bool has(const eng::Problems& problems, const std::string& file, const std::string& pathEnd, const std::string& words) {
     return std::any_of(problems.begin(), problems.end(), [&](const eng::Problem& p) {
         return p.file == file && p.path.ends_with(pathEnd) && p.reason.find(words) != std::string::npos;
@@ -45,6 +57,29 @@ TEST(HopContentCheck, CatalogueAndSettingsRules) {
     EXPECT_TRUE(has(problems, "scenes/A.json", "/soundOffPressed", "no picture"));
     for (const auto& p : problems)
         EXPECT_FALSE(p.path.ends_with("modelsInfo/1/modelName")) << "Lava is named once: " << p.text();
+}
+
+TEST(HopContentCheck, EveryScreenGivesTheGiftTheSameNonNegativeWait) {
+    eng::test::TestWorld tw;
+    eng::World& world = tw.world();
+    auto screen = [&](int h, int m, int sec) {
+        eng::GameObject& o = world.createTemplateObject("Screen");
+        auto& g = o.addComponent<GiftScreen>();
+        g.hours = h;
+        g.minutes = m;
+        g.seconds = sec;
+        return &o;
+    };
+    eng::LoadedContent same{world, {{"A", "scenes/A.json", {screen(1, 30, 0)}}, {"B", "scenes/B.json", {screen(1, 30, 0)}}}, {}};
+    eng::Problems problems;
+    hopContentCheck()(same, problems);
+    EXPECT_TRUE(problems.empty()) << problems.front().text();
+
+    eng::LoadedContent bad{world, {{"A", "scenes/A.json", {screen(1, 30, 0)}}, {"B", "scenes/B.json", {screen(0, -5, 0)}}}, {}};
+    hopContentCheck()(bad, problems);
+    EXPECT_TRUE(has(problems, "scenes/B.json", "/minutes", "negative"));
+    EXPECT_TRUE(has(problems, "scenes/B.json", "/hours", "differs from the one in scenes/A.json"));
+    EXPECT_EQ(problems.size(), 2u);
 }
 
 } // namespace
