@@ -679,6 +679,9 @@ void GlRenderer::render(const RenderFrame& frame) {
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     stats_.uiRects = static_cast<int>(frame.ui.size());
+    // Hand the frame to the driver now: an offscreen surface's swap does not, and a software
+    // rasteriser then keeps every frame's buffers queued (hundreds of MB in a minute).
+    glFlush();
 }
 
 void GlRenderer::blit(RenderTexture& source, RenderTexture* destination) {
