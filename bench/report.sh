@@ -218,18 +218,18 @@ for name, label in (("scene_load", "scene files"), ("frame_loop", "frame loop"))
         t, unit = (t, "s") if t >= 1 else (t * 1e3, "ms") if t >= 1e-3 else (t * 1e6, "µs") if t >= 1e-6 else (t * 1e9, "ns")
         rows.append((f"{label}: {rec['name']}", fmt(t, unit), "—", "—", "—"))
 
-# Benchmarks whose lines this script does not know yet: every "measure: value" line that names a
-# round trip or a ratio becomes a row as printed.
-if os.path.exists(os.path.join(out, "nrbf.out")):
+# The model save file: its table's round-trip rows (microseconds and heap allocations a call).
+if os.path.exists(os.path.join(out, "nrbf.rc")):
     found = False
-    for line in text("nrbf").splitlines():
-        if ":" in line and re.search(r"round trip|ratio|per ", line):
-            measure, value = line.split(":", 1)
-            rows.append(("model file: " + measure.strip(), value.strip(), "—", "—", "—"))
-            found = True
+    for m in re.finditer(r"^\s*(\d+) models: round trip\s+(\d+)\s+([\d.]+)\s+(\d+)\s*$", text("nrbf"), re.M):
+        rows.append((f"model file, {m.group(1)} models: round trip ({m.group(2)} bytes)", fmt(num(m.group(3)), "µs"),
+                     "—", "—", "—"))
+        rows.append((f"model file, {m.group(1)} models: heap allocations per round trip", fmt(num(m.group(4))),
+                     "—", "—", "—"))
+        found = True
     if not found:
-        rows.append(("model file (bench/nrbf)", "failed" if not ok("nrbf") else "no line", "—", "—", "—"))
-        problems.append("nrbf: no line")
+        rows.append(("model file: round trip", "failed" if not ok("nrbf") else "no line", "—", "—", "—"))
+        problems.append("nrbf: no round-trip line")
 
 for name in sorted(n[:-3] for n in os.listdir(out) if n.endswith(".rc")):
     if not ok(name):
