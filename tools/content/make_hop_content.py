@@ -89,7 +89,8 @@ def gameplay():
     label(f, start, "Title", "COLOUR HOP", (0.5, 1), (0, -95), (900, 110), font=88, bold=True)
     best = label(f, start, "Best Score", "BEST: 0", (0.5, 1), (0, -175), (600, 56), font=38, colour=PALETTE[2],
                  bold=True)
-    gems = icon_label(f, start, "Gems", "pictures/ui/gem.png", "0", (1, 1), (-160, -55))
+    # Under the best score, so a narrow (portrait) screen has room for it too.
+    gems = icon_label(f, start, "Gems", "pictures/ui/gem.png", "0", (0.5, 1), (20, -240))
     menu = f.obj("Start Menu Controller")
     play = button(f, start, "PlayButton", "PLAY", (0.5, 0), (0, 250), (360, 100), [], colour=ACCENT, font=40)
     # The play itself comes with the hop ball; until then the control shows but does not press.
@@ -99,7 +100,8 @@ def gameplay():
            ("MainMenuButton", "MAIN MENU", "onMainMenuButtonClicked")]
     menu_id = f.new_id()
     for i, (name, caption, op) in enumerate(row):
-        button(f, start, name, caption, (0.5, 0), ((i - 1) * 300, 100), (270, 80), [(menu_id, op)], font=26)
+        # Three abreast fit a portrait screen's 720 canvas units.
+        button(f, start, name, caption, (0.5, 0), ((i - 1) * 235, 100), (220, 80), [(menu_id, op)], font=22)
     menu["components"] = [comp("HopStartMenu", androidLeaderboardID=LEADERBOARD_ANDROID,
                                iOSLeaderboardID=LEADERBOARD_IOS, bestScoreTexts=[cid(best, "Text")],
                                numberOfGemsText=cid(gems, "Text"), leaderboardController=cid(board, "LeaderboardController"))]
