@@ -16,8 +16,10 @@ class Log;
 /// Persistent 32-bit ints and strings by case-sensitive key, one SQLite table, written through on
 /// every set. A key holds one type; reading it as the other type gives the default. Main thread
 /// only. The write-ahead log is folded back into the file by a private background thread, so no
-/// call here syncs the disk; the log stays under 512 frames (2 MiB of small values), and a set waits
-/// for the fold-back only when the log is that long, which takes thousands of sets a second.
+/// call here syncs the disk itself (a set that meets that thread starting the next log waits for
+/// its one sync); the log stays under 512 frames (2 MiB of small values), and a set waits for the
+/// fold-back only when the log is that long, which takes sets faster than the disk syncs
+/// (hundreds a second on a busy disk).
 class KeyValueStore {
 public:
     /// One stored key and its value, for listing.

@@ -22,8 +22,9 @@ namespace eng::detail {
 /// - at `stepFrames` frames, or after a second without writes, the thread takes a step in the
 ///   next lull between writes: a passive checkpoint, which never holds up the writer, then the next
 ///   log's first frame, which holds it up for one sync should it write just then;
-/// - at `maxFrames` frames the writing call waits until the log has started again. Only a writer
-///   outpacing the disk's syncs gets there (thousands of writes a second); the game never does.
+/// - at `maxFrames` frames the writing call waits until the log has started again (three syncs).
+///   Only a writer that outpaces the disk's syncs gets there: hundreds of writes a second on a
+///   busy disk, thousands on a quiet one; the game makes a few.
 /// So the log stays under maxFrames frames plus one transaction's pages: 2 MiB with 4 KiB pages
 /// and small values. Another process that keeps a read transaction open can hold the fold-back up;
 /// the writer then goes on after one wait of `maxWait`, waits no more, and the log grows until
