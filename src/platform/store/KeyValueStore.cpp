@@ -12,6 +12,7 @@
 #include <pwd.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <system_error>
 #include <thread>
 #include <type_traits>
@@ -55,10 +56,11 @@ struct AccessAdvice {
 
 // What stands in the way of this user reading and writing the store, and the command that mends it.
 AccessAdvice accessAdvice(const std::filesystem::path& file, int systemError) {
-    if (systemError == EROFS)
+    const std::filesystem::path folder = file.parent_path();
+    struct statvfs volume {};
+    if (systemError == EROFS || (statvfs(folder.c_str(), &volume) == 0 && (volume.f_flag & ST_RDONLY)))
         return {"read-only file system", "keep the data folder on a writable disk"};
     const uid_t me = geteuid();
-    const std::filesystem::path folder = file.parent_path();
     std::string seen;
     bool foreign = false;
     std::string chmods;
