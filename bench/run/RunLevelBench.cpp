@@ -129,7 +129,6 @@ int main(int argc, char** argv) {
             world.frame();
             auto t1 = clock::now();
             const size_t made = allocations.load(std::memory_order_relaxed) - before;
-            AutoPlayer::Run run = player.currentRun();
             if (player.playedRuns().empty())
                 continue; // the start screen before the press
             if (startGame < 0)
@@ -140,7 +139,8 @@ int main(int argc, char** argv) {
                 worstCost = costs.back();
                 worstAt = world.time().timeAsDouble() - startGame;
             }
-            if (run.outcome != RunOutcome::Running)
+            // The outcome alone: currentRun() also reads the coins from the store.
+            if (player.playedRuns().back().outcome != RunOutcome::Running)
                 break;
         }
         AutoPlayer::Run run = player.currentRun();
