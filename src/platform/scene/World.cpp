@@ -402,15 +402,25 @@ void World::flushDestroyed() {
         }
     }
     // onDestroy may destroy more; keep going until nothing is queued.
+    // The queues get their buffers back when nothing was queued meanwhile: a frame that destroys
+    // allocates nothing for them.
     while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
         std::vector<Component*> comps;
         comps.swap(componentDestroyQueue_);
         for (Component* c : comps)
             removeComponentNow(*c);
+        if (componentDestroyQueue_.empty()) {
+            comps.clear();
+            componentDestroyQueue_.swap(comps);
+        }
         std::vector<GameObject*> queue;
         queue.swap(destroyQueue_);
         for (GameObject* go : queue)
             destroyNow(*go);
+        if (destroyQueue_.empty()) {
+            queue.clear();
+            destroyQueue_.swap(queue);
+        }
     }
     compactLists();
 }

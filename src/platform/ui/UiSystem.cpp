@@ -96,8 +96,9 @@ void UiSystem::layout() {
             Vec2 o, s;
             rt->layout(size, {0.5f, 0.5f}, origin, {sf, sf}, o, s);
         }
-        for (Graphic* g : go.getComponents<Graphic>())
-            if (g->enabled())
+        // In place: layout runs every frame, and getComponents would copy a list per object.
+        for (const auto& c : go.components())
+            if (auto* g = componentCast<Graphic>(c.get()); g && g->enabled())
                 elements_.push_back({g, {0, 0, static_cast<float>(sw), static_cast<float>(sh)}, std::nullopt, sf});
         for (Transform* ch : go.transform().children())
             visit(ch->gameObject(), size, {0.5f, 0.5f}, origin, {sf, sf}, std::nullopt);
@@ -124,8 +125,8 @@ void UiSystem::visit(GameObject& go, Vec2 parentSize, Vec2 parentPivot, Vec2 ori
         screen = {myOrigin.x - myPivot.x * mySize.x * myScale.x, myOrigin.y - myPivot.y * mySize.y * myScale.y,
                   mySize.x * myScale.x, mySize.y * myScale.y};
     }
-    for (Graphic* g : go.getComponents<Graphic>())
-        if (g->enabled())
+    for (const auto& c : go.components())
+        if (auto* g = componentCast<Graphic>(c.get()); g && g->enabled())
             elements_.push_back({g, screen, clip, std::abs(myScale.y)});
     if (rt && std::find(viewports_.begin(), viewports_.end(), rt) != viewports_.end())
         clip = intersect(clip, screen);
