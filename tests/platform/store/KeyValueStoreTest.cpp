@@ -377,6 +377,35 @@ TEST(KeyValueStore, ALongWriteLoopKeepsTheLogUnderItsBound) {
     EXPECT_TRUE(log.lines().empty()) << log.lines().front();
 }
 
+TEST(KeyValueStore, AReaderElsewhereHoldsTheFoldBackUpButNotTheWrites) {
+    eng::test::TempFolder folder;
+    eng::Log log;
+    log.setQuiet(true);
+    KeyValueStore store(folder.path(), log);
+    const auto wal = store.file().string() + "-wal";
+    const std::uintmax_t frame = 24 + static_cast<std::uintmax_t>(pageSizeOf(store.file()));
+    const int limit = eng::detail::WalCheckpointer::maxFrames;
+
+    // Another connection in the middle of a read: nothing it might read may be overwritten.
+    sqlite3* reader = nullptr;
+    ASSERT_EQ(sqlite3_open(store.file().c_str(), &reader), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM kv;", nullptr, nullptr, nullptr), SQLITE_OK);
+    int i = 0;
+    for (; i < 2 * limit + limit / 2; ++i)
+        ASSERT_TRUE(store.setInt("Buyable_" + std::to_string(i % 64), i));
+    const std::uintmax_t held = sizeOr0(wal);
+    EXPECT_GT(held, 2 * limit * frame) << "the reader did not hold the log; the case tests nothing";
+
+    // Let go, the log is folded back at the next wait and starts again: it grows no further.
+    sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(reader);
+    for (const int end = i + 4 * limit; i < end; ++i)
+        ASSERT_TRUE(store.setInt("Buyable_" + std::to_string(i % 64), i));
+    EXPECT_LE(sizeOr0(wal), held + (limit + 4) * frame);
+    EXPECT_EQ(store.getInt("Buyable_" + std::to_string((i - 1) % 64)), i - 1);
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+}
+
 // The database file alone, without its log, as a copy elsewhere: what has been folded back.
 std::map<std::string, std::int32_t> foldedBack(const std::filesystem::path& file, const std::filesystem::path& scratch) {
     std::filesystem::create_directories(scratch);

@@ -72,15 +72,20 @@ void WalCheckpointer::noteWrite(int logFrames) {
         return;
     if (before < stepFrames)
         wake_.notify_one();
-    if (logFrames < maxFrames || stalled_)
+    if (logFrames < maxFrames) {
+        stalledAt_ = 0;
+        return;
+    }
+    if (stalledAt_ > 0 && logFrames < stalledAt_ + maxFrames)
         return;
     std::unique_lock lock(mutex_);
     const int restarted = restarts_.load();
     writerWaiting_ = true;
     wake_.notify_one();
-    // Held up past the limit, the fold-back is stuck (a reader elsewhere): wait no more until
-    // the log starts again.
-    stalled_ = !folded_.wait_for(lock, maxWait, [&] { return stop_ || restarts_.load() != restarted; });
+    // Held up past the limit, the fold-back is stuck (a reader elsewhere): go on, and wait again
+    // only once the log has grown by as much again.
+    if (!folded_.wait_for(lock, maxWait, [&] { return stop_ || restarts_.load() != restarted; }))
+        stalledAt_ = logFrames;
     writerWaiting_ = false;
 }
 
@@ -99,7 +104,9 @@ void WalCheckpointer::run() {
             continue;
         // A frame's writes come together; step between them rather than among them, so that a
         // write seldom meets the next log's first frame holding the lock.
-        for (auto since = now() - lastWrite_.load(); !stop_ && !writerWaiting_ && since < lullTicks;
+        // A log at its bound (the writer went on past a stuck fold-back) is stepped at once.
+        for (auto since = now() - lastWrite_.load();
+             !stop_ && !writerWaiting_ && since < lullTicks && logFrames_.load() < maxFrames;
              since = now() - lastWrite_.load())
             wake_.wait_for(lock, Ticks(lullTicks - since), [this] { return stop_ || writerWaiting_; });
         if (stop_)
@@ -136,7 +143,6 @@ void WalCheckpointer::step() {
     if (copied == logged && startLog()) {
         logFrames_.store(ownFrames_);
         restarts_.fetch_add(1);
-        stalled_ = false;
     }
 }
 

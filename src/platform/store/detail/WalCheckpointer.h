@@ -27,13 +27,13 @@ namespace eng::detail {
 ///   busy disk, thousands on a quiet one; the game makes a few.
 /// So the log stays under maxFrames frames plus one transaction's pages: 2 MiB with 4 KiB pages
 /// and small values. Another process that keeps a read transaction open can hold the fold-back up;
-/// the writer then goes on after one wait of `maxWait`, waits no more, and the log grows until
-/// that reader lets go and the log starts again.
+/// the writer then goes on after a wait of `maxWait`, and waits again only each time the log has
+/// grown by another maxFrames, until that reader lets go and the log starts again.
 class WalCheckpointer {
 public:
     static constexpr int stepFrames = 128;
     static constexpr int maxFrames = 512;
-    static constexpr auto maxWait = std::chrono::milliseconds(500);
+    static constexpr auto maxWait = std::chrono::seconds(1);
 
     /// Opens its connection, folds back what the log holds (a run that was killed left it) and
     /// starts the next log, all before it returns, then starts the thread. Without a usable
@@ -71,7 +71,7 @@ private:
     int ownFrames_ = 0;
     int lastFrames_ = 0;
     bool writerWaiting_ = false;
-    std::atomic<bool> stalled_{false};
+    int stalledAt_ = 0; // the writer's: log length when a wait last ran out
     bool stop_ = false;
     std::atomic<int> steps_{0};
     std::atomic<int> restarts_{0};
