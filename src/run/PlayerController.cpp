@@ -12,6 +12,7 @@
 #include "platform/scene/World.h"
 #include "platform/ui/Text.h"
 #include "progress/AudioManager.h"
+#include "run/BulletController.h"
 #include "run/DestroyableBlock.h"
 #include "run/GameSceneManager.h"
 #include "run/RunTuning.h"
@@ -293,6 +294,22 @@ void PlayerController::TeleportForward() {
     PlaySound("Jump");
 }
 
+void PlayerController::Shoot() {
+    const eng::GameObject* bullet = bulletPrefab.root.get();
+    const eng::GameObject* muzzle = bulletTransform.get();
+    if (!bullet || !muzzle)
+        return;
+    const float now = world().time().time();
+    if (!(now > NextFire))
+        return;
+    FireRate = world().random().range(minFireRate, maxFireRate);
+    NextFire = now + FireRate;
+    eng::GameObject& shot = world().instantiate(*bullet, muzzle->transform().position(), bullet->transform().rotation(),
+                                                transform().parent());
+    if (auto* flight = shot.getComponent<BulletController>())
+        flight->setDirection(lookingRight ? eng::Vec2{1, 0} : eng::Vec2{-1, 0});
+}
+
 void PlayerController::TeleportUpward() {
     auto hop = [this] {
         const float d = world().time().deltaTime();
@@ -365,4 +382,5 @@ void PlayerController::reflect(eng::Fields& f) {
     f.op("ProcessVoidLand", [this] { ProcessVoidLand(); });
     f.op("TeleportForward", [this] { TeleportForward(); });
     f.op("TeleportUpward", [this] { TeleportUpward(); });
+    f.op("Shoot", [this] { Shoot(); });
 }

@@ -111,6 +111,11 @@ public:
     void TeleportForward();
     void TeleportUpward();
 
+    // ---- shot ----
+    /// Fires a bullet from the muzzle along the way the ball looks, at most once per fire-rate
+    /// wait. Without a bullet template or a muzzle nothing fires and the wait is not started.
+    void Shoot();
+
     /// Whether the shield is up (spikes break instead of killing).
     bool shieldUp() const { return isPlumber; }
 

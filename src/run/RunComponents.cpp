@@ -9,11 +9,13 @@
 #include "progress/ProgressComponents.h"
 #include "run/AutoPlayer.h"
 #include "run/BlockController.h"
+#include "run/BulletController.h"
 #include "run/CameraMovement.h"
 #include "run/CoinCollectable.h"
 #include "run/DestroyableBlock.h"
 #include "run/Door.h"
 #include "run/DropShadow.h"
+#include "run/FireControl.h"
 #include "run/GameSceneManager.h"
 #include "run/Game_Init.h"
 #include "run/JumpControl.h"
@@ -40,6 +42,8 @@ void registerRunComponents(eng::ComponentRegistry& registry) {
     registry.add<Key>();
     registry.add<Door>();
     registry.add<JumpControl>();
+    registry.add<FireControl>();
+    registry.add<BulletController>();
     registry.add<SceneLink>();
     registry.add<AutoPlayer>();
 }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,7 @@ TEST(RunRegistration, ScenesCanNameEveryBallRunComponentAndTheMenusOperations) {
     for (const char* type :
          {"BlockController", "SpikeController", "DestroyableBlock", "DropShadow", "CameraMovement", "CoinCollectable",
           "GameSceneManager", "Game_Init", "PlayerController", "MenuUSS", "Key", "Door", "JumpControl", "SceneLink",
-          "AutoPlayer", "GameManager", "AudioManager", "GameMaster", "Checkpoints", "PlayerPos", "Teleport"})
+          "AutoPlayer", "FireControl", "BulletController", "PendulumAxe", "PixelCamera", "GameManager", "AudioManager", "GameMaster", "Checkpoints", "PlayerPos", "Teleport"})
         declared(r, type);
 
     eng::test::DeclaredFields menu = declared(r, "MenuUSS");
@@ -26,4 +27,8 @@ TEST(RunRegistration, ScenesCanNameEveryBallRunComponentAndTheMenusOperations) {
                                                      "maxLevels"}));
     EXPECT_EQ(menu.ops, (std::vector<std::string>{"Pause", "UnPause", "MenuTo", "LevelSelectionTo", "Quit", "Restart",
                                                   "NextLevel", "ReviveAD"}));
+
+    const std::vector<std::string> ballOps = declared(r, "PlayerController").ops;
+    EXPECT_NE(std::find(ballOps.begin(), ballOps.end(), "Shoot"), ballOps.end());
+    EXPECT_EQ(declared(r, "FireControl").fields, std::vector<std::string>{"onFire"});
 }
