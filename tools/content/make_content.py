@@ -27,6 +27,7 @@ COLOURS = {
     "gold": [1.0, 0.75, 0.1],
     "stone": [0.45, 0.47, 0.55],
     "cloud": [0.93, 0.95, 1.0],
+    "bullet": [1.0, 0.95, 0.55],
 }
 
 # Ground boxes are 1 unit deep below the surface and 3 wide across the track.
@@ -129,10 +130,11 @@ def crumble_blocks(f, root, x0, x1, n):
                           comp("BoxCollider"), comp("DestroyableBlock"), mesh("Cube", COLOURS["crumble"])])
 
 
-def spike(f, root, x, z=0.0, name="Spike"):
+def spike(f, root, x, z=0.0, name="Spike", colour="spike"):
+    """A spike: it kills the ball, and the tag lets the ball's shot break it."""
     s = C.SPIKE_SIDE
-    f.obj(name, parent=root, pos=[x, C.SPIKE_CENTRE_Y, z], rot=[0, 0, 45], scale=[s, s, s],
-          components=[comp("BoxCollider"), comp("SpikeController"), mesh("Cube", COLOURS["spike"])])
+    f.obj(name, parent=root, tag="Spike", pos=[x, C.SPIKE_CENTRE_Y, z], rot=[0, 0, 45], scale=[s, s, s],
+          components=[comp("BoxCollider"), comp("SpikeController"), mesh("Cube", COLOURS[colour])])
 
 
 def coin(f, root, x, y):
@@ -214,6 +216,13 @@ def effect_templates():
                                          endColor=[0.4, 0.1, 0.1, 0], gravityModifier=1.0, spreadAngle=180,
                                          playOnAwake=True, destroyWhenDone=True, maxParticles=64)])
     out.append(("Prefabs/Effects/DeathBurst", f))
+    f = File()
+    # The ball's shot: a small trigger that its own component flies straight, free of gravity.
+    f.obj("Bullet", scale=[0.3, 0.3, 0.3],
+          components=[comp("Rigidbody", mass=0.1, useGravity=False, constraints=8 | 16 | 32 | 64),
+                      comp("SphereCollider", isTrigger=True, radius=0.5), comp("BulletController"),
+                      mesh("Sphere", COLOURS["bullet"], lit=False)])
+    out.append(("Prefabs/Effects/Bullet", f))
     return out
 
 
@@ -313,6 +322,7 @@ def run_scene():
              endColor=[1, 0.6, 0.3, 0])])
     shield = f.obj("Shield", parent=ball, active=False, scale=[1.7, 1.7, 1.7],
                    components=[mesh("Sphere", (0.4, 0.85, 1.0), lit=False)])
+    muzzle = f.obj("Muzzle", parent=ball, pos=[0.8, 0, 0])
     ball["components"].append({
         "type": "PlayerController", "id": f.new_id(), "fields": {
             "deathParticle": "Prefabs/Effects/DeathBurst",
@@ -326,6 +336,10 @@ def run_scene():
             "playerBallColor": colour["id"],
             "playerBallShadow": shadow["id"],
             "landParticle": "Prefabs/Effects/LandDust",
+            "bulletPrefab": "Prefabs/Effects/Bullet",
+            "bulletTransform": muzzle["id"],
+            "minFireRate": 0.4,
+            "maxFireRate": 0.6,
         }})
     ball["components"].append({"type": "PlayerPos", "id": f.new_id(), "fields": {"playerGO": ball["id"]}})
     player_id = cid(ball, "PlayerController")
@@ -342,10 +356,14 @@ def run_scene():
     jump = f.obj("Jump Control", parent=ui, components=[
         comp("JumpControl", onJump=[{"target": player_id, "operation": "ProcessInputJumpOnce"}])])
     del jump
+    # The fire control: F or Enter, and the FIRE button below.
+    f.obj("Fire Control", parent=ui, components=[
+        comp("FireControl", onFire=[{"target": player_id, "operation": "Shoot"}])])
 
     # The start screen's own objects; the director hides them once the run starts.
     skins = f.obj("Skins", parent=ui, components=[rect((0, 0), (1, 1), (0, 0), (0, 0))])
-    label(f, skins, "Hint", "Tap, click, Space or Up to jump", (0.5, 0.5), (0, -250), (700, 60), font=28)
+    label(f, skins, "Hint", "Tap, click, Space or Up to jump; F, Enter or FIRE to shoot", (0.5, 0.5), (0, -250),
+          (900, 60), font=28)
     score = label(f, ui, "Score", "0", (0.5, 1), (0, -50), (400, 70), font=56, bold=True)
     best_image = f.obj("Best", parent=ui, active=False,
                        components=[rect((1, 1), (1, 1), (-170, -50), (300, 70)), comp("Image", color=[0, 0, 0, 0.35])])
@@ -367,6 +385,8 @@ def run_scene():
     menu_holder["components"] = [menu_ref]
     m = menu_ref["id"]
     pause = button(f, ui, "PauseButton", "II", (1, 1), (-60, -130), (80, 80), [(m, "Pause")])
+    button(f, ui, "FireButton", "FIRE", (1, 0), (-110, 120), (160, 100), [(player_id, "Shoot")], font=34,
+           colour=(0.8, 0.25, 0.15, 0.85))
     panel = f.obj("Pause Panel", parent=ui, components=[rect((0, 0), (1, 1), (0, 0), (0, 0)),
                                                         comp("Image", color=[0.05, 0.06, 0.1, 0.6])])
     # Below the title, which shows the score over this panel after a game over.
