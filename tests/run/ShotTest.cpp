@@ -43,10 +43,10 @@ struct ShotTest : ::testing::Test {
     eng::GameObject& bulletTemplate() {
         auto& t = world.createTemplateObject("Bullet");
         auto& body = t.addComponent<eng::Rigidbody>();
-        body.useGravity = false;
+        body.setUseGravity(false);
         auto& trigger = t.addComponent<eng::SphereCollider>();
-        trigger.isTrigger = true;
-        trigger.radius = 0.2f;
+        trigger.setTrigger(true);
+        trigger.setRadius(0.2f);
         t.addComponent<BulletController>();
         return t;
     }
