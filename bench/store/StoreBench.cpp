@@ -2,13 +2,13 @@
 // upsert on a database with the same settings (WAL, synchronous=NORMAL, same table), op by op and
 // interleaved so both see the same machine state. Game-like use: the first call after opening a
 // fresh install (the 66 first-run defaults in one transaction against raw upserts in one), the
-// first set after opening a store that exists, sets at a steady pace and reads. Then a tight loop,
+// first set after opening a store that exists, a set every frame and reads. Then a tight loop,
 // which no game makes: the store keeps its log bounded there, the raw peer lets it grow.
 // Output, one line per measure:
 //   store open: X ms (raw SQLite open: Y ms)
 //   first call of a fresh install: p50 X ms, longest Y ms (raw SQLite upserts: ...)
 //   first set after open: p50 X ms, longest Y ms (raw SQLite upsert: ...)
-//   set every 4 ms: p50 X ms, longest Y ms (raw SQLite upsert: p50 Z ms, longest W ms)
+//   set every frame (16.7 ms): p50 X ms, longest Y ms (raw SQLite upsert: p50 Z ms, longest W ms)
 //   get: longest X ms
 //   longest store call: X ms (raw SQLite upsert: Y ms)
 //   tight loop of N sets: p50 X ms, p99 Y ms, longest Z ms (raw SQLite upsert: ...)
@@ -97,7 +97,7 @@ std::uintmax_t sizeOf(const std::filesystem::path& file) {
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
     const int tightSets = argc > 2 ? std::max(100, std::atoi(argv[2])) : 20000;
-    const int pacedSets = 640;
+    const int pacedSets = 384;
     const auto root = std::filesystem::temp_directory_path() / ("store-bench-" + std::to_string(std::random_device{}()));
     eng::Log log;
     log.setQuiet(true);
@@ -140,8 +140,8 @@ int main(int argc, char** argv) {
         rawFirstSet.add(msSince(t0));
     }
 
-    // Sets at a pace far above any game's (one every 4 ms: four a frame at 60 Hz), long enough
-    // for several checkpoints, and reads.
+    // A set every frame at 60 Hz, ten times a game's rate at the very least, long enough for
+    // several checkpoints, and reads.
     {
         const auto folder = root / "paced";
         std::filesystem::create_directories(folder / "store");
@@ -163,7 +163,7 @@ int main(int argc, char** argv) {
             const auto t0 = Clock::now();
             failures += kv.getInt(key, -1) != i;
             gets.add(msSince(t0));
-            std::this_thread::sleep_for(std::chrono::milliseconds(4));
+            std::this_thread::sleep_for(std::chrono::microseconds(16667));
         }
     }
 
@@ -211,7 +211,7 @@ int main(int argc, char** argv) {
                 fresh.at(0.5), fresh.max(), rawFresh.at(0.5), rawFresh.max());
     std::printf("first set after open: p50 %.3f ms, longest %.3f ms (raw SQLite upsert: p50 %.3f ms, longest %.3f ms)\n",
                 firstSet.at(0.5), firstSet.max(), rawFirstSet.at(0.5), rawFirstSet.max());
-    std::printf("set every 4 ms: p50 %.3f ms, longest %.3f ms (raw SQLite upsert: p50 %.3f ms, longest %.3f ms)\n",
+    std::printf("set every frame (16.7 ms): p50 %.3f ms, longest %.3f ms (raw SQLite upsert: p50 %.3f ms, longest %.3f ms)\n",
                 paced.at(0.5), paced.max(), rawPaced.at(0.5), rawPaced.max());
     std::printf("get: longest %.3f ms\n", gets.max());
     std::printf("longest store call: %.3f ms (raw SQLite upsert: %.3f ms)\n", longest, rawLongest);

@@ -9,7 +9,7 @@ namespace {
 
 // Without new frames for this long, what the log holds is folded back: the game is between writes.
 constexpr auto quietSpell = std::chrono::seconds(1);
-constexpr auto lull = std::chrono::milliseconds(2);
+constexpr auto lull = std::chrono::milliseconds(1);
 
 std::int64_t now() { return std::chrono::steady_clock::now().time_since_epoch().count(); }
 
