@@ -306,6 +306,18 @@ bool Physics::Impl::listens(ColliderRec& c) {
     return !c.body->receivers.at.empty();
 }
 
+bool Physics::Impl::listens(ObjInfo& info) {
+    const uint64_t now = world.componentRevision();
+    if (info.listensAt == now)
+        return info.anyListens;
+    bool any = false;
+    for (ColliderRec* c : info.children)
+        any = listens(*c) || any;
+    info.anyListens = any;
+    info.listensAt = now;
+    return any;
+}
+
 void Physics::Impl::forgetPairsOf(uint64_t colliderKey) {
     // A collider that leaves the simulation sends no exit.
     if (dispatching) {
@@ -380,6 +392,7 @@ void Physics::Impl::attach(ColliderRec& c) {
     c.own->setActivationState(ISLAND_SLEEPING); // see setForceUpdateAllAabbs in the constructor
     c.info.kind = c.trigger ? ObjKind::Trigger : ObjKind::Static;
     c.info.body = c.body;
+    c.info.listensAt = ~uint64_t{0}; // the body's object may take callbacks
     c.own->setUserPointer(&c.info);
     c.own->setUserIndex(c.trigger ? kTagTrigger : kTagStatic);
     c.own->setUserIndex2(c.body ? c.body->serial : 0);
@@ -527,6 +540,7 @@ void Physics::Impl::rebuild(BodyRec& b) {
     }
     auto compound = std::make_unique<btCompoundShape>(false);
     b.info.children.clear();
+    b.info.listensAt = ~uint64_t{0};
     b.info.first = nullptr;
     b.info.offObject = 0;
     float smallest = 1e30f;
@@ -734,8 +748,8 @@ void Physics::Impl::collectPairs() {
     int n = dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-        auto* ia = static_cast<const ObjInfo*>(m->getBody0()->getUserPointer());
-        auto* ib = static_cast<const ObjInfo*>(m->getBody1()->getUserPointer());
+        auto* ia = static_cast<ObjInfo*>(m->getBody0()->getUserPointer());
+        auto* ib = static_cast<ObjInfo*>(m->getBody1()->getUserPointer());
         if (!ia || !ib || !pairAllowed(*m->getBody0(), *m->getBody1()))
             continue; // a manifold left over from before a flag change
         bool trigger = ia->kind == ObjKind::Trigger || ib->kind == ObjKind::Trigger;
@@ -753,7 +767,7 @@ void Physics::Impl::collectPairs() {
                     continue;
                 if (!ps) {
                     // No game code runs from here to the step's events, so this is what they will find.
-                    const bool heard = listens(*ia->first) || listens(*ib->first);
+                    const bool heard = listens(*ia) || listens(*ib);
                     pairs.push_back(aIsBody0 ? PairState{{ia->firstKey, ib->firstKey}, ia->first, ib->first, trigger,
                                                          heard, 0, 0}
                                              : PairState{{ib->firstKey, ia->firstKey}, ib->first, ia->first, trigger,
@@ -791,7 +805,7 @@ void Physics::Impl::collectPairs() {
             if (!ps) {
                 ColliderRec* first = aIsBody0 ? ra : rb;
                 ColliderRec* second = aIsBody0 ? rb : ra;
-                pairs.push_back({key, first, second, trigger, listens(*ra) || listens(*rb), 0, 0});
+                pairs.push_back({key, first, second, trigger, listens(*ia) || listens(*ib), 0, 0});
                 ps = &pairs.back();
             }
             if (trigger)

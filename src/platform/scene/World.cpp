@@ -381,6 +381,7 @@ void World::removeComponentNow(Component& c) {
         componentGraveyard_.push_back(std::move(*it));
         go.components_.erase(it);
         ++go.componentRevision_;
+        ++removals_;
     }
     listsDirty_ = true;
 }

@@ -112,6 +112,8 @@ public:
             out.push_back(t);
         return out;
     }
+    /// Changes whenever a component is added to or removed from any object.
+    uint64_t componentRevision() const { return nextAttach_ + removals_; }
     /// Every live scene object (templates excluded), in creation order.
     std::vector<GameObject*> sceneObjects() const;
     size_t objectCount() const;
@@ -249,6 +251,7 @@ private:
     int batchDepth_ = 0;
     uint64_t nextCreation_ = 1;
     uint64_t nextAttach_ = 1;
+    uint64_t removals_ = 0; // components removed from objects that live on
     mutable ComponentIndex byType_; // lists built on a const lookup's first use
     bool listsDirty_ = false;
     bool quitRequested_ = false;

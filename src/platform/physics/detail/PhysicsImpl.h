@@ -54,6 +54,10 @@ struct ObjInfo {
     ColliderRec* first = nullptr; // children.front(): most objects have one, read without the list
     uint64_t firstKey = 0;        // its id key
     int offObject = 0;            // children on other objects than the body's
+    // Whether anything on the objects of its colliders or body takes callbacks, and the world's
+    // component revision when that was found: the pair walk asks it of every touching pair.
+    bool anyListens = false;
+    uint64_t listensAt = ~uint64_t{0};
     ColliderRec* colliderAt(int index) const {
         if (index > 0 && static_cast<size_t>(index) < children.size())
             return children[static_cast<size_t>(index)];
@@ -256,6 +260,8 @@ struct Physics::Impl {
     /// Something on the collider's object or its body's object takes callbacks (gathered afresh
     /// if their components changed).
     bool listens(physics_detail::ColliderRec& c);
+    /// The same for every collider of a Bullet object, kept until some object's components change.
+    bool listens(physics_detail::ObjInfo& info);
     /// A scale or reparent at t: every collider at or below it is checked at the next step.
     void hierarchyChanged(const Transform& t);
 
