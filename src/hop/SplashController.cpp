@@ -5,6 +5,10 @@
 #include "platform/store/KeyValueStore.h"
 #include "progress/StoredKeys.h"
 
+#include <string>
+#include <variant>
+#include <vector>
+
 void SplashController::start() {
     setTime = 3;
     checkLanucheStatus();
@@ -25,18 +29,20 @@ void SplashController::checkLanucheStatus() {
         return;
     }
     // A first launch writes the defaults, but only where nothing is stored yet: gems or a best
-    // score earned in a run that never passed the splash are the player's and stay.
-    store->setString(StoredKeys::HasLauncedBefore, "Yes");
-    auto defaultInt = [&](std::string_view key, int value) {
+    // score earned in a run that never passed the splash are the player's and stay. One
+    // transaction, so a launch killed part-way never leaves the flag up without the defaults.
+    std::vector<eng::KeyValueStore::Entry> defaults;
+    defaults.push_back({std::string(StoredKeys::HasLauncedBefore), std::string("Yes")});
+    auto defaultTo = [&](std::string_view key, std::variant<std::int32_t, std::string> value) {
         if (!store->hasKey(key))
-            store->setInt(key, value);
+            defaults.push_back({std::string(key), std::move(value)});
     };
-    defaultInt(StoredKeys::LaunchCounter, 1);
-    defaultInt(StoredKeys::GamesPlayed, 0);
-    if (!store->hasKey(StoredKeys::Sound))
-        store->setString(StoredKeys::Sound, "On");
-    defaultInt(StoredKeys::BestScore, 0);
-    defaultInt(StoredKeys::NumberOfPickUps, 0);
+    defaultTo(StoredKeys::LaunchCounter, 1);
+    defaultTo(StoredKeys::GamesPlayed, 0);
+    defaultTo(StoredKeys::Sound, std::string("On"));
+    defaultTo(StoredKeys::BestScore, 0);
+    defaultTo(StoredKeys::NumberOfPickUps, 0);
+    store->setMany(defaults);
 }
 
 void SplashController::loadNextScene() { world().loadScene("GamePlay"); }
