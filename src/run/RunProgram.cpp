@@ -48,6 +48,8 @@ nlohmann::json summarize(eng::World& world) {
     s["ItsLeveln"] = store ? store->getInt(StoredKeys::ItsLeveln, StoredKeys::kFirstLevel) : StoredKeys::kFirstLevel;
     s["frames"] = world.time().frameCount();
     s["gameSeconds"] = world.time().timeAsDouble();
+    // Live scene objects at the end: a course that streams for ever must not grow without bound.
+    s["objects"] = world.objectCount();
     return s;
 }
 

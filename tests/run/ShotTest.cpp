@@ -53,11 +53,11 @@ struct ShotTest : ::testing::Test {
 
     std::vector<BulletController*> bullets() const { return world.findObjectsOfType<BulletController>(); }
 
-    eng::GameObject& block(const char* tag, eng::Vec3 at) {
+    eng::GameObject& block(const char* tag, eng::Vec3 at, bool trigger = false) {
         auto& o = world.createObject(tag);
         o.setTag(tag);
         o.transform().setPosition(at);
-        o.addComponent<eng::BoxCollider>();
+        o.addComponent<eng::BoxCollider>().setTrigger(trigger);
         return o;
     }
 };
@@ -148,20 +148,23 @@ TEST_F(ShotTest, ABulletFliesAtThirtyAlongItsDirectionAndIsGoneAfterTwoSeconds) 
 }
 
 TEST_F(ShotTest, ABulletBreaksTreesAndSpikesStopsAtWallsAndPassesOthers) {
+    // Solid or trigger (a sapling the ball rolls through, a gate post), the same.
     struct Case {
         const char* tag;
+        bool trigger;
         bool bulletSurvives, otherSurvives;
-    } cases[] = {{"Tree", false, false}, {"Spike", false, false}, {"Wall", false, true}, {"Coin", true, true}};
+    } cases[] = {{"Tree", false, false, false}, {"Tree", true, false, false}, {"Spike", false, false, false},
+                 {"Wall", false, false, true},  {"Wall", true, false, true},   {"Coin", true, true, true}};
     for (const Case& c : cases) {
-        eng::GameObject& target = block(c.tag, {15, 1, 0});
+        eng::GameObject& target = block(c.tag, {15, 1, 0}, c.trigger);
         ball->NextFire = 0;
         ball->Shoot();
         ASSERT_EQ(bullets().size(), 1u);
         const eng::Handle<eng::GameObject> shot = &bullets()[0]->gameObject();
         const eng::Handle<eng::GameObject> other = &target;
         tw.simulate(0.4); // 12 units: past the target at 4.2
-        EXPECT_EQ(bool(shot.get()), c.bulletSurvives) << c.tag;
-        EXPECT_EQ(bool(other.get()), c.otherSurvives) << c.tag;
+        EXPECT_EQ(bool(shot.get()), c.bulletSurvives) << c.tag << (c.trigger ? " trigger" : "");
+        EXPECT_EQ(bool(other.get()), c.otherSurvives) << c.tag << (c.trigger ? " trigger" : "");
         if (shot.get())
             world.destroy(shot.get());
         if (other.get())

@@ -60,6 +60,10 @@ class Piece:
     checkpoints: list = field(default_factory=list)
     # Decorations without colliders: (kind, x, y, z, sx, sy, sz, colour).
     props: list = field(default_factory=list)
+    # Trigger volumes the ball rolls through and a bullet stops at: (x, y, z, sx, sy, sz).
+    walls: list = field(default_factory=list)
+    # Saplings standing in the lane: triggers the ball rolls through and a bullet breaks (x).
+    saplings: list = field(default_factory=list)
 
 
 def spike_run(x0, n):

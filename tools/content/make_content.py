@@ -28,7 +28,22 @@ COLOURS = {
     "stone": [0.45, 0.47, 0.55],
     "cloud": [0.93, 0.95, 1.0],
     "bullet": [1.0, 0.95, 0.55],
+    # The hazard row behind the lane is dimmed and desaturated: only the lane's bright spikes kill.
+    "far_spike": [0.52, 0.36, 0.38],
+    "far_blade": [0.55, 0.56, 0.62],
+    "far_stone": [0.40, 0.42, 0.48],
+    "far_wood": [0.42, 0.33, 0.27],
+    "leaf": [0.30, 0.52, 0.32],
+    "sapling": [0.35, 0.80, 0.35],
+    "balloon": [0.80, 0.45, 0.55],
+    "house": [0.70, 0.62, 0.52],
+    "roof": [0.50, 0.28, 0.25],
+    "block": [0.45, 0.50, 0.62],
 }
+
+# Colours a grove's trees and a balloon field draw from.
+LEAF_TINTS = [[0.28, 0.50, 0.30, 1], [0.36, 0.55, 0.28, 1], [0.24, 0.44, 0.36, 1], [0.42, 0.52, 0.30, 1]]
+BALLOON_TINTS = [[0.80, 0.45, 0.55, 1], [0.50, 0.58, 0.80, 1], [0.82, 0.72, 0.42, 1], [0.55, 0.72, 0.55, 1]]
 
 # Ground boxes are 1 unit deep below the surface and 3 wide across the track.
 GROUND_DEPTH = 1.0
@@ -167,12 +182,26 @@ def piece_file(p):
         checkpoint(f, root, x)
     for (kind, x, y, z, sx, sy, sz, colour) in p.props:
         f.obj("Prop", parent=root, pos=[x, y, z], scale=[sx, sy, sz], components=[mesh(kind, COLOURS[colour])])
+    for (x, y, z, sx, sy, sz) in p.walls:
+        f.obj("Gate", parent=root, tag="Wall", pos=[x, y, z], scale=[sx, sy, sz],
+              components=[comp("BoxCollider", isTrigger=True), mesh("Cube", COLOURS["gold"])])
+    for x in p.saplings:
+        sapling(f, root, x)
     return f
 
 
+def sapling(f, root, x):
+    """A young tree in the lane: the ball rolls through it, a bullet breaks it."""
+    tree = f.obj("Sapling", parent=root, tag="Tree", pos=[x, C.GROUND_TOP + 0.6, 0], scale=[0.5, 1.2, 0.5],
+                 components=[comp("BoxCollider", isTrigger=True)])
+    f.obj("Stem", parent=tree, pos=[0, -0.2, 0], scale=[0.25, 0.6, 0.25], components=[mesh("Cylinder", COLOURS["far_wood"])])
+    f.obj("Leaves", parent=tree, pos=[0, 0.25, 0], scale=[1.3, 0.55, 1.3], components=[mesh("Sphere", COLOURS["sapling"])])
+
+
 def hazard_pieces():
-    """The hazard row: scenery beside and above the track (z away from the ball's lane), so it never
-    blocks the main row; its spikes stand on a ledge behind the track."""
+    """The hazard row: scenery beside and behind the track (z away from the ball's lane), so it never
+    blocks the main row; its moving parts carry no colliders and keep clear of the track's edge
+    (z = 1.5), and everything in it is dimmer than the lane."""
     out = []
     f = File()
     root = f.obj("Pillars", components=[comp("BlockController", size=24)])
@@ -184,7 +213,7 @@ def hazard_pieces():
     root = f.obj("SpikeLedge", components=[comp("BlockController", size=32)])
     f.obj("Ledge", parent=root, pos=[16, -1.2, 6], scale=[30, 1, 2], components=[mesh("Cube", COLOURS["stone"])])
     for x in C.spike_run(8, 4) + C.spike_run(22, 3):
-        spike(f, root, x, z=6, name="LedgeSpike")
+        spike(f, root, x, z=6, name="LedgeSpike", colour="far_spike")
     out.append(("SpikeLedge", f))
 
     f = File()
@@ -193,6 +222,145 @@ def hazard_pieces():
     for (x, y, z, s) in ((6, 5, 16, 3), (18, 6, 22, 4), (31, 4.5, 14, 2.5)):
         f.obj("Cloud", parent=root, pos=[x, y, z], scale=[s * 2, s, s], components=[mesh("Sphere", COLOURS["cloud"])])
     out.append(("Clouds", f))
+
+    # Pendulum blades under a beam: each pivot turns its body about x (across the track), 200
+    # degrees and back; a blade hangs 2.2 below the pivot at z = 8, so its tip stays behind z = 5.8.
+    f = File()
+    root = f.obj("Pendulums", components=[comp("BlockController", size=32)])
+    f.obj("Beam", parent=root, pos=[16, 4.2, 8], scale=[28, 0.4, 0.4], components=[mesh("Cube", COLOURS["far_wood"])])
+    for x in (6, 16, 26):
+        pivot = f.obj("Pivot", parent=root, pos=[x, 4.0, 8],
+                      components=[comp("Rigidbody", isKinematic=True, useGravity=False), comp("PendulumAxe")])
+        f.obj("Rod", parent=pivot, pos=[0, -1.1, 0], scale=[0.12, 2.2, 0.12], components=[mesh("Cube", COLOURS["far_wood"])])
+        f.obj("Blade", parent=pivot, pos=[0, -2.2, 0], rot=[0, 0, 45], scale=[0.9, 0.9, 0.2],
+              components=[mesh("Cube", COLOURS["far_blade"])])
+    out.append(("Pendulums", f))
+
+    # Spinners: crosses turning in the x-y plane on posts behind the track.
+    f = File()
+    root = f.obj("Spinners", components=[comp("BlockController", size=30)])
+    for i, x in enumerate((7, 15, 23)):
+        f.obj("Post", parent=root, pos=[x, 0.5, 7.5], scale=[0.25, 3, 0.25], components=[mesh("Cylinder", COLOURS["far_stone"])])
+        hub = f.obj("Spinner", parent=root, pos=[x, 2.2, 7],
+                    components=[comp("Rotator", speedX=0, speedY=0, speedZ=150 if i % 2 == 0 else -220)])
+        f.obj("Arm", parent=hub, scale=[2.6, 0.25, 0.25], components=[mesh("Cube", COLOURS["far_blade"])])
+        f.obj("Arm", parent=hub, scale=[0.25, 2.6, 0.25], components=[mesh("Cube", COLOURS["far_blade"])])
+    out.append(("Spinners", f))
+
+    # Pulsing columns: heights swing between 1 and at most 8 units; the scene's first pulse is sane.
+    f = File()
+    root = f.obj("PulsingColumns", components=[comp("BlockController", size=28)])
+    for x in (4, 9, 14, 19, 24):
+        f.obj("Column", parent=root, pos=[x, -1.0, 7], scale=[1, 2, 1],
+              components=[comp("CubeScaler", scaleHeight=3, startHeight=2, scaleSpeed=3), mesh("Cube", COLOURS["far_stone"])])
+    out.append(("PulsingColumns", f))
+
+    # Boulders roll towards the ball along a trough behind the track; they are the piece's children,
+    # so they go with it.
+    f = File()
+    root = f.obj("Boulders", components=[comp("BlockController", size=36)])
+    f.obj("Trough", parent=root, pos=[18, -1.0, 7], scale=[34, 0.5, 2], components=[mesh("Cube", COLOURS["far_stone"])])
+    for (x, speed) in ((20, 4), (34, 6)):
+        boulder = f.obj("Boulder", parent=root, pos=[x, 0.0, 7],
+                        components=[comp("Boulder", Speed=speed),
+                                    # Turning about z as fast as it rolls (degrees per second for a 0.75 radius).
+                                    comp("Rotator", speedX=0, speedY=0, speedZ=round(speed / 0.75 * 57.2958, 1))])
+        f.obj("Rock", parent=boulder, scale=[1.5, 1.5, 1.5], components=[mesh("Sphere", COLOURS["far_stone"])])
+        f.obj("Band", parent=boulder, scale=[1.55, 0.3, 1.55], components=[mesh("Sphere", COLOURS["far_wood"])])
+    out.append(("Boulders", f))
+
+    # Lifts: heavy platforms pushed up and down (1.5 s each way, about 1.7 units), free of gravity.
+    f = File()
+    root = f.obj("Lifts", components=[comp("BlockController", size=30)])
+    for (x, lo, hi) in ((6, 0.6, 1.0), (15, 0.0, 0.4), (24, 0.6, 1.0)):
+        f.obj("Lift", parent=root, pos=[x, 1.0, 7], scale=[3, 0.4, 2],
+              components=[comp("Rigidbody", mass=10, useGravity=False, constraints=2 | 8 | 16 | 32 | 64),
+                          comp("BlockMovesVertical", PATROL_TIME=1.5, PATROL_FORCE=1500, minRandomRange=lo,
+                               maxRandomRange=hi),
+                          mesh("Cube", COLOURS["far_wood"])])
+    # A spike shuttle across the back, on the same patrol as the lane's sliding spikes but harmless here.
+    f.obj("Shuttle", parent=root, pos=[28, 0.2, 9], rot=[0, 0, 45], scale=[0.7, 0.7, 0.7],
+          components=[comp("Rigidbody", mass=10, useGravity=False, constraints=2 | 4 | 16 | 32 | 64),
+                      comp("SpikeHorizontal", PATROL_FORCE=1500), mesh("Cube", COLOURS["far_spike"])])
+    out.append(("Lifts", f))
+
+    # A cloud that paces the ball ahead of it while the piece lasts.
+    f = File()
+    root = f.obj("PacingCloud", components=[comp("BlockController", size=24)])
+    cloud = f.obj("Cloud", parent=root, pos=[12, 6.5, 20],
+                  components=[comp("TransformController", x=10, y=6.5, z=20, frequency=0)])
+    f.obj("Puff", parent=cloud, scale=[7, 2.6, 2.6], components=[mesh("Sphere", COLOURS["cloud"])])
+    f.obj("Puff", parent=cloud, pos=[1.5, 0.8, 0], scale=[3.5, 2.4, 2.4], components=[mesh("Sphere", COLOURS["cloud"])])
+    out.append(("PacingCloud", f))
+
+    # A grove of spawned, tinted trees; the copies hang under the spawner and go with the piece.
+    f = File()
+    root = f.obj("Grove", components=[comp("BlockController", size=32)])
+    f.obj("Grass", parent=root, pos=[16, -1.2, 9], scale=[30, 1, 6], components=[mesh("Cube", COLOURS["leaf"])])
+    f.obj("Trees", parent=root, pos=[16, 0, 9],
+          components=[comp("SpawnRandom", Treeprefabs=[f"{SCENERY}/Pine", f"{SCENERY}/Oak"], size=[28, -0.7, 4],
+                           numberOfObjects=14)])
+    out.append(("Grove", f))
+
+    # A town: one building drawn per lot.
+    f = File()
+    root = f.obj("Town", components=[comp("BlockController", size=36)])
+    f.obj("Street", parent=root, pos=[18, -1.2, 9], scale=[34, 1, 5], components=[mesh("Cube", COLOURS["far_stone"])])
+    for i, x in enumerate((4, 11, 18, 25, 32)):
+        lot = f.obj("Lot", parent=root, pos=[x, -0.7, 9 + (i % 2)], rot=[0, (i * 37) % 20 - 10, 0])
+        f.obj("Builder", parent=root, pos=[x, 0, 9],
+              components=[comp("SpawnRandomBuilding", pieces=[f"{SCENERY}/House", f"{SCENERY}/Tower", f"{SCENERY}/Shop"],
+                               spawnLocation=cid_transform(lot))])
+    out.append(("Town", f))
+
+    # A field of blocks laid one by one in rows.
+    f = File()
+    root = f.obj("BlockField", components=[comp("BlockController", size=32)])
+    f.obj("Rows", parent=root, pos=[4, -0.9, 7],
+          components=[comp("spawnRows", block1=f"{SCENERY}/FieldBlock", worldWidth=24, worldHeight=3, spawnSpeed=0.02)])
+    out.append(("BlockField", f))
+
+    # Bobbing balloons on strings, tinted from a list.
+    f = File()
+    root = f.obj("Balloons", components=[comp("BlockController", size=28)])
+    for x in (5, 11, 17, 23):
+        anchor = f.obj("Anchor", parent=root, pos=[x, 3.5 + (x % 3) * 0.4, 8])
+        balloon = f.obj("Balloon", parent=anchor, components=[comp("RepeatFromCode"),
+                                                              comp("changeColor", TintColors=BALLOON_TINTS)])
+        f.obj("Skin", parent=balloon, scale=[1.1, 1.4, 1.1], components=[mesh("Sphere", COLOURS["balloon"])])
+        f.obj("String", parent=balloon, pos=[0, -1.4, 0], scale=[0.03, 1.4, 0.03], components=[mesh("Cube", COLOURS["far_stone"])])
+    out.append(("Balloons", f))
+    return out
+
+
+SCENERY = "Prefabs/Scenery"
+
+
+def cid_transform(o):
+    """A reference to an object's transform: the object's own id in these files."""
+    return o["id"]
+
+
+def scenery_templates():
+    """What the hazard row's spawners copy: trees (tagged "Tree" so a shot would break them),
+    buildings and field blocks."""
+    out = []
+    for name, trunk_h, crown in (("Pine", 1.2, ("Capsule", [1.2, 1.6, 1.2])), ("Oak", 1.0, ("Sphere", [1.8, 1.6, 1.8]))):
+        f = File()
+        tree = f.obj(name, tag="Tree", components=[comp("changeColor", TintColors=LEAF_TINTS)])
+        f.obj("Trunk", parent=tree, pos=[0, trunk_h / 2, 0], scale=[0.3, trunk_h, 0.3],
+              components=[mesh("Cylinder", COLOURS["far_wood"])])
+        f.obj("Crown", parent=tree, pos=[0, trunk_h + 0.6, 0], scale=crown[1], components=[mesh(crown[0], COLOURS["leaf"])])
+        out.append((f"{SCENERY}/{name}", f))
+    for name, w, h, d in (("House", 3, 2, 2.5), ("Tower", 2, 5, 2), ("Shop", 4, 1.6, 2.5)):
+        f = File()
+        b = f.obj(name)
+        f.obj("Walls", parent=b, pos=[0, h / 2, 0], scale=[w, h, d], components=[mesh("Cube", COLOURS["house"])])
+        f.obj("Roof", parent=b, pos=[0, h + 0.25, 0], scale=[w + 0.3, 0.5, d + 0.3], components=[mesh("Cube", COLOURS["roof"])])
+        out.append((f"{SCENERY}/{name}", f))
+    f = File()
+    f.obj("FieldBlock", scale=[0.9, 0.4, 0.9], components=[mesh("Cube", COLOURS["block"])])
+    out.append((f"{SCENERY}/FieldBlock", f))
     return out
 
 
@@ -270,12 +438,26 @@ def canvas(f):
     return f.obj("Canvas", components=[comp("Canvas", referenceResolution=[1280, 720], matchWidthOrHeight=0.5)])
 
 
-def menu_scene(title, entries):
+def pixel_camera(f, pos, rot, reference_height, pixels_per_unit, background=(0.52, 0.72, 0.92)):
+    """A camera rig with the pixel-art look: the rig snaps its orthographic camera to the
+    low-resolution grid, the camera renders through a low-resolution target."""
+    rig = f.obj("Camera Rig", pos=pos, rot=rot, components=[comp("SnapToPixel")])
+    f.obj("Main Camera", parent=rig, tag="MainCamera",
+          components=[comp("Camera", orthographic=True, backgroundColor=list(background) + [1]),
+                      comp("PixelCamera", referenceHeight=reference_height, pixelsPerUnit=pixels_per_unit)])
+    return rig
+
+
+def menu_scene(title, entries, pixel_look=False):
     """A simple screen: a title and a column of buttons, each loading a scene by build index or, for
     a scene given by name (the other mode's, whose index may move), by name. An entry may name its
-    button: (caption, destination[, button name])."""
+    button: (caption, destination[, button name]). With the pixel look the scene renders through
+    the pixel-art camera."""
     f = File()
-    camera(f, [0, 1.5, -8], [8, 0, 0])
+    if pixel_look:
+        pixel_camera(f, [0, 1.5, -8], [8, 0, 0], 180, 24)
+    else:
+        camera(f, [0, 1.5, -8], [8, 0, 0])
     light(f)
     f.obj("Progress Store", components=[comp("GameManager")])
     ball = f.obj("Ball", pos=[-4.5, 0.5, 0], components=[mesh("Sphere", (0.95, 0.35, 0.2))])
@@ -453,20 +635,99 @@ def run_scene():
     return f
 
 
+def showcase_scene():
+    """Every course hazard, spawner and the pixel-art camera at work side by side, reached from the
+    level selection. Its SpawnController switches a windmill's rotor (in a run it would switch the
+    course streaming, which is why no run scene carries one)."""
+    f = File()
+    pixel_camera(f, [0, 4.5, -22], [10, 0, 0], 180, 10, background=(0.46, 0.64, 0.86))
+    light(f)
+    f.obj("Ground", pos=[0, -1, 2], scale=[34, 1, 14], components=[mesh("Cube", COLOURS["SaveBlock"])])
+
+    def body(**fields):
+        c = {"mass": 10, "useGravity": False}
+        c.update(fields)
+        return comp("Rigidbody", **c)
+
+    # Patrols: a block and a spike across (z), a lift and a spike up and down (y).
+    f.obj("BlockMovesHorizontal", pos=[-14, 0.2, 0], scale=[1.6, 0.8, 1.6],
+          components=[body(constraints=2 | 4 | 16 | 32 | 64), comp("BlockMovesHorizontal", PATROL_TIME=1.5),
+                      mesh("Cube", COLOURS["crumble"])])
+    f.obj("BlockMovesVertical", pos=[-11, 1.8, 0], scale=[2, 0.4, 1.6],
+          components=[body(constraints=2 | 8 | 16 | 32 | 64), comp("BlockMovesVertical", PATROL_TIME=1),
+                      mesh("Cube", COLOURS["far_wood"])])
+    f.obj("SpikeHorizontal", pos=[-8, 0.2, 0], rot=[0, 0, 45], scale=[0.8, 0.8, 0.8],
+          components=[body(constraints=2 | 4 | 16 | 32 | 64), comp("SpikeHorizontal"), mesh("Cube", COLOURS["spike"])])
+    f.obj("SpikeVertical", pos=[-5.5, 0.8, 0], rot=[0, 0, 45], scale=[0.8, 0.8, 0.8],
+          components=[body(constraints=2 | 8 | 16 | 32 | 64), comp("SpikeVertical"), mesh("Cube", COLOURS["spike"])])
+    # A pendulum, a spinner and a pulsing column.
+    f.obj("Beam", pos=[-2.5, 5.2, 0], scale=[3, 0.3, 0.3], components=[mesh("Cube", COLOURS["far_wood"])])
+    pivot = f.obj("PendulumAxe", pos=[-2.5, 5, 0],
+                  components=[comp("Rigidbody", isKinematic=True, useGravity=False), comp("PendulumAxe", speedY=0, speedZ=0)])
+    f.obj("Rod", parent=pivot, pos=[0, -1.5, 0], scale=[0.15, 3, 0.15], components=[mesh("Cube", COLOURS["far_wood"])])
+    f.obj("Blade", parent=pivot, pos=[0, -3, 0], rot=[0, 0, 45], scale=[1.1, 1.1, 0.25], components=[mesh("Cube", COLOURS["stone"])])
+    rotor = f.obj("Rotator", pos=[1, 2.5, 0], components=[comp("Rotator", speedX=0, speedY=0, speedZ=120)])
+    f.obj("Arm", parent=rotor, scale=[3, 0.3, 0.3], components=[mesh("Cube", COLOURS["stone"])])
+    f.obj("Arm", parent=rotor, scale=[0.3, 3, 0.3], components=[mesh("Cube", COLOURS["stone"])])
+    f.obj("CubeScaler", pos=[4.5, 0.5, 0], components=[comp("CubeScaler", scaleHeight=3, startHeight=2, scaleSpeed=3),
+                                                     mesh("Cube", COLOURS["far_stone"])])
+    # A stand-in ball circling on a hub, and a cloud that keeps 0 units ahead of it along x.
+    hub = f.obj("Hub", pos=[9, 2.5, 0], components=[comp("Rotator", speedX=0, speedY=0, speedZ=60)])
+    f.obj("Ball", parent=hub, tag="Player", pos=[2.2, 0, 0], scale=[0.8, 0.8, 0.8], components=[mesh("Sphere", (0.95, 0.35, 0.2))])
+    cloud = f.obj("TransformController", pos=[9, 6.3, 0], components=[comp("TransformController", x=0, y=6.3, z=0)])
+    f.obj("Puff", parent=cloud, scale=[2.4, 1, 1], components=[mesh("Sphere", COLOURS["cloud"])])
+    # A boulder rolling in from the right.
+    boulder = f.obj("Boulder", pos=[15, 0.2, 0], components=[comp("Boulder", Speed=0.5),
+                                                           comp("Rotator", speedX=0, speedY=0, speedZ=40)])
+    f.obj("Rock", parent=boulder, scale=[1.4, 1.4, 1.4], components=[mesh("Sphere", COLOURS["far_stone"])])
+    # Behind: a grove, a town lot, a field of rows, balloons and a windmill on a schedule.
+    f.obj("SpawnRandom", pos=[-9, 0, 6],
+          components=[comp("SpawnRandom", Treeprefabs=[f"{SCENERY}/Pine", f"{SCENERY}/Oak"], size=[10, -0.5, 3],
+                           numberOfObjects=12)])
+    lot = f.obj("Lot", pos=[0, -0.5, 7], rot=[0, -12, 0])
+    f.obj("SpawnRandomBuilding", pos=[0, 0, 7],
+          components=[comp("SpawnRandomBuilding", pieces=[f"{SCENERY}/House", f"{SCENERY}/Tower", f"{SCENERY}/Shop"],
+                           spawnLocation=lot["id"])])
+    f.obj("spawnRows", pos=[4, -0.3, 4],
+          components=[comp("spawnRows", block1=f"{SCENERY}/FieldBlock", worldWidth=8, worldHeight=4, spawnSpeed=0.05)])
+    anchor = f.obj("Anchor", pos=[-14, 4, 5])
+    balloon = f.obj("RepeatFromCode", parent=anchor, components=[comp("RepeatFromCode"),
+                                                                  comp("changeColor", TintColors=BALLOON_TINTS)])
+    f.obj("Skin", parent=balloon, scale=[1.1, 1.4, 1.1], components=[mesh("Sphere", COLOURS["balloon"])])
+    f.obj("Mast", pos=[12, 2, 6], scale=[0.3, 6, 0.3], components=[mesh("Cylinder", COLOURS["far_stone"])])
+    sails = f.obj("Windmill", pos=[12, 5, 5.6], components=[comp("Rotator", speedX=0, speedY=0, speedZ=-160)])
+    f.obj("Sail", parent=sails, scale=[5, 0.5, 0.1], components=[mesh("Cube", COLOURS["house"])])
+    f.obj("Sail", parent=sails, scale=[0.5, 5, 0.1], components=[mesh("Cube", COLOURS["house"])])
+    f.obj("SpawnController", components=[comp("SpawnController", spawn=cid(sails, "Rotator"), switchTimer1=2)])
+    f.obj("SpawnObject", components=[comp("SpawnObject", SpawnItem=f"{SCENERY}/Pine", SpawnItem2=f"{SCENERY}/Oak",
+                                          SpawnItem3=f"{SCENERY}/House", SpawnItem4=f"{SCENERY}/Tower",
+                                          SpawnItem5=f"{SCENERY}/FieldBlock")])
+    ui = canvas(f)
+    label(f, ui, "Title", "SHOWCASE", (0.5, 0), (0, 170), (900, 80), font=56, bold=True)
+    label(f, ui, "Legend", "patrols, lift, spikes, pendulum, rotator, pulse, follower, boulder; "
+          "grove, town, rows, balloon, windmill on a schedule", (0.5, 0), (0, 115), (1200, 40), font=22)
+    link = f.obj("BackLink", components=[comp("SceneLink", buildIndex=1)])
+    button(f, ui, "BackButton", "BACK", (0, 0), (130, 70), (200, 80), [(cid(link, "SceneLink"), "Load")])
+    return f
+
+
 # What this generator owns under the asset folder: every file in these folders, and these scenes.
 # It empties the folders before writing them, so a piece it no longer makes does not linger in a
 # pool; every other file there (hand-made scenes, tuning.json) is left alone.
-OWNED_FOLDERS = ["Resources/Prefabs/Blocks", "Resources/Prefabs/Effects"]
+OWNED_FOLDERS = ["Resources/Prefabs/Blocks", "Resources/Prefabs/Effects", "Resources/Prefabs/Scenery"]
 OWNED_SCENES = ["MainMenu", "LevelSelection", "Run"]
+# Scenes this generator writes that are linked by name only: appended once, then left where they are.
+LATER_SCENES = ["Showcase"]
 
 
 def write_build_list(path):
     """The scene list: this generator's scenes first, at the build indexes the menus link to, then
-    the scenes others added, in their order."""
+    the scenes others added, in their order, with the showcase (linked by name) where it stands, or last."""
     others = []
     if os.path.exists(path):
         with open(path) as f:
             others = [s for s in json.load(f).get("scenes", []) if s not in OWNED_SCENES]
+    others += [s for s in LATER_SCENES if s not in others]
     with open(path, "w") as f:
         json.dump({"scenes": OWNED_SCENES + others}, f)
         f.write("\n")
@@ -493,11 +754,13 @@ def main(argv):
         piece_file(p).write(os.path.join(res, "Prefabs", "Blocks", "Win", p.name + ".json"))
     for name, f in hazard_pieces():
         f.write(os.path.join(res, *C.COURSE_FOLDERS["Hazards"].split("/"), name + ".json"))
-    for path, f in effect_templates():
+    for path, f in effect_templates() + scenery_templates():
         f.write(os.path.join(res, path + ".json"))
     scenes = os.path.join(out, "scenes")
     menu_scene("BLITZORB", [("PLAY", 2), ("LEVELS", 1), ("COLOUR HOP", "Splash", "ColourHopButton")]).write(os.path.join(scenes, "MainMenu.json"))
-    menu_scene("LEVELS", [("CONTINUE", 2), ("BACK", 0)]).write(os.path.join(scenes, "LevelSelection.json"))
+    menu_scene("LEVELS", [("CONTINUE", 2), ("SHOWCASE", "Showcase", "ShowcaseButton"), ("BACK", 0)],
+               pixel_look=True).write(os.path.join(scenes, "LevelSelection.json"))
+    showcase_scene().write(os.path.join(scenes, "Showcase.json"))
     run_scene().write(os.path.join(scenes, "Run.json"))
     write_build_list(os.path.join(out, "build.json"))
     return 0

@@ -20,12 +20,12 @@ def flat(size, *gaps, kind=SB):
 
 def very_easy():
     return [
-        Piece("CoinRow", 24, ground=flat(24), coins=coin_row(6, 18), checkpoints=[2]),
+        Piece("CoinRow", 24, ground=flat(24), coins=coin_row(6, 18), checkpoints=[2], saplings=[9, 15]),
         Piece("OneSpike", 28, ground=flat(28), spikes=[14], coins=coin_arc(14, 3.5), checkpoints=[2]),
         Piece("SmallGap", 28, ground=flat(28, (13, 15)), coins=coin_arc(14, 3.5), checkpoints=[2]),
         Piece("TwoSpikes", 32, ground=flat(32), spikes=[10, 22], coins=coin_row(14, 18) + coin_arc(22, 3),
               checkpoints=[2]),
-        Piece("CoinHill", 28, ground=flat(28), coins=coin_arc(14, 5, n=7, top=1.2), checkpoints=[2]),
+        Piece("CoinHill", 28, ground=flat(28), coins=coin_arc(14, 5, n=7, top=1.2), checkpoints=[2], saplings=[22]),
     ]
 
 
@@ -47,7 +47,7 @@ def normal():
     return [
         Piece("SpikeRun3", 36, ground=flat(36), spikes=spike_run(15, 3), coins=coin_arc(15.85, 3.5),
               checkpoints=[2]),
-        Piece("Gap4", 36, ground=flat(36, (14, 18)), coins=coin_arc(16, 3.5), checkpoints=[2]),
+        Piece("Gap4", 36, ground=flat(36, (14, 18)), coins=coin_arc(16, 3.5), checkpoints=[2], saplings=[25, 29]),
         Piece("Crumble", 40, ground=flat(14) + [(17, 40, SB)], crumble=[(14, 17, 3)],
               coins=coin_arc(15.5, 3.5), checkpoints=[2]),
         Piece("PadSpikes", 40, ground=flat(12) + [(12, 13.5, PAD), (13.5, 40, SB)], spikes=spike_run(17, 2),
@@ -94,8 +94,9 @@ def very_hard():
 
 def win():
     return [
+        # The finish gate: its post stops the ball's bullets.
         Piece("Finish", 16, ground=flat(16), coins=coin_row(4, 12), checkpoints=[2],
-              props=[("Cube", 8, 2.5, 0, 0.4, 6, 0.4, "gold"), ("Cube", 8, 5.6, 0, 0.4, 0.4, 3.4, "gold")]),
+              props=[("Cube", 8, 5.6, 0, 0.4, 0.4, 3.4, "gold")], walls=[(8, 2.5, 0, 0.4, 6, 0.4)]),
         Piece("FinishCoins", 16, ground=flat(16), coins=coin_row(2, 14, step=1.5, y=0.0), checkpoints=[2]),
     ]
 
