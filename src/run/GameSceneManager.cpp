@@ -534,7 +534,11 @@ void GameSceneManager::OnGameOver() {
     showObject(highScoreImage, true);
     showObjectOf(slider, false);
     enableText(highScore, true);
+    // A revive turned the text off; every game over shows the score.
+    enableText(gameOverText, true);
     showObjectOf(gameOverText, true);
+    // The run's bonus chain ends with it; its label must not stay over the game-over screen.
+    enableText(bonusScoreText, false);
     if (MenuUSS* m = menu.get()) {
         showObject(m->pauseMenuUI, true);
         showObject(m->ADButton, true);

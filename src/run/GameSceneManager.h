@@ -184,6 +184,8 @@ public:
     /// piece destroyed by other means).
     const std::vector<eng::Handle<BlockController>>& laidBlocks() const { return blocks; }
     float hazardPointer() const { return pointerHazardBlocks; }
+    /// Whether this run has cleared its level (it waits for the reload).
+    bool levelCleared() const { return levelCleared_; }
     /// Lays both rows from `x` on (a course that goes on far along, as after hours of play).
     void layCourseFrom(float x) { pointerScenarioBlocks = pointerHazardBlocks = x; }
     /// How far behind the ball, in look-aheads, the last checkpoint's course is kept at most.

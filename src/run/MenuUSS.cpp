@@ -64,6 +64,10 @@ void MenuUSS::Pause() {
     if (GameSceneManager* gsm = GSM.get()) {
         enable(gsm->currentLevelText, false);
         showObjectOf(gsm->slider, false);
+        // The clear hid the resume button; a pause during its wait before the reload must be able
+        // to go on, or the clear is lost.
+        if (gsm->levelCleared())
+            show(ResumeButton, true);
     }
 }
 
@@ -100,9 +104,11 @@ void MenuUSS::Restart() {
 }
 
 void MenuUSS::NextLevel() {
-    world().time().setTimeScale(1);
+    // Without a video nothing changes: on the game-over screen, time at 1 would roll the dead ball
+    // on behind the panel, count its score and let the level clear itself.
     if (!videoReady(world()))
         return;
+    world().time().setTimeScale(1);
     showVideo(world());
     GameSceneManager* gsm = GSM.get();
     eng::KeyValueStore* store = world().find<eng::KeyValueStore>();

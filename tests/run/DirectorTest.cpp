@@ -227,6 +227,52 @@ TEST_F(DirectorTest, ADeathAfterTheClearDoesNotStopTheReload) {
     EXPECT_EQ(tw.store().getInt(StoredKeys::ItsLeveln), 8);
 }
 
+// Each game over of a run shows its score, also after a revive turned the text off.
+TEST_F(DirectorTest, EveryGameOverOfTheRunShowsTheScore) {
+    build();
+    world.frame();
+    startRun();
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        putBall(10.0f * static_cast<float>(round));
+        world.frame();
+        gsm->OnGameOver();
+        world.frame();
+        EXPECT_TRUE(gameOverText->enabled());
+        EXPECT_TRUE(gameOverText->gameObject().activeInHierarchy());
+        EXPECT_EQ(gameOverText->text, std::to_string(gsm->score));
+        gsm->ResetScore();
+        body->setKinematic(true); // the fixture's ball has no ground to roll on
+        world.time().setTimeScale(1);
+        world.frame();
+    }
+}
+
+// The bonus label of a chain cut short by a death does not stay over the game-over screen, where
+// time stands still and the chain's own end never comes.
+TEST_F(DirectorTest, GameOverHidesTheBonusLabelOfTheChainItCut) {
+    build();
+    world.frame();
+    startRun();
+    ball->AddScore(0);
+    ball->AddScore(0);
+    ASSERT_TRUE(bonusText->enabled());
+    ASSERT_EQ(bonusText->text, "+5");
+    tw.simulate(1);
+    gsm->OnGameOver();
+    world.runFrames(10);
+    EXPECT_FALSE(bonusText->enabled());
+
+    // Revived, the chain's window runs out as usual and a new chain shows its label again.
+    gsm->ResetScore();
+    body->setKinematic(true); // the fixture's ball has no ground to roll on
+    world.time().setTimeScale(1);
+    tw.simulate(4.5);
+    EXPECT_FLOAT_EQ(ball->megaScore, 0);
+    ball->AddScore(0);
+    EXPECT_TRUE(bonusText->enabled());
+}
+
 TEST_F(DirectorTest, LevelWinStoresOnlyAGreaterScore) {
     tw.store().setInt(StoredKeys::HighScore, 1000);
     build();

@@ -234,8 +234,10 @@ TEST_F(MenuTest, NextLevelAdvancesOnlyAfterAReadyVideo) {
         startRun();
         ASSERT_EQ(director().currentLevel, 7);
         gameOver(); // the menu's buttons are reached from the end screen
+        const eng::Vec3 at = ballPosition();
         menu().NextLevel();
-        EXPECT_FLOAT_EQ(world.time().timeScale(), 1);
+        // Without a video the game-over screen stays as it was: time stands still.
+        EXPECT_FLOAT_EQ(world.time().timeScale(), c.ready ? 1.0f : 0.0f);
         EXPECT_EQ(tw.store().getInt("ItsLeveln"), c.storedAfter);
         EXPECT_EQ(world.sceneLoadPending(), c.reloads);
         EXPECT_EQ(video.shown, c.ready ? std::vector<std::string>{"rewardedVideo"} : std::vector<std::string>{});
@@ -243,8 +245,40 @@ TEST_F(MenuTest, NextLevelAdvancesOnlyAfterAReadyVideo) {
         if (c.reloads) {
             reloadFrames();
             EXPECT_EQ(director().currentLevel, 8);
+        } else {
+            world.runFrames(30);
+            expectAt(ballPosition(), at);
+            EXPECT_TRUE(director().gameOver);
+            EXPECT_FALSE(director().levelCleared());
         }
     }
+}
+
+// A pause during the wait after a clear can be resumed, and the reload to the next level still
+// comes once the wait is over.
+TEST_F(MenuTest, PauseDuringTheClearsWaitCanResumeAndTheReloadStillComes) {
+    tw.store().setInt("ItsLeveln", 7);
+    startRun();
+    ASSERT_TRUE(director().callOperation("GameWin"));
+    tw.simulate(2);
+    menu().Pause();
+    EXPECT_TRUE(shown(menu().pauseMenuUI));
+    EXPECT_TRUE(shown(menu().ResumeButton));
+    tw.simulate(10);
+    EXPECT_FALSE(world.log().contains("Load Nxt Level 1"));
+    menu().UnPause();
+    EXPECT_FALSE(shown(menu().pauseMenuUI));
+    tw.simulate(3.2);
+    EXPECT_TRUE(world.log().contains("Load Nxt Level 1"));
+    EXPECT_EQ(tw.store().getInt("ItsLeveln"), 8);
+}
+
+// On the game-over screen the pause button gives no way to resume a dead ball.
+TEST_F(MenuTest, PauseOnTheGameOverScreenOffersNoResume) {
+    startRun();
+    gameOver();
+    menu().Pause();
+    EXPECT_FALSE(shown(menu().ResumeButton));
 }
 
 TEST_F(MenuTest, ReviveWithoutAReadyVideoLeavesTheGameOverScreenAsItWas) {
