@@ -5,7 +5,11 @@
 #include <set>
 #include <string>
 
+#include "hop/CameraController.h"
+#include "hop/CubeController.h"
+#include "hop/GamePlayUIController.h"
 #include "hop/HopStartMenu.h"
+#include "hop/PlayerController_hop.h"
 #include "hop/LeaderboardController.h"
 #include "hop/ModelsController.h"
 #include "hop/SettingsController.h"
@@ -23,6 +27,10 @@ void registerHopComponents(eng::ComponentRegistry& registry) {
     registry.add<SettingsController>();
     registry.add<LeaderboardController>();
     registry.add<HopStartMenu>();
+    registry.add<CubeController>();
+    registry.add<PlayerController_hop>();
+    registry.add<CameraController>();
+    registry.add<GamePlayUIController>();
 }
 
 namespace {
