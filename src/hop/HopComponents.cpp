@@ -13,7 +13,9 @@
 #include "hop/LeaderboardController.h"
 #include "hop/ModelsController.h"
 #include "hop/SettingsController.h"
+#include "hop/ShopController.h"
 #include "hop/SplashController.h"
+#include "hop/UIController.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/ContentLibrary.h"
 #include "platform/ui/Button.h"
@@ -31,6 +33,8 @@ void registerHopComponents(eng::ComponentRegistry& registry) {
     registry.add<PlayerController_hop>();
     registry.add<CameraController>();
     registry.add<GamePlayUIController>();
+    registry.add<ShopController>();
+    registry.add<UIController>();
 }
 
 namespace {

@@ -26,6 +26,8 @@ void HopStartMenu::updateTexts() {
 
 void HopStartMenu::onSettingsButtonClicked() { world().loadScene("Settings"); }
 
+void HopStartMenu::onModelShopButtonClicked() { world().loadScene("Shop"); }
+
 void HopStartMenu::onLeaderboardButtonClicked() {
     if (LeaderboardController* board = leaderboardController.get())
         board->showLeaderboard();
@@ -43,6 +45,7 @@ void HopStartMenu::reflect(eng::Fields& f) {
     ENG_FIELD(f, numberOfGemsText);
     ENG_FIELD(f, leaderboardController);
     f.op("onSettingsButtonClicked", [this] { onSettingsButtonClicked(); });
+    f.op("onModelShopButtonClicked", [this] { onModelShopButtonClicked(); });
     f.op("onLeaderboardButtonClicked", [this] { onLeaderboardButtonClicked(); });
     f.op("onMainMenuButtonClicked", [this] { onMainMenuButtonClicked(); });
 }

@@ -33,6 +33,7 @@ public:
 
     void updateTexts();
     void onSettingsButtonClicked();
+    void onModelShopButtonClicked();
     void onLeaderboardButtonClicked();
     void onMainMenuButtonClicked();
 
