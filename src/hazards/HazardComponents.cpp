@@ -7,6 +7,9 @@
 #include "hazards/BlockMovesVertical.h"
 #include "hazards/Boulder.h"
 #include "hazards/CubeScaler.h"
+#include "hazards/Health.h"
+#include "hazards/HealthUi.h"
+#include "hazards/MessageHandler.h"
 #include "hazards/PendulumAxe.h"
 #include "hazards/PixelCamera.h"
 #include "hazards/RepeatFromCode.h"
@@ -46,6 +49,9 @@ void registerHazardComponents(eng::ComponentRegistry& registry) {
     registry.add<SpawnObject>();
     registry.add<PixelCamera>();
     registry.add<SnapToPixel>();
+    registry.add<MessageHandler>();
+    registry.add<Health>();
+    registry.add<HealthUi>();
 }
 
 namespace {

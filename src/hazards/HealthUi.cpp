@@ -1,0 +1,64 @@
+#include "hazards/HealthUi.h"
+
+#include "hazards/HealthData.h"
+#include "hazards/MessageHandler.h"
+#include "platform/render/Camera.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/World.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
+
+void HealthUi::start() {
+    if (MessageHandler* h = getComponent<MessageHandler>())
+        h->RegisterDelegate({eng::Handle<eng::Component>(this), [this](MessageType t, eng::GameObject* go, const MessageData& d) {
+                                 RecieveMessage(t, go, d);
+                             }});
+}
+
+void HealthUi::RecieveMessage(MessageType msgType, eng::GameObject*, const MessageData& msgData) {
+    if (msgType != MessageType::HEALTHCHANGED)
+        return;
+    if (auto* d = dynamic_cast<const HealthData*>(&msgData))
+        UpdateUi(d->maxHealth, d->curHealth);
+}
+
+float HealthUi::ratio(int maxHealth, int curHealth) {
+    if (maxHealth <= 0)
+        return 0;
+    return (1.0f / static_cast<float>(maxHealth)) * static_cast<float>(curHealth);
+}
+
+void HealthUi::UpdateUi(int maxHealth, int curHealth) {
+    if (eng::Slider* s = slider.get())
+        s->setValue(ratio(maxHealth, curHealth));
+}
+
+void HealthUi::lateUpdate() {
+    eng::Slider* s = slider.get();
+    if (!followObject || !s)
+        return;
+    auto* rect = s->getComponent<eng::RectTransform>();
+    eng::Camera* cam = eng::Camera::main(world());
+    auto* canvas = s->getComponentInParent<eng::Canvas>();
+    if (!rect || !cam || !canvas)
+        return;
+    const eng::Vec3 screen = cam->worldToScreenPoint(transform().position() + worldOffset);
+    const bool inFront = screen.z > 0;
+    if (s->gameObject().activeSelf() != inFront)
+        s->gameObject().setActive(inFront);
+    if (!inFront)
+        return;
+    // Canvas units from the canvas's lower-left corner: the bar is anchored there.
+    const float scale = canvas->scaleFactor(cam->pixelWidth(), cam->pixelHeight());
+    if (!(scale > 0))
+        return;
+    rect->anchorMin = rect->anchorMax = eng::Vec2{0, 0};
+    rect->setAnchoredPosition(eng::Vec2{screen.x / scale, screen.y / scale});
+}
+
+void HealthUi::reflect(eng::Fields& f) {
+    ENG_FIELD(f, slider);
+    ENG_FIELD(f, followObject);
+    ENG_FIELD(f, worldOffset);
+}
