@@ -1,6 +1,8 @@
 #include "progress/GameManager.h"
 
+#include <algorithm>
 #include <iostream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -62,6 +64,20 @@ std::string_view GameManager::BuyableKey(int index) {
     if (index < 0 || index >= kCardCount)
         return {};
     return kCardKeys[static_cast<size_t>(index)];
+}
+
+int GameManager::CardIndex(std::string_view name) {
+    for (int i = 0; i < kCardCount; ++i)
+        if (kCardKeys[static_cast<size_t>(i)] == name)
+            return i;
+    return -1;
+}
+
+int GameManager::AddCoins(long long amount) {
+    long long sum = static_cast<long long>(CoinCount()) + amount;
+    int value = static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    CoinCount(value);
+    return value;
 }
 
 void GameManager::UseStore(eng::KeyValueStore* store) {

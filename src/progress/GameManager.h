@@ -55,6 +55,12 @@ public:
     static void BuyableCheck(int index, int value);
     /// The store key of card `index` ("Buyable_7"); empty when out of range.
     static std::string_view BuyableKey(int index);
+    /// The card index a name stands for: exactly "Buyable_0" … "Buyable_63", else -1
+    /// ("Buyable_07", "Buyable_64" and "Buyable_1 " name no card).
+    static int CardIndex(std::string_view name);
+    /// Adds to the coin balance, saturating at the int32 limits instead of wrapping; returns the
+    /// new balance.
+    static int AddCoins(long long amount);
 
     /// Binds the store the properties use; nullptr unbinds. The store must outlive the binding.
     static void UseStore(eng::KeyValueStore* store);

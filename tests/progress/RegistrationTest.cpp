@@ -11,8 +11,22 @@ using eng::test::declared;
 TEST(ProgressRegistration, ScenesCanNameEveryComponentItsFieldsAndTheOperationsButtonsCall) {
     eng::ComponentRegistry r;
     registerProgressComponents(r);
-    for (const char* type : {"GameManager", "AudioManager", "GameMaster", "Checkpoints", "PlayerPos", "Teleport"})
+    for (const char* type : {"GameManager", "AudioManager", "GameMaster", "Checkpoints", "PlayerPos", "Teleport", "MainMenuManager",
+                             "Cannon", "CannonArray", "CannonMount", "CardPanel", "StoreManager", "BuyAndUseCard",
+                             "GameplayManager"})
         declared(r, type);
+    EXPECT_EQ(declared(r, "MainMenuManager").fields, (std::vector<std::string>{"currentCoinText", "frequency", "adCoin"}));
+    EXPECT_EQ(declared(r, "MainMenuManager").ops,
+              (std::vector<std::string>{"IncrementCoins", "IncrementCoinsByAd", "LoadLevelByName"}));
+    EXPECT_EQ(declared(r, "StoreManager").fields,
+              (std::vector<std::string>{"coinCountText", "notEnoughCoinsPanel", "justBoughtCannon", "decrementTimeConstant",
+                                        "timeBetweenDecrement", "scrollArea", "equippedCannonPanel", "varScrollLength",
+                                        "varScrollTransformX", "varScrollTransformY", "varScrollTransformZ"}));
+    EXPECT_EQ(declared(r, "StoreManager").ops, (std::vector<std::string>{"CloseNECPanel", "DecrementCoins"}));
+    EXPECT_EQ(declared(r, "CardPanel").fields,
+              (std::vector<std::string>{"cannonName", "cannonPrice", "cannonImage", "buyAndUseButton"}));
+    EXPECT_EQ(declared(r, "CannonArray").fields, (std::vector<std::string>{"cannonImages", "cannonPrefabs"}));
+    EXPECT_EQ(declared(r, "BuyAndUseCard").ops, std::vector<std::string>{"CheckButtonInfo"});
 
     EXPECT_EQ(declared(r, "GameManager").ops, std::vector<std::string>{"ResetValues"});
     EXPECT_EQ(declared(r, "AudioManager").fields, std::vector<std::string>{"sounds"});

@@ -20,6 +20,9 @@ struct DeclaredFields final : IgnoringFields {
     void reference(std::string_view n, RefAccess&) override { fields.emplace_back(n); }
     void list(std::string_view n, ListAccess&) override { fields.emplace_back(n); }
     void operation(std::string_view n, const std::function<void()>&) override { ops.emplace_back(n); }
+    void textOperation(std::string_view n, const std::function<void(const std::string&)>&) override {
+        ops.emplace_back(n);
+    }
 };
 
 /// What the component the registry makes for `type` declares; a failure when it makes none, or

@@ -82,11 +82,16 @@ public:
         prefix_.pop_back();
     }
     void call(std::string_view n, OperationCall& c) override {
-        put(n, c.operation.empty() ? std::string("none") : cat({targetName(c.target.get()), ".", c.operation, "()"}));
+        put(n, c.operation.empty() ? std::string("none") : cat({targetName(c.target.get()), ".", c.operation, "(",
+                                                                                   c.argument.empty() ? "" : "\"" + c.argument + "\"", ")"}));
     }
     void operation(std::string_view n, const std::function<void()>&) override {
         if (prefix_.empty())
             lines.push_back(cat({n, "()"}));
+    }
+    void textOperation(std::string_view n, const std::function<void(const std::string&)>&) override {
+        if (prefix_.empty())
+            lines.push_back(cat({n, "(text)"}));
     }
 
 private:

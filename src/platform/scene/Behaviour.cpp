@@ -45,9 +45,14 @@ class OperationFinder final : public IgnoringFields {
 public:
     explicit OperationFinder(std::string_view name) : name_(name) {}
     std::function<void()> found;
+    std::function<void(const std::string&)> foundText;
     void operation(std::string_view name, const std::function<void()>& call) override {
-        if (!found && name == name_)
+        if (!found && !foundText && name == name_)
             found = call;
+    }
+    void textOperation(std::string_view name, const std::function<void(const std::string&)>& call) override {
+        if (!found && !foundText && name == name_)
+            foundText = call;
     }
 
 private:
@@ -55,9 +60,13 @@ private:
 };
 } // namespace
 
-bool Behaviour::callOperation(std::string_view op) {
+bool Behaviour::callOperation(std::string_view op, const std::string& argument) {
     OperationFinder f(op);
     reflect(f);
+    if (f.foundText) {
+        f.foundText(argument);
+        return true;
+    }
     if (!f.found)
         return false;
     f.found();

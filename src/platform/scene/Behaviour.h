@@ -39,8 +39,9 @@ public:
     void cancelInvoke();
     bool isInvoking(std::string_view op) const;
     bool isInvoking() const;
-    /// Runs the named operation now; false when there is no such operation.
-    bool callOperation(std::string_view op);
+    /// Runs the named operation now; false when there is no such operation. An operation that
+    /// takes a text gets `argument`; one that takes none ignores it.
+    bool callOperation(std::string_view op, const std::string& argument = {});
 
     virtual void awake() {}
     virtual void onEnable() {}

@@ -79,16 +79,24 @@ struct AssetRef {
 };
 
 /// A call a scene control or a repeating schedule makes: a named operation of a behaviour in the
-/// same file. Declared as one field so loading and validation can check that the operation exists.
+/// same file, with the text argument an operation that takes one is given (a scene name).
+/// Declared as one field so loading and validation can check that the operation exists.
 struct OperationCall {
+    OperationCall() = default;
+    OperationCall(Handle<Behaviour> t, std::string op, std::string arg = {})
+        : target(std::move(t)), operation(std::move(op)), argument(std::move(arg)) {}
+
     Handle<Behaviour> target;
     std::string operation;
+    std::string argument;
     /// Runs the operation; false when the target is gone or has no such operation.
     bool invoke() const {
         Behaviour* b = target.get();
-        return b && b->callOperation(operation);
+        return b && b->callOperation(operation, argument);
     }
-    bool operator==(const OperationCall& o) const { return target == o.target && operation == o.operation; }
+    bool operator==(const OperationCall& o) const {
+        return target == o.target && operation == o.operation && argument == o.argument;
+    }
 };
 
 /// A type-erased view of a std::vector<T> field.
@@ -126,6 +134,10 @@ public:
     virtual void record(std::string_view name, const std::function<void(Fields&)>& visit) = 0;
     /// A named operation with no arguments.
     virtual void operation(std::string_view name, const std::function<void()>& call) { (void)name, (void)call; }
+    /// A named operation with one text argument, which the calling control supplies.
+    virtual void textOperation(std::string_view name, const std::function<void(const std::string&)>& call) {
+        (void)name, (void)call;
+    }
     /// A call of a named operation; by default visited as the record {target, operation}, so
     /// visitors that do not know the kind still copy and show it.
     virtual void call(std::string_view name, OperationCall& c);
@@ -133,6 +145,9 @@ public:
     /// Declares one field of any supported type.
     template <class T> void field(std::string_view name, T& v);
     template <class F> void op(std::string_view name, F&& call) { operation(name, std::function<void()>(call)); }
+    template <class F> void textOp(std::string_view name, F&& call) {
+        textOperation(name, std::function<void(const std::string&)>(call));
+    }
 };
 
 /// The file name of a member given as written in code: the part after the last `.` or `->`, less
@@ -219,6 +234,7 @@ inline void Fields::call(std::string_view name, OperationCall& c) {
     record(name, [&c](Fields& f) {
         ENG_FIELD(f, c.target);
         ENG_FIELD(f, c.operation);
+        ENG_FIELD(f, c.argument);
     });
 }
 

@@ -150,6 +150,45 @@ TEST_F(SceneLoadTest, ABrokenSceneIsNotStarted) {
     EXPECT_EQ(w.sceneObjects().size(), running);
 }
 
+TEST(SceneLoad, ACallGivesATextOperationItsArgumentAndNoOtherOperationOne) {
+    struct Case {
+        const char* call;
+        const char* problem; // empty: the scene loads and the call says `said`
+        const char* said;
+    };
+    const Case cases[] = {
+        {R"({"target": 1, "operation": "Say", "argument": "Store"})", "", "Store"},
+        {R"({"target": 1, "operation": "Say", "argument": ""})", "", ""},
+        {R"({"target": 1, "operation": "Ping"})", "", "-"},
+        {R"({"target": 1, "operation": "Say"})",
+         "/objects/0/components/0/fields/onPress/argument: Probe.Say takes a text argument; the call gives none", ""},
+        {R"({"target": 1, "operation": "Ping", "argument": "Store"})",
+         "/objects/0/components/0/fields/onPress/argument: Probe.Ping takes no argument", ""},
+        {R"({"target": 1, "operation": "Say", "argument": 3})", "/objects/0/components/0/fields/onPress/argument", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        TempAssets assets;
+        assets.write("build.json", "{\"scenes\": [\"S\"]}");
+        assets.write("scenes/S.json", std::string(R"({"objects": [{"id": 1, "name": "P", "components": [{"type": "Probe", )") +
+                                          R"("fields": {"label": "-", "onPress": )" + c.call + "}}]}]}");
+        World w(quietWorld());
+        ASSERT_TRUE(installContent(w, assets.path(), testRegistry()).empty());
+        w.loadScene("S");
+        bool loaded = w.applySceneLoad();
+        if (*c.problem) {
+            EXPECT_FALSE(loaded);
+            EXPECT_TRUE(w.log().contains(c.problem)) << c.problem;
+            continue;
+        }
+        ASSERT_TRUE(loaded);
+        Probe* p = w.findByName("P")->getComponent<Probe>();
+        p->said = "-";
+        EXPECT_TRUE(p->onPress.invoke());
+        EXPECT_EQ(p->said, c.said);
+    }
+}
+
 TEST(SceneLoad, HostileFilesAreRefusedAtLoad) {
     for (const HostileCase& c : hostileCases()) {
         SCOPED_TRACE(c.what);

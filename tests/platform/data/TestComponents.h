@@ -54,6 +54,7 @@ public:
     std::vector<Sound> sounds;
     eng::OperationCall onPress;
     int pings = 0;
+    std::string said;
 
     // Class-level, as game singletons are: survives scene loads, reset by a new World.
     static inline std::vector<std::string> events;
@@ -79,6 +80,7 @@ public:
         ENG_FIELD(f, sound);
         ENG_FIELD(f, sounds);
         ENG_FIELD(f, onPress);
+        f.textOp("Say", [this](const std::string& text) { said = text; });
         f.op("Ping", [this] { ++pings; });
     }
     void awake() override {

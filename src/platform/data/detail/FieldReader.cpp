@@ -18,18 +18,25 @@ namespace {
 // Finds the operations a component declares, without running any.
 class OperationLister final : public IgnoringFields {
 public:
-    std::vector<std::string> names;
-    void operation(std::string_view name, const std::function<void()>&) override { names.emplace_back(name); }
+    std::vector<std::pair<std::string, bool>> names; // with whether it takes a text
+    void operation(std::string_view name, const std::function<void()>&) override { names.emplace_back(name, false); }
+    void textOperation(std::string_view name, const std::function<void(const std::string&)>&) override {
+        names.emplace_back(name, true);
+    }
 };
 
-bool hasOperation(Component& c, std::string_view name) {
+enum class OperationKind { None, Plain, Text };
+
+OperationKind operationKind(Component& c, std::string_view name) {
     OperationLister l;
     c.reflect(l);
-    for (auto& n : l.names)
+    for (auto& [n, text] : l.names)
         if (n == name)
-            return true;
-    return false;
+            return text ? OperationKind::Text : OperationKind::Plain;
+    return OperationKind::None;
 }
+
+bool hasOperation(Component& c, std::string_view name) { return operationKind(c, name) != OperationKind::None; }
 
 } // namespace
 
@@ -277,8 +284,28 @@ void FieldReader::call(std::string_view name, OperationCall& c) {
         return;
     }
     for (auto it = j->begin(); it != j->end(); ++it)
-        if (it.key() != "target" && it.key() != "operation")
+        if (it.key() != "target" && it.key() != "operation" && it.key() != "argument")
             ctx_.problem(jsonPointer(path, it.key()), "unknown key '" + it.key() + "' in an operation call");
+    auto arg = j->find("argument");
+    bool hasArgument = arg != j->end();
+    if (hasArgument) {
+        if (!arg->is_string()) {
+            ctx_.wrongKind(jsonPointer(path, "argument"), "a text", *arg);
+            return;
+        }
+        c.argument = arg->get<std::string>();
+    }
+    // A text operation needs its text and a plain one takes none: either slip would run a
+    // control that does something other than the scene says.
+    auto checkArgument = [&](Component& target) {
+        OperationKind kind = operationKind(target, c.operation);
+        if (kind == OperationKind::Text && !hasArgument)
+            ctx_.problem(jsonPointer(path, "argument"), std::string(target.typeName()) + "." + c.operation +
+                                                            " takes a text argument; the call gives none");
+        else if (kind == OperationKind::Plain && hasArgument)
+            ctx_.problem(jsonPointer(path, "argument"), std::string(target.typeName()) + "." + c.operation +
+                                                            " takes no argument");
+    };
     auto op = j->find("operation");
     if (op == j->end() || !op->is_string()) {
         ctx_.problem(jsonPointer(path, "operation"), "an operation call needs an operation name");
@@ -298,6 +325,7 @@ void FieldReader::call(std::string_view name, OperationCall& c) {
                 for (auto& comp : go->components())
                     if (comp->isBehaviour() && hasOperation(*comp, c.operation)) {
                         c.target = static_cast<Behaviour*>(comp.get());
+                        checkArgument(*comp);
                         return;
                     }
     }
@@ -307,9 +335,16 @@ void FieldReader::call(std::string_view name, OperationCall& c) {
     if (!hasOperation(*c.target.get(), c.operation))
         ctx_.problem(jsonPointer(path, "operation"),
                      std::string(c.target->typeName()) + " has no operation '" + c.operation + "'");
+    else
+        checkArgument(*c.target.get());
 }
 
 void FieldReader::operation(std::string_view name, const std::function<void()>&) {
+    if (!scopes_.empty())
+        scopes_.back().operations.emplace_back(name);
+}
+
+void FieldReader::textOperation(std::string_view name, const std::function<void(const std::string&)>&) {
     if (!scopes_.empty())
         scopes_.back().operations.emplace_back(name);
 }

@@ -48,6 +48,7 @@ public:
     void record(std::string_view name, const std::function<void(Fields&)>& visit) override;
     void call(std::string_view name, OperationCall& c) override;
     void operation(std::string_view name, const std::function<void()>&) override;
+    void textOperation(std::string_view name, const std::function<void(const std::string&)>&) override;
 
 private:
     struct Scope {
