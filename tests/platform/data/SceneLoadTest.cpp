@@ -178,7 +178,10 @@ TEST(SceneLoad, ACallGivesATextOperationItsArgumentAndNoOtherOperationOne) {
         bool loaded = w.applySceneLoad();
         if (*c.problem) {
             EXPECT_FALSE(loaded);
-            EXPECT_TRUE(w.log().contains(c.problem)) << c.problem;
+            bool named = false;
+            for (const std::string& line : w.log().lines())
+                named = named || line.find(std::string("scenes/S.json: ") + c.problem) == 0;
+            EXPECT_TRUE(named) << c.problem;
             continue;
         }
         ASSERT_TRUE(loaded);
