@@ -20,6 +20,11 @@ public:
     /// The current push: the axis or its negative; set on the first frame.
     eng::Vec3 direction{};
 
+    /// How far one patrol time of pushing carries a body of `mass` from rest, with the physics
+    /// stepping every `physicsStep` seconds: the body swings between where it starts and this far
+    /// along its first direction.
+    float reach(float mass, float physicsStep) const;
+
     void start() override;
     void update() override;
 

@@ -6,6 +6,8 @@
 #include <utility>
 
 #include "platform/input/InputSystem.h"
+#include "hazards/SpikeHorizontal.h"
+#include "hazards/SpikeVertical.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
@@ -306,7 +308,9 @@ bool AutoPlayer::buildModel(PlayerController& ball, Model& m, Ball& b) {
         eng::GameObject& o = c->gameObject();
         eng::Bounds bb = c->bounds();
         eng::Vec3 lo = bb.min(), hi = bb.max();
-        if (hi.x < x0 || lo.x > x1 || lo.z > 0.4f || hi.z < -0.4f)
+        // A spike sliding across the lane counts wherever it is on its way.
+        const auto* slide = o.getComponent<SpikeHorizontal>();
+        if (hi.x < x0 || lo.x > x1 || (!slide && (lo.z > 0.4f || hi.z < -0.4f)))
             continue;
         // A person reacts to what has been in view for a moment, never to what just appeared.
         auto seen = firstSeen_.try_emplace(o.id(), now).first->second;
@@ -316,8 +320,31 @@ bool AutoPlayer::buildModel(PlayerController& ball, Model& m, Ball& b) {
         if (o.getComponent<SpikeController>()) {
             eng::Vec3 scale = o.transform().lossyScale();
             eng::Vec3 half = eng::Vec3::scale(c->size(), {std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)}) * 0.5f;
-            m.spikes.push_back({o.transform().transformPoint(c->center()), o.transform().rotation().inverse(), half,
-                                lo.x, hi.x, lo.y, hi.y});
+            eng::Vec3 centre = o.transform().transformPoint(c->center());
+            const auto* piston = o.getComponent<SpikeVertical>();
+            if (slide || piston) {
+                // A moving spike is planned around where it was first seen, over its whole sweep,
+                // so the plan stands while it moves.
+                const eng::Vec3 seenAt = sweepOrigin_.try_emplace(o.id(), centre).first->second;
+                lo.y += seenAt.y - centre.y;
+                hi.y += seenAt.y - centre.y;
+                centre = seenAt;
+                if (slide)
+                    centre.z = 0;
+            }
+            const eng::Rotation inverse = o.transform().rotation().inverse();
+            if (!piston) {
+                m.spikes.push_back({centre, inverse, half, lo.x, hi.x, lo.y, hi.y});
+            } else {
+                // Up to its reach above or below where it was seen, in steps well under its size.
+                const eng::Rigidbody* body = o.getComponent<eng::Rigidbody>();
+                const float reach = piston->reach(body ? body->mass() : 0, m.step) * 1.3f + 0.05f;
+                const int n = static_cast<int>(std::ceil(reach / 0.1f));
+                for (int i = -n; i <= n; ++i) {
+                    const float dy = n ? reach * static_cast<float>(i) / static_cast<float>(n) : 0.0f;
+                    m.spikes.push_back({centre + eng::Vec3{0, dy, 0}, inverse, half, lo.x, hi.x, lo.y + dy, hi.y + dy});
+                }
+            }
         } else if (c->isTrigger()) {
             if (o.name() == "Bound")
                 m.pads.push_back(box);
@@ -367,11 +394,13 @@ void AutoPlayer::update() {
         sceneIndex_ = w.activeSceneIndex();
         sceneSince_ = now;
         firstSeen_.clear();
+        sweepOrigin_.clear();
         plan_.valid = false;
     }
     if (firstSeen_.size() >= seenPruneAt_) {
         // Forget what is gone, so an endless run's memory of the course stays as long as the course.
         std::erase_if(firstSeen_, [&w](const auto& e) { return w.resolve(e.first) == nullptr; });
+        std::erase_if(sweepOrigin_, [&w](const auto& e) { return w.resolve(e.first) == nullptr; });
         seenPruneAt_ = std::max<size_t>(256, 2 * firstSeen_.size());
     }
     bool played = static_cast<int>(runs_.size()) >= runs && !inRun_;

@@ -135,6 +135,8 @@ private:
     int reviveTries_ = 0;
     double pausedSince_ = -1;
     std::unordered_map<eng::ObjectId, double> firstSeen_;
+    /// Where each moving spike was first seen: its sweep is planned around that.
+    std::unordered_map<eng::ObjectId, eng::Vec3> sweepOrigin_;
 
     /// The jump plan in force: made on `model` from the ball's state `path[0]`, it holds until the
     /// course ahead gains or loses something, the ball leaves `path`, a jump is taken or the plan's

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -297,4 +298,31 @@ TEST_F(HazardsTest, AFollowerWithoutABallStaysPut) {
     tw.frames(5);
     EXPECT_EQ(o.transform().position(), (eng::Vec3{1, 2, 3}));
     EXPECT_FALSE(f.player);
+}
+
+TEST_F(HazardsTest, APatrolSwingsBetweenItsStartAndItsReachAlongItsFirstDirection) {
+    // The course checker and the auto-player plan a moving spike over this sweep.
+    for (float mass : {10.0f, 60.0f}) {
+        for (int i = 0; i < 4; ++i) {
+            auto& o = world.createObject();
+            o.transform().setPosition({0, 5, 0});
+            floatingBody(o, mass);
+            auto& p = o.addComponent<SpikeVertical>();
+            tw.frames(1);
+            const float reach = p.reach(mass, world.time().fixedDeltaTime());
+            EXPECT_NEAR(reach, 1500 * 0.02f / mass / 2, 1e-5f);
+            const float sense = p.direction.y;
+            float lowest = 1e9f, highest = -1e9f;
+            for (int f = 0; f < 60 * 20; ++f) {
+                tw.frames(1);
+                const float along = (o.transform().position().y - 5) * sense;
+                lowest = std::min(lowest, along);
+                highest = std::max(highest, along);
+            }
+            EXPECT_GT(lowest, -0.1f * reach) << mass;
+            EXPECT_LT(highest, 1.1f * reach) << mass;
+            EXPECT_GT(highest, 0.9f * reach) << mass;
+            world.destroy(&o);
+        }
+    }
 }

@@ -38,6 +38,28 @@ SPIKE_HALF_DIAGONAL = SPIKE_SIDE * math.sqrt(0.5)
 SPIKE_CENTRE_Y = GROUND_TOP + 0.25
 SPIKE_PITCH = 0.85        # spacing of spikes in a run
 
+# Moving spikes in the lane are held clear of the ground (a body touching it would drag) and are
+# checked as their whole sweep: a sliding spike patrols across the lane (z), so it stands at one x
+# and height whenever it is in the lane; a piston spike patrols up and down. A patrol pushes for
+# one second each way from rest, with PATROL_FORCE x physics step / mass as its acceleration, so it
+# swings between where it starts and PATROL_REACH of the mass away, up or down.
+PATROL_FORCE = 1500.0
+MOVING_SPIKE_LIFT = 0.25
+SLIDING_SPIKE_MASS = 10.0
+PISTON_SPIKE_MASS = 60.0
+PISTON_REACH = PATROL_FORCE * PHYSICS_STEP / PISTON_SPIKE_MASS / 2.0
+# Frame-by-frame pushing does not land on the same spot every swing: room for that drift.
+SWEEP_SLACK = 0.08
+
+
+def moving_spike(kind):
+    """(centre y it starts at, lowest, highest centre y it reaches) of a moving spike."""
+    low = SPIKE_CENTRE_Y + MOVING_SPIKE_LIFT
+    if kind == "slide":
+        return low, low, low
+    start = low + PISTON_REACH
+    return start, start - PISTON_REACH - SWEEP_SLACK, start + PISTON_REACH + SWEEP_SLACK
+
 # The check keeps this much room around every spike and gap, so the real physics (contact margins,
 # frame-rate jitter of the jump) never decides a piece.
 SAFETY = 0.12
@@ -55,6 +77,8 @@ class Piece:
     crumble: list = field(default_factory=list)
     # Spike centres.
     spikes: list = field(default_factory=list)
+    # Moving spikes: (x, "slide" across the lane or "piston" up and down).
+    moving_spikes: list = field(default_factory=list)
     # Coins: (x, y) of the coin's centre.
     coins: list = field(default_factory=list)
     checkpoints: list = field(default_factory=list)
@@ -95,7 +119,7 @@ class Course:
     """Pieces laid end to end, in world x."""
     support: list            # (x0, x1) intervals the ball can stand on
     pads: list               # (x0, x1) of "Bound" pads (their trigger jumps the ball)
-    spikes: list             # spike centres
+    spikes: list             # (x, lowest, highest centre y) of every spike
     end: float
 
     @staticmethod
@@ -107,7 +131,10 @@ class Course:
                 support.append((x + a, x + b))
                 if kind == "Bound":
                     pads.append((x + a, x + b))
-            spikes += [x + s for s in p.spikes]
+            spikes += [(x + s, SPIKE_CENTRE_Y, SPIKE_CENTRE_Y) for s in p.spikes]
+            for (s, kind) in p.moving_spikes:
+                _, low, high = moving_spike(kind)
+                spikes.append((x + s, low, high))
             x += p.size
         support.sort()
         merged = []
@@ -136,11 +163,12 @@ class Course:
 
     def spike_hit(self, x, y):
         r = BALL_RADIUS + SAFETY
-        for s in self.spikes:
+        for (s, low, high) in self.spikes:
             if abs(s - x) > 2.0:
                 continue
-            # Distance from the ball's centre to the diamond |dx| + |dy| <= h (an L1 ball).
-            dx, dy = abs(x - s), abs(y - SPIKE_CENTRE_Y)
+            # Distance from the ball's centre to the diamond |dx| + |dy| <= h (an L1 ball), swept
+            # over the heights the spike takes.
+            dx, dy = abs(x - s), max(0.0, low - y, y - high)
             h = SPIKE_HALF_DIAGONAL
             # Closest point of the diamond: project onto the edge line dx + dy = h.
             if dx + dy <= h:

@@ -152,6 +152,21 @@ def spike(f, root, x, z=0.0, name="Spike", colour="spike"):
           components=[comp("BoxCollider"), comp("SpikeController"), mesh("Cube", COLOURS[colour])])
 
 
+def moving_spike(f, root, x, kind):
+    """A lane spike on a patrol: across the lane ("slide") or up and down ("piston"). Its body floats
+    clear of the ground and moves only along its patrol."""
+    y, _, _ = C.moving_spike(kind)
+    s = C.SPIKE_SIDE
+    if kind == "slide":
+        patrol, mass, frozen = "SpikeHorizontal", C.SLIDING_SPIKE_MASS, 2 | 4 | 16 | 32 | 64
+    else:
+        patrol, mass, frozen = "SpikeVertical", C.PISTON_SPIKE_MASS, 2 | 8 | 16 | 32 | 64
+    f.obj("SlidingSpike" if kind == "slide" else "PistonSpike", parent=root, tag="Spike", pos=[x, y, 0],
+          rot=[0, 0, 45], scale=[s, s, s],
+          components=[comp("Rigidbody", mass=mass, useGravity=False, drag=0, constraints=frozen), comp("BoxCollider"),
+                      comp("SpikeController"), comp(patrol, PATROL_FORCE=C.PATROL_FORCE), mesh("Cube", COLOURS["spike"])])
+
+
 def coin(f, root, x, y):
     f.obj("Coin", parent=root, pos=[x, y, 0], scale=[0.55, 0.55, 0.55],
           components=[comp("SphereCollider", isTrigger=True, radius=0.9),
@@ -176,6 +191,8 @@ def piece_file(p):
         crumble_blocks(f, root, a, b, n)
     for x in p.spikes:
         spike(f, root, x)
+    for (x, kind) in p.moving_spikes:
+        moving_spike(f, root, x, kind)
     for (x, y) in p.coins:
         coin(f, root, x, y)
     for x in p.checkpoints:

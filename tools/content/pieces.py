@@ -54,6 +54,9 @@ def normal():
               coins=coin_arc(17, 3.5), checkpoints=[2]),
         Piece("TwoGaps", 44, ground=flat(44, (12, 15), (25, 28)), coins=coin_arc(13.5, 3) + coin_arc(26.5, 3),
               checkpoints=[2, 20]),
+        # A spike sliding to and fro across the lane: jumped wherever it is.
+        Piece("SlidingSpike", 32, ground=flat(32), moving_spikes=[(16, "slide")], coins=coin_arc(16, 3.5),
+              checkpoints=[2]),
     ]
 
 
@@ -69,6 +72,9 @@ def hard():
               coins=coin_row(15, 21) + coin_arc(38, 3), checkpoints=[2, 30]),
         Piece("PadGap", 44, ground=flat(12) + [(12, 13.5, PAD), (13.5, 14.5, SB), (18.5, 44, SB)],
               spikes=[32], coins=coin_arc(17, 3.5) + coin_arc(32, 3), checkpoints=[2, 24]),
+        # Piston spikes rising and sinking: jumped at their highest.
+        Piece("Pistons", 40, ground=flat(40), moving_spikes=[(14, "piston"), (27, "piston")],
+              coins=coin_arc(14, 3.5) + coin_arc(27, 3.5), checkpoints=[2]),
     ]
 
 
