@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "hazards/BeamProjectile.h"
 #include "hazards/BlockMovesHorizontal.h"
 #include "hazards/BlockMovesVertical.h"
 #include "hazards/Boulder.h"
@@ -10,10 +11,13 @@
 #include "hazards/Health.h"
 #include "hazards/HealthUi.h"
 #include "hazards/MessageHandler.h"
+#include "hazards/NormalProjectile.h"
 #include "hazards/PendulumAxe.h"
 #include "hazards/PixelCamera.h"
+#include "hazards/RangeChecker.h"
 #include "hazards/RepeatFromCode.h"
 #include "hazards/Rotator.h"
+#include "hazards/ShootingSystem.h"
 #include "hazards/SnapToPixel.h"
 #include "hazards/SpawnController.h"
 #include "hazards/SpawnObject.h"
@@ -21,7 +25,10 @@
 #include "hazards/SpawnRandomBuilding.h"
 #include "hazards/SpikeHorizontal.h"
 #include "hazards/SpikeVertical.h"
+#include "hazards/TrackingProjectile.h"
+#include "hazards/TrackingSystem.h"
 #include "hazards/TransformController.h"
+#include "hazards/TurretAi.h"
 #include "hazards/changeColor.h"
 #include "hazards/spawnRows.h"
 #include "platform/data/ComponentRegistry.h"
@@ -52,6 +59,13 @@ void registerHazardComponents(eng::ComponentRegistry& registry) {
     registry.add<MessageHandler>();
     registry.add<Health>();
     registry.add<HealthUi>();
+    registry.add<NormalProjectile>();
+    registry.add<TrackingProjectile>();
+    registry.add<BeamProjectile>();
+    registry.add<RangeChecker>();
+    registry.add<TurretAi>();
+    registry.add<TrackingSystem>();
+    registry.add<ShootingSystem>();
 }
 
 namespace {
