@@ -4,13 +4,15 @@
 
 namespace eng {
 
-std::vector<const CameraPass*> Renderer::camerasByDepth(const RenderFrame& frame) {
-    std::vector<const CameraPass*> order;
-    order.reserve(frame.cameras.size());
+const std::vector<const CameraPass*>& Renderer::camerasByDepth(const RenderFrame& frame) {
+    order_.clear();
     for (const CameraPass& c : frame.cameras)
-        order.push_back(&c);
-    std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->depth < b->depth; });
-    return order;
+        order_.push_back(&c);
+    // Insertion sort: stable and in place (a frame has a few cameras; stable_sort would allocate).
+    for (std::size_t i = 1; i < order_.size(); ++i)
+        for (std::size_t j = i; j > 0 && order_[j]->depth < order_[j - 1]->depth; --j)
+            std::swap(order_[j], order_[j - 1]);
+    return order_;
 }
 
 std::shared_ptr<RenderTexture> Renderer::getTemporary(int width, int height) {

@@ -42,12 +42,14 @@ public:
     virtual void finish() {}
 
 protected:
-    /// The frame's cameras in drawing order: by depth, ties in list order. Valid while the frame is.
-    static std::vector<const CameraPass*> camerasByDepth(const RenderFrame& frame);
+    /// The frame's cameras in drawing order: by depth, ties in list order. Valid while the frame
+    /// is, and until the next call.
+    const std::vector<const CameraPass*>& camerasByDepth(const RenderFrame& frame);
 
     RenderStats stats_;
 
 private:
+    std::vector<const CameraPass*> order_;
     std::vector<std::shared_ptr<RenderTexture>> pool_;
     int inUse_ = 0;
 };

@@ -8,14 +8,15 @@
 
 namespace eng {
 
-std::vector<uint32_t> decodeUtf8(std::string_view s) {
-    std::vector<uint32_t> out;
-    out.reserve(s.size());
+namespace {
+
+// Calls f with each code point of the UTF-8 text; malformed bytes become U+FFFD.
+template <class F> void eachCodepoint(std::string_view s, F&& f) {
     for (std::size_t i = 0; i < s.size();) {
         auto c = static_cast<unsigned char>(s[i]);
         int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
         if (extra < 0 || i + static_cast<std::size_t>(extra) >= s.size() + (extra == 0 ? 1 : 0)) {
-            out.push_back(0xFFFD);
+            f(0xFFFDu);
             ++i;
             continue;
         }
@@ -30,13 +31,21 @@ std::vector<uint32_t> decodeUtf8(std::string_view s) {
             cp = (cp << 6) | (cc & 0x3F);
         }
         if (!ok) {
-            out.push_back(0xFFFD);
+            f(0xFFFDu);
             ++i;
             continue;
         }
-        out.push_back(cp);
+        f(cp);
         i += static_cast<std::size_t>(extra) + 1;
     }
+}
+
+} // namespace
+
+std::vector<uint32_t> decodeUtf8(std::string_view s) {
+    std::vector<uint32_t> out;
+    out.reserve(s.size());
+    eachCodepoint(s, [&](uint32_t cp) { out.push_back(cp); });
     return out;
 }
 
@@ -208,20 +217,21 @@ float Font::measure(std::string_view text, float pixelSize) {
     Atlas& a = atlas(static_cast<int>(std::lround(pixelSize)));
     float w = 0;
     uint32_t prev = 0;
-    for (uint32_t cp : decodeUtf8(text)) {
+    eachCodepoint(text, [&](uint32_t cp) {
         if (prev)
             w += kerning(a.pixelSize, prev, cp);
         w += glyph(a, cp).advance;
         prev = cp;
-    }
+    });
     return w;
 }
 
 void Font::breakLines(const std::vector<TextRun>& runs, const ViewRect& rect, const TextLayoutOptions& o, Font* bold,
                       int px, std::vector<Char>& chars, std::vector<Line>& lines) {
+    chars.clear();
+    lines.clear();
     for (const TextRun& r : runs)
-        for (uint32_t cp : decodeUtf8(r.text))
-            chars.push_back({cp, r.bold && bold ? bold : this, r.colour});
+        eachCodepoint(r.text, [&](uint32_t cp) { chars.push_back({cp, r.bold && bold ? bold : this, r.colour}); });
 
     // Break into lines: explicit newlines, and with wrapping the last space that still fits.
     auto advanceOf = [&](const Char& c) { return c.font->glyph(c.font->atlas(px), c.cp).advance; };
@@ -263,8 +273,8 @@ void Font::breakLines(const std::vector<TextRun>& runs, const ViewRect& rect, co
 
 Vec2 Font::size(const std::vector<TextRun>& runs, const ViewRect& rect, const TextLayoutOptions& o, Font* bold) {
     int px = std::clamp(static_cast<int>(std::lround(o.pixelSize)), 1, 512);
-    std::vector<Char> chars;
-    std::vector<Line> lines;
+    std::vector<Char>& chars = chars_;
+    std::vector<Line>& lines = lines_;
     breakLines(runs, rect, o, bold, px, chars, lines);
     float widest = 0;
     for (const Line& l : lines)
@@ -275,8 +285,8 @@ Vec2 Font::size(const std::vector<TextRun>& runs, const ViewRect& rect, const Te
 Vec2 Font::layout(const std::vector<TextRun>& runs, const ViewRect& rect, const TextLayoutOptions& o,
                   std::vector<UiDraw>& out, Font* bold) {
     int px = std::clamp(static_cast<int>(std::lround(o.pixelSize)), 1, 512);
-    std::vector<Char> chars;
-    std::vector<Line> lines;
+    std::vector<Char>& chars = chars_;
+    std::vector<Line>& lines = lines_;
     breakLines(runs, rect, o, bold, px, chars, lines);
 
     // Every glyph drawn in its atlas first: an atlas that has to start over while this text is

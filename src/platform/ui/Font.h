@@ -109,6 +109,9 @@ private:
 
     std::unique_ptr<Impl> impl_;
     std::map<int, Atlas> atlases_;
+    // Scratch of layout() and size(), kept so laying text out does not allocate each time.
+    std::vector<Char> chars_;
+    std::vector<Line> lines_;
 };
 
 /// UTF-8 to code points; malformed bytes become U+FFFD.

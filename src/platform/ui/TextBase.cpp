@@ -1,5 +1,7 @@
 #include "platform/ui/TextBase.h"
 
+#include <limits>
+
 #include "platform/ui/UiSystem.h"
 
 namespace eng {
@@ -14,7 +16,7 @@ TextLayoutOptions TextBase::options(float scale) const {
 }
 
 void TextBase::draw(UiSystem& ui, const ViewRect& screen, float scale, std::vector<UiDraw>& out) {
-    measured_ = {};
+    measured_.pixelSize = std::numeric_limits<float>::quiet_NaN(); // drawn: a later measure starts afresh
     Font* regular = ui.font(font.path, false);
     if (!regular || text.empty()) {
         preferred_ = {};
@@ -37,7 +39,16 @@ void TextBase::measure(UiSystem& ui, const ViewRect& screen, float scale) {
                 measured_.wrap == wrap && measured_.tags == readsTags() && (!wrap || measured_.width == screen.width);
     if (same)
         return;
-    measured_ = {text, font.path, o.pixelSize, screen.width, scale, lineSpacing, fontStyle, wrap, readsTags()};
+    // Field by field: the strings keep their buffers.
+    measured_.text = text;
+    measured_.font = font.path;
+    measured_.pixelSize = o.pixelSize;
+    measured_.width = screen.width;
+    measured_.scale = scale;
+    measured_.lineSpacing = lineSpacing;
+    measured_.style = fontStyle;
+    measured_.wrap = wrap;
+    measured_.tags = readsTags();
     Font* regular = ui.font(font.path, false);
     if (!regular || text.empty()) {
         preferred_ = {};
