@@ -1,5 +1,6 @@
 #include "RunFixture.h"
 
+#include "platform/render/RenderSystem.h"
 #include "run/CameraMovement.h"
 
 using namespace run_test;
@@ -26,6 +27,37 @@ TEST_F(CameraTest, AtSixtyFramesASecondTheCameraSitsOnTheBallPlusOffsets) {
         ASSERT_FLOAT_EQ(camera->transform().position().z, p.z - 10);
     }
     EXPECT_GT(ball->transform().position().x, 5);
+}
+
+// The run camera as the run scene sets it up: from an upright phone (9:21) to an ultra-wide window
+// (21:9) the ball is on screen with course ahead of it to react to.
+TEST_F(CameraTest, EveryAspectShowsTheBallAndTheCourseAhead) {
+    build([&] {
+        gsm->xPlayerCamOffset = 5;
+        gsm->yPlayerCamOffset = 2.2f;
+        gsm->zPlayerCamOffset = -13;
+    });
+    camera->fieldOfView = 55;
+    camera->fitAspect = 16.0f / 9.0f;
+    camera->transform().setRotation(eng::Rotation::euler(6, 0, 0));
+    world.frame();
+    startRun();
+    world.runFrames(20);
+    const eng::Vec3 p = ball->transform().position();
+    struct Case {
+        int w, h;
+    };
+    for (const Case c : {Case{540, 1260}, Case{540, 960}, Case{720, 960}, Case{1280, 720}, Case{2100, 900}}) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        world.system<eng::RenderSystem>().setScreenSize(c.w, c.h);
+        auto onScreen = [&](eng::Vec3 at) {
+            eng::Vec3 s = camera->worldToScreenPoint(at);
+            return s.z > 0 && s.x >= 0 && s.x <= static_cast<float>(c.w) && s.y >= 0 && s.y <= static_cast<float>(c.h);
+        };
+        EXPECT_TRUE(onScreen(p + eng::Vec3{-0.5f, 0, 0})); // the ball, its back included
+        EXPECT_TRUE(onScreen(p + eng::Vec3{15, 0, 0}));    // three quarters of a second ahead at 20 u/s
+        EXPECT_TRUE(onScreen(p + eng::Vec3{0, 3, 0}));     // the top of a jump
+    }
 }
 
 TEST_F(CameraTest, AShortFrameCoversPartOfTheGap) {

@@ -442,9 +442,13 @@ def button(f, parent, name, caption, anchor, pos, size, calls, colour=(0.16, 0.2
     return b
 
 
-def camera(f, pos, rot, background=(0.52, 0.72, 0.92)):
-    return f.obj("Main Camera", tag="MainCamera", pos=pos, rot=rot,
-                 components=[comp("Camera", fieldOfView=55, backgroundColor=list(background) + [1])])
+def camera(f, pos, rot, background=(0.52, 0.72, 0.92), fit_aspect=None):
+    """fit_aspect: the aspect the field of view is meant for; narrower screens (phones held upright)
+    keep the horizontal extent it gives there."""
+    fields = dict(fieldOfView=55, backgroundColor=list(background) + [1])
+    if fit_aspect:
+        fields["fitAspect"] = fit_aspect
+    return f.obj("Main Camera", tag="MainCamera", pos=pos, rot=rot, components=[comp("Camera", **fields)])
 
 
 def light(f):
@@ -501,7 +505,8 @@ def run_scene():
     spawn = f.obj("Finish Anchor")
     memory = f.obj("Checkpoint Memory", tag="Danger", components=[comp("GameMaster")])
     f.obj("Progress Store", components=[comp("GameManager")])
-    cam = camera(f, [4, 2.5, -12], [6, 0, 0])
+    # The course is read along x: an upright phone must still see the ball and the way ahead.
+    cam = camera(f, [4, 2.5, -12], [6, 0, 0], fit_aspect=1.7778)
     light(f)
 
     # The start platform the ball waits on; the streamed course begins where it ends (x = 16).

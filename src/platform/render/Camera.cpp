@@ -40,13 +40,30 @@ int Camera::pixelHeight() const {
 
 float Camera::aspect() const { return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight()); }
 
+// How much taller than meant the view must be to keep the meant horizontal extent (1 when it is
+// at least as wide as meant).
+static float fitStretch(float fitAspect, float aspect) {
+    return fitAspect > 0 && aspect > 0 && aspect < fitAspect ? fitAspect / aspect : 1.0f;
+}
+
+float Camera::viewFieldOfView() const {
+    const float stretch = fitStretch(fitAspect, aspect());
+    if (stretch == 1.0f)
+        return fieldOfView;
+    constexpr float kDegToRad = 3.14159265f / 180.0f;
+    const float halfTan = std::tan(fieldOfView * 0.5f * kDegToRad) * stretch;
+    return 2.0f * std::atan(halfTan) / kDegToRad;
+}
+
+float Camera::viewOrthographicSize() const { return orthographicSize * fitStretch(fitAspect, aspect()); }
+
 CameraPass Camera::pass() const {
     CameraPass p;
     p.position = transform().position();
     p.rotation = transform().rotation();
     p.orthographic = orthographic;
-    p.orthographicSize = orthographicSize;
-    p.fieldOfView = fieldOfView;
+    p.orthographicSize = viewOrthographicSize();
+    p.fieldOfView = viewFieldOfView();
     p.nearClip = nearClipPlane;
     p.farClip = farClipPlane;
     p.viewport = rect;
@@ -62,8 +79,8 @@ CameraPass Camera::pass() const {
 
 Vec3 Camera::worldToScreenPoint(Vec3 worldPoint) const {
     Mat4 view = Mat4::view(transform().position(), transform().rotation());
-    Mat4 proj = orthographic ? Mat4::orthographic(orthographicSize, aspect(), nearClipPlane, farClipPlane)
-                             : Mat4::perspective(fieldOfView, aspect(), nearClipPlane, farClipPlane);
+    Mat4 proj = orthographic ? Mat4::orthographic(viewOrthographicSize(), aspect(), nearClipPlane, farClipPlane)
+                             : Mat4::perspective(viewFieldOfView(), aspect(), nearClipPlane, farClipPlane);
     Vec3 v = view.transformPoint(worldPoint);
     Vec3 ndc = proj.transformPoint(v);
     int sw, sh;
@@ -78,7 +95,7 @@ Vec3 Camera::screenToWorldPoint(Vec3 screen) const {
     screenSize(sw, sh);
     float nx = ((screen.x / static_cast<float>(sw) - rect.x) / rect.width) * 2 - 1;
     float ny = ((screen.y / static_cast<float>(sh) - rect.y) / rect.height) * 2 - 1;
-    float halfH = orthographic ? orthographicSize : screen.z * std::tan(fieldOfView * 3.14159265f / 360.0f);
+    float halfH = orthographic ? viewOrthographicSize() : screen.z * std::tan(viewFieldOfView() * 3.14159265f / 360.0f);
     float halfW = halfH * aspect();
     // Camera scale does not change what it sees.
     return transform().position() + transform().rotation() * Vec3{nx * halfW, ny * halfH, screen.z};
@@ -88,6 +105,7 @@ void Camera::reflect(Fields& f) {
     ENG_FIELD(f, orthographic);
     ENG_FIELD(f, orthographicSize);
     ENG_FIELD(f, fieldOfView);
+    ENG_FIELD(f, fitAspect);
     ENG_FIELD(f, nearClipPlane);
     ENG_FIELD(f, farClipPlane);
     f.record("rect", [this](Fields& r) {

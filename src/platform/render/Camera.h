@@ -22,6 +22,11 @@ public:
     float orthographicSize = 5;
     /// Vertical, in degrees.
     float fieldOfView = 60;
+    /// Above 0: the aspect (width / height) that `fieldOfView` and `orthographicSize` are meant
+    /// for. A narrower view widens its vertical field so that it keeps the horizontal extent it has
+    /// at this aspect; a wider one keeps the vertical field and sees more to the sides. 0 keeps the
+    /// vertical field at every aspect.
+    float fitAspect = 0;
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000;
     /// Viewport in screen fractions (x, y, width, height), origin bottom-left.
@@ -43,6 +48,9 @@ public:
     int pixelWidth() const;
     int pixelHeight() const;
     float aspect() const;
+    /// The vertical field and the half height drawn now, after `fitAspect`.
+    float viewFieldOfView() const;
+    float viewOrthographicSize() const;
     /// World point to screen pixels (x, y from bottom-left) and distance along the view (z).
     Vec3 worldToScreenPoint(Vec3 world) const;
     /// Screen pixels plus distance along the view to a world point.

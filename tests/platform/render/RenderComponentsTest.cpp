@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
 
@@ -104,6 +105,46 @@ TEST(Camera, ScreenAndWorldPointsRoundTrip) {
         EXPECT_NEAR(mid.x, 400, 1e-2f);
         EXPECT_NEAR(mid.y, 300, 1e-2f);
         EXPECT_NEAR(mid.z, 5, 1e-4f);
+    }
+}
+
+// A camera fitted to 16:9 keeps the horizontal extent it has there on narrower screens and its
+// vertical field on wider ones, in both projections, and the pass draws what the points say.
+TEST(Camera, FitAspectKeepsTheHorizontalExtentOnNarrowerScreens) {
+    struct Case {
+        int w, h;
+    };
+    const Case cases[] = {{540, 1260}, {540, 960}, {768, 1024}, {800, 800}, {1280, 720}, {2100, 900}};
+    const float meant = 16.0f / 9.0f;
+    for (bool ortho : {false, true}) {
+        TestWorld tw;
+        auto& cam = tw->createObject("Cam").addComponent<Camera>();
+        cam.orthographic = ortho;
+        cam.fieldOfView = 55;
+        cam.orthographicSize = 4;
+        cam.fitAspect = meant;
+        const float depth = 10;
+        const float meantHalfHeight = ortho ? 4 : depth * std::tan(55 * 3.14159265f / 360.0f);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + (ortho ? " ortho" : " persp"));
+            tw->system<RenderSystem>().setScreenSize(c.w, c.h);
+            const float aspect = static_cast<float>(c.w) / static_cast<float>(c.h);
+            Vec3 right = cam.screenToWorldPoint({static_cast<float>(c.w), static_cast<float>(c.h) * 0.5f, depth});
+            Vec3 top = cam.screenToWorldPoint({static_cast<float>(c.w) * 0.5f, static_cast<float>(c.h), depth});
+            if (aspect < meant) {
+                EXPECT_NEAR(right.x, meantHalfHeight * meant, 1e-3f);
+                EXPECT_GT(top.y, meantHalfHeight);
+            } else {
+                EXPECT_NEAR(top.y, meantHalfHeight, 1e-3f);
+                EXPECT_GE(right.x, meantHalfHeight * meant - 1e-3f);
+            }
+            // The drawn pass and the point mapping agree.
+            tw.frames(1);
+            const CameraPass& pass = tw->system<RenderSystem>().lastFrame().cameras.at(0);
+            EXPECT_FLOAT_EQ(pass.fieldOfView, cam.viewFieldOfView());
+            EXPECT_FLOAT_EQ(pass.orthographicSize, cam.viewOrthographicSize());
+            EXPECT_NEAR(cam.worldToScreenPoint(right).x, static_cast<float>(c.w), 0.05f);
+        }
     }
 }
 
