@@ -1,5 +1,6 @@
 #include "run/MenuUSS.h"
 
+#include "platform/input/InputSystem.h"
 #include "platform/scene/World.h"
 #include "platform/services/RewardedVideo.h"
 #include "platform/store/KeyValueStore.h"
@@ -54,6 +55,47 @@ void MenuUSS::start() {
     show(ADButton, false);
     world().time().setTimeScale(1);
     show(pauseMenuUI, false);
+}
+
+void MenuUSS::update() {
+    eng::Input& in = world().system<eng::InputSystem>().input();
+    if (in.getKeyDown(eng::Key::Escape))
+        OnPauseKey(true);
+    else if (in.getKeyDown(eng::Key::P))
+        OnPauseKey(false);
+}
+
+bool MenuUSS::CanResume() const {
+    const eng::GameObject* resume = ResumeButton.get();
+    return GameIsPaused && resume && resume->activeSelf();
+}
+
+// The run is on its way (started, not ended in a death) and not paused: what a pause may stop.
+static bool running(const MenuUSS& menu) {
+    const GameSceneManager* gsm = menu.GSM.get();
+    return gsm && GameSceneManager::gameStarted && !menu.GameIsPaused && (!gsm->gameOver || gsm->levelCleared());
+}
+
+void MenuUSS::OnPauseKey(bool back) {
+    if (running(*this)) {
+        Pause();
+        return;
+    }
+    if (GameIsPaused) {
+        if (CanResume())
+            UnPause();
+        else if (back)
+            MenuTo();
+        return;
+    }
+    // The start screen and the game-over screen: Escape goes back to the main menu.
+    if (back)
+        MenuTo();
+}
+
+void MenuUSS::OnFocusLost() {
+    if (running(*this))
+        Pause();
 }
 
 void MenuUSS::Pause() {

@@ -40,6 +40,9 @@ public:
 
     void awake() override;
     void start() override;
+    /// Escape and P: pause a running run, resume a paused one; Escape also goes back to the main
+    /// menu from the start and game-over screens.
+    void update() override;
 
     void Pause();
     void UnPause();
@@ -49,6 +52,13 @@ public:
     void Restart();
     void NextLevel();
     void ReviveAD();
+
+    /// The window lost focus or was minimised: a running run pauses and waits for the player.
+    void OnFocusLost();
+    /// What Escape (`back`) or P does now; update calls it for the keys.
+    void OnPauseKey(bool back);
+    /// Whether the panel now offers a way back into the run (its resume button shows).
+    bool CanResume() const;
 
     void reflect(eng::Fields& f) override;
 };

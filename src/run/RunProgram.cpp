@@ -16,6 +16,7 @@
 #include "progress/StoredKeys.h"
 #include "run/AutoPlayer.h"
 #include "run/GameSceneManager.h"
+#include "run/MenuUSS.h"
 #include "run/RunComponents.h"
 #include "run/RunOutcome.h"
 
@@ -62,6 +63,11 @@ void installRunProgram(eng::Application& app) {
 
     app.onWorldReady([](eng::World& world, const eng::AppOptions&) {
         GameManager::UseStore(world.find<eng::KeyValueStore>());
+    });
+    // A phone call, another window, a minimise: the run must not go on unseen.
+    app.onFocusLost([](eng::World& world) {
+        if (MenuUSS* menu = world.findObjectOfType<MenuUSS>())
+            menu->OnFocusLost();
     });
     eng::PlayMode mode;
     mode.name = "run";

@@ -9,6 +9,7 @@
 #include "TempFolder.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/SceneFiles.h"
+#include "platform/input/InputSystem.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
@@ -346,6 +347,73 @@ TEST_F(MenuTest, ReviveWithNoCheckpointSinceTheRestartReturnsToTheOrigin) {
     gameOver();
     menu().ReviveAD();
     expectAt(ballPosition(), {0, 0, 0});
+}
+
+// A lost focus or a minimise pauses a running run (the clear's wait included), and only the
+// player resumes it; the start and game-over screens stay as they are.
+TEST_F(MenuTest, LosingTheFocusPausesARunningRunUntilThePlayerResumes) {
+    startRun();
+    menu().OnFocusLost();
+    EXPECT_TRUE(menu().GameIsPaused);
+    EXPECT_TRUE(menu().CanResume());
+    const eng::Vec3 at = ballPosition();
+    world.runSeconds(3);
+    expectAt(ballPosition(), at);
+    menu().OnFocusLost(); // lost again while paused: still one pause, one resume
+    menu().UnPause();
+    world.runSeconds(0.5);
+    EXPECT_GT(ballPosition().x, at.x + 1);
+
+    gameOver();
+    menu().OnFocusLost();
+    EXPECT_FALSE(menu().GameIsPaused);
+    EXPECT_TRUE(shown(menu().ADButton));
+
+    startIn(kRunScene);
+    world.frame(); // the start screen
+    menu().OnFocusLost();
+    EXPECT_FALSE(menu().GameIsPaused);
+    EXPECT_FLOAT_EQ(world.time().timeScale(), 1);
+
+    director().StartGame();
+    world.frame();
+    ASSERT_TRUE(director().callOperation("GameWin"));
+    world.frame();
+    menu().OnFocusLost();
+    EXPECT_TRUE(menu().CanResume());
+}
+
+// Escape and P pause and resume; Escape goes back to the main menu from the game-over screen.
+TEST_F(MenuTest, EscapeAndPPauseResumeAndGoBack) {
+    auto press = [&](eng::Key key) {
+        eng::Input& in = world.system<eng::InputSystem>().input();
+        in.push(eng::InputEvent::keyDown(key));
+        world.frame();
+        in.push(eng::InputEvent::keyUp(key));
+        world.frame();
+    };
+    startRun();
+    press(eng::Key::P);
+    EXPECT_TRUE(menu().GameIsPaused);
+    press(eng::Key::Escape);
+    EXPECT_FALSE(menu().GameIsPaused);
+    EXPECT_FLOAT_EQ(world.time().timeScale(), 1);
+    press(eng::Key::Escape);
+    EXPECT_TRUE(menu().GameIsPaused);
+    press(eng::Key::P);
+    EXPECT_FALSE(menu().GameIsPaused);
+
+    gameOver();
+    press(eng::Key::P); // no pause over a dead ball, and no resume of it
+    EXPECT_TRUE(director().gameOver);
+    EXPECT_FLOAT_EQ(world.time().timeScale(), 0);
+    EXPECT_FALSE(world.sceneLoadPending());
+    eng::Input& in = world.system<eng::InputSystem>().input();
+    in.push(eng::InputEvent::keyDown(eng::Key::Escape));
+    world.frame();
+    EXPECT_TRUE(world.sceneLoadPending());
+    world.frame();
+    EXPECT_EQ(world.activeSceneIndex(), 0);
 }
 
 TEST_F(MenuTest, QuitAsksTheProgramToEndTheApplication) {

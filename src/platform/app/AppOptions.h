@@ -15,7 +15,10 @@ struct AppOptions {
     int64_t frames = 0;
     /// Game run time before exiting, in real (unscaled) seconds; 0 means no limit.
     double seconds = 0;
+    /// Seed of the world's random source. Headless and offscreen runs keep 1 unless told; a
+    /// windowed launch without --seed draws a fresh one and logs it, so the run can be replayed.
     uint64_t seed = 1;
+    bool seedGiven = false;
     double frameDelta = 1.0 / 60.0;
     std::filesystem::path dataDir;
     std::filesystem::path assetsDir;

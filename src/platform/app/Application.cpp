@@ -8,6 +8,7 @@
 #include <future>
 #include <iostream>
 #include <limits>
+#include <random>
 
 #include "platform/core/DeviceClock.h"
 #include "platform/core/OffsetClock.h"
@@ -229,6 +230,10 @@ int Application::run(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         return cli_->exit(e);
     }
+    options_.seedGiven = cli_->count("--seed") > 0;
+    // Played in a window, each launch deals a new game; runs for checks and pictures repeat.
+    if (!options_.seedGiven && !options_.headless && !options_.offscreen)
+        options_.seed = (static_cast<uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();
     if (options_.dataDir.empty())
         options_.dataDir = userDataFolder(appName_);
     if (options_.assetsDir.empty())
@@ -267,6 +272,9 @@ int Application::runGame() {
             w.setClock(std::make_unique<OffsetClock>(std::make_unique<DeviceClock>(), options_.clockOffsetSeconds));
         if (!w.log().openFile(options_.dataDir / "log.txt"))
             std::cerr << "Cannot open the log file in " << options_.dataDir << "\n";
+        if (!options_.seedGiven && !options_.headless && !options_.offscreen)
+            w.log().line("Seed " + std::to_string(options_.seed) + " (replay with --seed " +
+                         std::to_string(options_.seed) + ")");
         w.provide(std::make_unique<KeyValueStore>(options_.dataDir, w.log()));
         w.provide(std::make_unique<PersistentDataFolder>(options_.dataDir));
         w.system<InputSystem>();

@@ -19,6 +19,9 @@ struct Window::Impl {
     SDL_GLContext context = nullptr;
     std::vector<SDL_GameController*> pads;
     bool gamepads = false, gamepadsTried = false;
+    // The windowed size before fullscreen: without a window manager to restore it, leaving
+    // fullscreen would keep the screen's size.
+    int windowedWidth = 0, windowedHeight = 0;
 };
 
 std::unique_ptr<Window> Window::create(const WindowOptions& options, Log& log, std::string& error) {
@@ -108,7 +111,11 @@ int Window::height() const {
 
 void Window::toggleFullscreen() {
     fullscreen_ = !fullscreen_;
+    if (fullscreen_)
+        SDL_GetWindowSize(impl_->window, &impl_->windowedWidth, &impl_->windowedHeight);
     SDL_SetWindowFullscreen(impl_->window, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (!fullscreen_ && impl_->windowedWidth > 0 && impl_->windowedHeight > 0)
+        SDL_SetWindowSize(impl_->window, impl_->windowedWidth, impl_->windowedHeight);
 }
 
 bool Window::pumpEvents(Input& input) {
@@ -125,7 +132,8 @@ bool Window::pumpEvents(Input& input) {
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 SDL_GetWindowSize(impl_->window, &vp.windowWidth, &vp.windowHeight);
                 SDL_GL_GetDrawableSize(impl_->window, &vp.drawableWidth, &vp.drawableHeight);
-            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && focusLost_) {
+            } else if ((e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) &&
+                       focusLost_) {
                 focusLost_();
             } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && focusGained_) {
                 focusGained_();

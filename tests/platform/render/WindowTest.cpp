@@ -17,8 +17,7 @@ SDL_Event key(SDL_Scancode code) {
     return e;
 }
 
-// Its own window: leaving fullscreen on SDL's offscreen driver does not give the old size back,
-// so the shared test window is left alone.
+// Its own window, so the shared test window keeps its size whatever fullscreen does here.
 TEST(WindowEvents, FullscreenFocusLossInputAndQuit) {
     Log log;
     log.setQuiet(true);
@@ -49,6 +48,9 @@ TEST(WindowEvents, FullscreenFocusLossInputAndQuit) {
     window_->toggleFullscreen();
     window_->pumpEvents(input);
     EXPECT_EQ(window_->fullscreen(), before);
+    // Out of fullscreen the picture is the window's own size again, not the screen's.
+    EXPECT_EQ(window_->width(), 200);
+    EXPECT_EQ(window_->height(), 100);
 
     SDL_Event focus{};
     focus.type = SDL_WINDOWEVENT;
@@ -58,6 +60,13 @@ TEST(WindowEvents, FullscreenFocusLossInputAndQuit) {
     input.beginFrame(1.0f / 60, 1.0f / 60);
     EXPECT_EQ(lost, 1);
     EXPECT_FALSE(input.getKey(Key::D)); // nothing stays held across a focus loss
+
+    SDL_Event minimised{};
+    minimised.type = SDL_WINDOWEVENT;
+    minimised.window.event = SDL_WINDOWEVENT_MINIMIZED;
+    SDL_PushEvent(&minimised);
+    window_->pumpEvents(input);
+    EXPECT_EQ(lost, 2);
 
     EXPECT_FALSE(window_->quitRequested());
     SDL_Event quit{};
