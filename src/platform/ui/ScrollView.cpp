@@ -150,6 +150,22 @@ void ScrollView::scrollWheel(Vec2 steps) {
     setContentPosition(pos);
 }
 
+void ScrollView::page(float direction) {
+    RectTransform* c = content.get();
+    RectTransform* v = viewRect();
+    if (!c || !v || dragging_)
+        return;
+    world().system<UiSystem>().layout();
+    float ppu = pixelsPerUnit();
+    ViewRect vr = v->screenRect();
+    Vec2 step = horizontal ? Vec2{vr.width / ppu * direction, 0} : Vec2{0, -vr.height / ppu * direction};
+    Vec2 pos = c->anchoredPosition + step;
+    if (movementType != MovementType::Unrestricted)
+        pos += offsetFor(pos - c->anchoredPosition);
+    velocity_ = {};
+    setContentPosition(pos);
+}
+
 void ScrollView::lateUpdate() {
     RectTransform* c = content.get();
     if (!c)
@@ -204,6 +220,8 @@ void ScrollView::reflect(Fields& f) {
     ENG_FIELD(f, inertia);
     ENG_FIELD(f, decelerationRate);
     ENG_FIELD(f, scrollSensitivity);
+    f.op("PageForward", [this] { pageForward(); });
+    f.op("PageBack", [this] { pageBack(); });
 }
 
 } // namespace eng

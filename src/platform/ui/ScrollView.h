@@ -45,6 +45,10 @@ public:
     void endDrag();
     /// Mouse wheel steps over the view; a view that scrolls only sideways takes the wheel's y.
     void scrollWheel(Vec2 steps);
+    /// Moves the content by one view's width (or height, in a view that scrolls only up and
+    /// down) towards its end or its start, stopping at the limits: the page buttons' operations.
+    void pageForward() { page(-1); }
+    void pageBack() { page(1); }
 
     void awake() override;
     void lateUpdate() override;
@@ -53,6 +57,7 @@ public:
 private:
     Vec2 offsetFor(Vec2 delta) const;
     void setContentPosition(Vec2 p);
+    void page(float direction);
     float pixelsPerUnit() const;
 
     Vec2 pointerStart_, contentStart_, prevPosition_, velocity_;

@@ -11,6 +11,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/HorizontalLayoutGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LocalPositionTween.h"
 #include "platform/ui/RectTransform.h"
@@ -317,6 +318,7 @@ void registerUiComponents(ComponentRegistry& registry) {
     registry.add<Button>();
     registry.add<Slider>();
     registry.add<ScrollView>();
+    registry.add<HorizontalLayoutGroup>();
     registry.add<LocalPositionTween>();
 }
 

@@ -92,7 +92,8 @@ private:
 };
 
 class ComponentRegistry;
-/// Canvas, RectTransform, Image, Text, StyledText, Button, Slider, ScrollView, LocalPositionTween.
+/// Canvas, RectTransform, Image, Text, StyledText, Button, Slider, ScrollView, HorizontalLayoutGroup,
+/// LocalPositionTween.
 void registerUiComponents(ComponentRegistry& registry);
 
 } // namespace eng

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "UiFixture.h"
+#include "platform/ui/HorizontalLayoutGroup.h"
 
 namespace eng {
 namespace {
@@ -87,6 +88,45 @@ TEST(RectTransform, NestedRectsAndTheTransformStayInStep) {
     // setAnchoredPosition moves the Transform at once.
     child.setAnchoredPosition({-20, -20});
     EXPECT_NEAR(child.transform().localPosition().x, 400 - 20 - 0, 1e-3f);
+}
+
+} // namespace
+} // namespace eng
+
+namespace eng {
+namespace {
+
+TEST(HorizontalLayoutGroup, ChildrenStandInARowInChildOrderSkippingInactiveOnes) {
+    test::UiFixture f(800, 600, {800, 600});
+    RectTransform& row = f.rect("Row", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {1000, 200});
+    auto& group = row.gameObject().addComponent<HorizontalLayoutGroup>();
+    group.padding = 10;
+    group.spacing = 20;
+    RectTransform& a = f.rect("A", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {77, 33}, {100, 50}, &row.gameObject());
+    RectTransform& hidden = f.rect("Hidden", {0, 0}, {0, 0}, {0, 0}, {0, 0}, {500, 50}, &row.gameObject());
+    hidden.gameObject().setActive(false);
+    RectTransform& b = f.rect("B", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, &row.gameObject()); // stretched
+    RectTransform& c = f.rect("C", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {60, 40}, &row.gameObject());
+    f.ui().layout();
+    EXPECT_FLOAT_EQ(group.arrange(), 10 + 100 + 20 + 1000 + 20 + 60 + 10);
+    f.ui().layout();
+    const struct {
+        RectTransform* rt;
+        ViewRect expected; // in the row's rectangle
+    } cases[] = {{&a, {10, 75, 100, 50}}, {&b, {130, 0, 1000, 200}}, {&c, {1150, 80, 60, 40}}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.rt->gameObject().name());
+        EXPECT_FLOAT_EQ(k.rt->rectInParent().x, k.expected.x);
+        EXPECT_FLOAT_EQ(k.rt->rectInParent().y, k.expected.y);
+        EXPECT_FLOAT_EQ(k.rt->rectInParent().width, k.expected.width);
+        EXPECT_FLOAT_EQ(k.rt->rectInParent().height, k.expected.height);
+    }
+    // A fixed cell width gives every child the same slot; the frame arranges on its own.
+    group.cellWidth = 300;
+    f.tw.frames(1);
+    f.ui().layout();
+    EXPECT_FLOAT_EQ(c.rectInParent().x, 10 + 300 + 20 + 300 + 20);
+    EXPECT_FLOAT_EQ(c.rectInParent().width, 300);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "UiFixture.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ScrollView.h"
 
@@ -41,6 +42,23 @@ TEST(ScrollView, DragMovesTheContentAndInertiaCarriesOn) {
     s.tw.frames(300);
     EXPECT_EQ(s.scroll->velocity().x, 0);
     EXPECT_EQ(s.content->anchoredPosition.y, 0); // vertical scrolling is off
+}
+
+TEST(ScrollView, PageButtonsMoveByAViewAndStopAtTheEnds) {
+    Strip s;
+    Button& next = s.rect("Next", {1, 0}, {1, 0}, {1, 0}, {0, 0}, {40, 40}).gameObject().addComponent<Button>();
+    next.onClick.push_back({s.scroll, "PageForward"});
+    const float expected[] = {-400, -800, -800}; // 1200 wide in a 400 view: the last page stops at -800
+    for (float x : expected) {
+        ASSERT_TRUE(next.click());
+        EXPECT_FLOAT_EQ(s.content->anchoredPosition.x, x);
+    }
+    s.tw.frames(30);
+    EXPECT_FLOAT_EQ(s.content->anchoredPosition.x, -800); // nothing to spring back from
+    s.scroll->pageBack();
+    s.scroll->pageBack();
+    s.scroll->pageBack();
+    EXPECT_FLOAT_EQ(s.content->anchoredPosition.x, 0);
 }
 
 TEST(ScrollView, PulledPastTheStartItSpringsBack) {
