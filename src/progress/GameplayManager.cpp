@@ -20,4 +20,5 @@ void GameplayManager::awake() {
     }
     const eng::Transform& t = prefab->transform();
     placed = &world().instantiate(*prefab, t.localPosition(), t.localRotation());
+    world().log().line("Cannon placed: " + placed->name());
 }

@@ -75,6 +75,8 @@ eng::Routine MainMenuManager::TempDisable() {
 
 void MainMenuManager::LoadLevelByName(const std::string& name) { world().loadScene(name); }
 
+void MainMenuManager::Quit() { world().requestQuit(); }
+
 void MainMenuManager::reflect(eng::Fields& f) {
     ENG_FIELD(f, currentCoinText);
     ENG_FIELD(f, levelName);
@@ -83,4 +85,5 @@ void MainMenuManager::reflect(eng::Fields& f) {
     f.op("IncrementCoins", [this] { IncrementCoins(); });
     f.op("IncrementCoinsByAd", [this] { IncrementCoinsByAd(); });
     f.textOp("LoadLevelByName", [this](const std::string& name) { LoadLevelByName(name); });
+    f.op("Quit", [this] { Quit(); });
 }

@@ -37,6 +37,8 @@ public:
     /// then 101 to 113 coins are paid.
     void IncrementCoinsByAd();
     void LoadLevelByName(const std::string& levelName);
+    /// Ends the program after this frame (the menu's QUIT).
+    void Quit();
 
     void reflect(eng::Fields& f) override;
 

@@ -1,6 +1,9 @@
 #include "progress/ProgressComponents.h"
 
+#include <string>
+
 #include "platform/data/ComponentRegistry.h"
+#include "platform/scene/GameObject.h"
 #include "progress/AudioManager.h"
 #include "progress/BuyAndUseCard.h"
 #include "progress/Cannon.h"
@@ -31,4 +34,29 @@ void registerProgressComponents(eng::ComponentRegistry& registry) {
     registry.add<StoreManager>();
     registry.add<BuyAndUseCard>();
     registry.add<GameplayManager>();
+}
+
+eng::ContentCheck progressContentCheck() {
+    return [](const eng::LoadedContent& content, eng::Problems& out) {
+        for (const auto& t : content.templates) {
+            if (!t.root)
+                continue;
+            for (const Cannon* c : t.root->getComponentsInChildren<Cannon>(true))
+                if (c->cost < 0)
+                    out.push_back({"Resources/" + t.path + ".json", "", "a cannon's cost must not be negative (" +
+                                                                          std::to_string(c->cost) + ")"});
+        }
+        for (const auto& scene : content.scenes) {
+            bool store = false;
+            int pictures = 0;
+            for (const eng::GameObject* o : scene.objects) {
+                store = store || o->getComponent<StoreManager>() != nullptr;
+                pictures += o->name() == StoreManager::kEquippedImage ? 1 : 0;
+            }
+            if (store && pictures > 1)
+                out.push_back({scene.file, "", std::to_string(pictures) + " objects are named \"" +
+                                                   StoreManager::kEquippedImage +
+                                                   "\"; the equipped panel's picture is found by that name, so only one may be"});
+        }
+    };
 }

@@ -275,6 +275,13 @@ int AutoPlayer::storedCoins() const {
     return store ? store->getInt(StoredKeys::CoinCount, 0) : 0;
 }
 
+bool AutoPlayer::leadsIntoTheRun(const eng::OperationCall& call) {
+    if (auto* link = dynamic_cast<SceneLink*>(call.target.get()))
+        return call.operation == "Load" &&
+               (link->sceneName.empty() ? link->buildIndex == kRunBuildIndex : link->sceneName == kRunScene);
+    return call.operation == "LoadLevelByName" && call.argument == kRunScene;
+}
+
 bool AutoPlayer::press(const std::string& operation) {
     for (eng::Button* b : world().objectsOfType<eng::Button>())
         for (const eng::OperationCall& call : b->onClick)
@@ -410,19 +417,17 @@ void AutoPlayer::update() {
     eng::GameObject* ballObject = w.findWithTag("Player");
     PlayerController* ball = ballObject ? ballObject->getComponent<PlayerController>() : nullptr;
     if (!gsm || !ball) {
-        // A menu: go to the first run scene it leads to (build indexes from 2 on). Links by name
-        // lead into the other mode, which is not this player's to play.
+        // A menu: press the control that leads into the run, whatever else the menu offers (the
+        // store, the level selection and the other mode are not this player's to play).
         if (played || now - sceneSince_ < startDelay)
             return;
         for (eng::Button* b : w.objectsOfType<eng::Button>())
             for (const eng::OperationCall& call : b->onClick)
-                if (auto* link = dynamic_cast<SceneLink*>(call.target.get()))
-                    if (call.operation == "Load" && link->sceneName.empty() && link->buildIndex >= 2 &&
-                        b->isInteractable()) {
-                        b->click();
-                        sceneSince_ = now + 1e9; // pressed once; the load resets the clock
-                        return;
-                    }
+                if (leadsIntoTheRun(call) && b->isInteractable()) {
+                    b->click();
+                    sceneSince_ = now + 1e9; // pressed once; the load resets the clock
+                    return;
+                }
         return;
     }
     if (inRun_) {

@@ -14,6 +14,7 @@
 #include "platform/ui/UiSystem.h"
 #include "progress/GameManager.h"
 #include "progress/StoredKeys.h"
+#include "progress/ProgressComponents.h"
 #include "run/AutoPlayer.h"
 #include "run/GameSceneManager.h"
 #include "run/MenuUSS.h"
@@ -58,6 +59,7 @@ nlohmann::json summarize(eng::World& world) {
 
 void installRunProgram(eng::Application& app) {
     registerRunComponents(app.registry());
+    app.addContentCheck(progressContentCheck());
     app.addContentCheck(runContentCheck());
     app.addContentCheck(hazardsContentCheck());
 

@@ -17,7 +17,7 @@ TEST(ProgressRegistration, ScenesCanNameEveryComponentItsFieldsAndTheOperationsB
         declared(r, type);
     EXPECT_EQ(declared(r, "MainMenuManager").fields, (std::vector<std::string>{"currentCoinText", "frequency", "adCoin"}));
     EXPECT_EQ(declared(r, "MainMenuManager").ops,
-              (std::vector<std::string>{"IncrementCoins", "IncrementCoinsByAd", "LoadLevelByName"}));
+              (std::vector<std::string>{"IncrementCoins", "IncrementCoinsByAd", "LoadLevelByName", "Quit"}));
     EXPECT_EQ(declared(r, "StoreManager").fields,
               (std::vector<std::string>{"coinCountText", "notEnoughCoinsPanel", "justBoughtCannon", "decrementTimeConstant",
                                         "timeBetweenDecrement", "scrollArea", "equippedCannonPanel", "varScrollLength",

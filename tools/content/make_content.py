@@ -12,6 +12,7 @@ import sys
 sys.path.insert(0, os.path.dirname(__file__))
 
 import course as C  # noqa: E402
+import store as S  # noqa: E402
 from pieces import POOLS, win  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
@@ -505,6 +506,8 @@ def run_scene():
     spawn = f.obj("Finish Anchor")
     memory = f.obj("Checkpoint Memory", tag="Danger", components=[comp("GameMaster")])
     f.obj("Progress Store", components=[comp("GameManager")])
+    # The store's catalogue in the store's order: the equipped cannon rides with the ball.
+    f.obj("Cannons", components=[S.catalogue(comp), comp("GameplayManager")])
     # The course is read along x: an upright phone must still see the ball and the way ahead.
     cam = camera(f, [4, 2.5, -12], [6, 0, 0], fit_aspect=1.7778)
     light(f)
@@ -736,10 +739,11 @@ def showcase_scene():
 # What this generator owns under the asset folder: every file in these folders, and these scenes.
 # It empties the folders before writing them, so a piece it no longer makes does not linger in a
 # pool; every other file there (hand-made scenes, tuning.json) is left alone.
-OWNED_FOLDERS = ["Resources/Prefabs/Blocks", "Resources/Prefabs/Effects", "Resources/Prefabs/Scenery"]
+OWNED_FOLDERS = ["Resources/Prefabs/Blocks", "Resources/Prefabs/Effects", "Resources/Prefabs/Scenery",
+                 "Resources/Prefabs/Cannons", "Resources/Prefabs/Store"]
 OWNED_SCENES = ["MainMenu", "LevelSelection", "Run"]
 # Scenes this generator writes that are linked by name only: appended once, then left where they are.
-LATER_SCENES = ["Showcase"]
+LATER_SCENES = ["Showcase", S.STORE_SCENE]
 
 
 def write_build_list(path):
@@ -779,7 +783,12 @@ def main(argv):
     for path, f in effect_templates() + scenery_templates():
         f.write(os.path.join(res, path + ".json"))
     scenes = os.path.join(out, "scenes")
-    menu_scene("BLITZORB", [("PLAY", 2), ("LEVELS", 1), ("COLOUR HOP", "Splash", "ColourHopButton")]).write(os.path.join(scenes, "MainMenu.json"))
+    for i in range(S.CARD_COUNT):
+        S.cannon_template(File, comp, mesh, i).write(os.path.join(res, *S.CANNON_FOLDER.split("/"), f"Buyable_{i}.json"))
+    S.card_template(File, comp, rect, text).write(os.path.join(res, S.CARD_TEMPLATE + ".json"))
+    S.main_menu(File, comp, rect, text, label, button, camera, light, mesh,
+                COLOURS["SaveBlock"]).write(os.path.join(scenes, "MainMenu.json"))
+    S.store_scene(File, comp, rect, text, label, button, camera, light).write(os.path.join(scenes, S.STORE_SCENE + ".json"))
     menu_scene("LEVELS", [("CONTINUE", 2), ("SHOWCASE", "Showcase", "ShowcaseButton"), ("BACK", 0)],
                pixel_look=True).write(os.path.join(scenes, "LevelSelection.json"))
     showcase_scene().write(os.path.join(scenes, "Showcase.json"))

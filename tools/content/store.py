@@ -1,0 +1,184 @@
+"""The cannon store's content: the 64 cannon templates, the store card template, the store scene
+"CannonStore", the main menu with its coin rewards, and the catalogue the run scene places the
+equipped cannon from. make_content.py writes them; nothing here is hand-edited."""
+
+import colorsys
+
+CARD_COUNT = 64
+CANNON_FOLDER = "Prefabs/Cannons"
+CARD_TEMPLATE = "Prefabs/Store/CardPanel"
+STORE_SCENE = "CannonStore"
+RUN_SCENE = "Run"
+# Where the cannon rides relative to the ball: just above and behind it, clear of the course
+# (it has no collider, so it could not touch it anyway).
+MOUNT_OFFSET = [-0.35, 0.95, 0]
+
+
+def price(i):
+    """Card i costs 10·i + 30 coins (card 0 is owned from the start)."""
+    return 10 * i + 30
+
+
+def picture(i):
+    return f"pictures/cannons/cannon_{i:02d}.png"
+
+
+def _rgb(h, s, v):
+    return [round(c, 3) for c in colorsys.hsv_to_rgb(h % 1.0, s, v)]
+
+
+def cannon_template(F, comp, mesh, i):
+    """Cannon i: a barrel on a carriage with two wheels, coloured and shaped by its index like its
+    picture. Meshes only: it is scenery that follows the ball."""
+    f = F()
+    hue = i / CARD_COUNT
+    barrel = _rgb(hue, 0.55 + 0.3 * (i % 3) / 2, 0.55 + 0.4 * (i % 4) / 3)
+    trim = _rgb(hue + 0.12, 0.8, 1)
+    wood = _rgb(0.07, 0.6, 0.45 + 0.1 * (i % 2))
+    length = 0.55 + 0.06 * (i % 5)
+    thick = 0.16 + 0.03 * ((i // 5) % 4)
+    tilt = 12 + 4 * ((i % 7) - 3)
+    root = f.obj(f"Buyable_{i}", pos=list(MOUNT_OFFSET),
+                 components=[comp("Cannon", cost=price(i)), comp("CannonMount", offset=list(MOUNT_OFFSET))])
+    scale = 0.8
+    f.obj("Carriage", parent=root, pos=[0, -0.12 * scale, 0], scale=[0.5 * scale, 0.16 * scale, 0.32 * scale],
+          components=[mesh("Cube", wood)])
+    pivot = f.obj("Barrel Pivot", parent=root, pos=[0, 0.02, 0], rot=[0, 0, tilt])
+    f.obj("Barrel", parent=pivot, pos=[length * scale / 2, 0, 0], rot=[0, 0, 90],
+          scale=[thick * scale, length * scale / 2, thick * scale], components=[mesh("Cylinder", barrel)])
+    f.obj("Muzzle Ring", parent=pivot, pos=[length * scale, 0, 0], rot=[0, 0, 90],
+          scale=[thick * scale * 1.3, 0.03, thick * scale * 1.3], components=[mesh("Cylinder", trim)])
+    for z in (-0.18, 0.18):
+        f.obj("Wheel", parent=root, pos=[-0.05, -0.2 * scale, z * scale], rot=[90, 0, 0],
+              scale=[0.26 * scale, 0.03, 0.26 * scale], components=[mesh("Cylinder", trim)])
+    return f
+
+
+def catalogue(comp):
+    return comp("CannonArray", cannonImages=[picture(i) for i in range(CARD_COUNT)],
+                cannonPrefabs=[f"{CANNON_FOLDER}/Buyable_{i}" for i in range(CARD_COUNT)])
+
+
+def card_template(F, comp, rect, text):
+    """One store card: name, picture, price and the "Buy"/"Use" button. The picture is not named
+    "cannonImage": that name is the equipped panel's picture."""
+    f = F()
+    root = f.obj("Card", components=[rect((0.5, 0.5), (0.5, 0.5), (0, 0), (280, 380)),
+                                     comp("Image", sprite="pictures/ui/panel.png", color=[0.2, 0.25, 0.38, 1])])
+    name = f.obj("Cannon Name", parent=root, components=[rect((0.5, 1), (0.5, 1), (0, -36), (260, 44)),
+                                                        text("Cannon", 26, (1, 1, 1), bold=True)])
+    image = f.obj("Card Image", parent=root, components=[rect((0.5, 0.5), (0.5, 0.5), (0, 40), (128, 128)),
+                                                        comp("Image", preserveAspect=True)])
+    f.obj("Price Coin", parent=root, components=[rect((0.5, 0), (0.5, 0), (-52, 118), (34, 34)),
+                                                 comp("Image", sprite="pictures/ui/coin.png")])
+    price_text = f.obj("Price", parent=root, components=[rect((0.5, 0), (0.5, 0), (18, 118), (110, 40)),
+                                                       text("0", 30, (1, 0.85, 0.3), "MiddleLeft", True)])
+    button = f.obj("Buy Button", parent=root, components=[
+        rect((0.5, 0), (0.5, 0), (0, 50), (200, 64)), comp("Image", color=[0.9, 0.4, 0.15, 1]), comp("Button"),
+        comp("BuyAndUseCard")])
+    f.obj("Label", parent=button, components=[rect((0, 0), (1, 1), (0, 0), (0, 0)), text("Buy", 30, (1, 1, 1), bold=True)])
+    root["components"].append({"type": "CardPanel", "id": f.new_id(), "fields": {
+        "cannonName": _cid(name, "Text"), "cannonPrice": _cid(price_text, "Text"), "cannonImage": _cid(image, "Image"),
+        "buyAndUseButton": _cid(button, "Button")}})
+    return f
+
+
+def _cid(o, type_):
+    for c in o.get("components", []):
+        if c["type"] == type_:
+            return c["id"]
+    raise KeyError(type_)
+
+
+def coin_balance(f, parent, rect, text, comp, anchor, pos):
+    """A coin icon with the balance beside it; returns the figure's object."""
+    f.obj("Coin Icon", parent=parent, components=[rect(anchor, anchor, (pos[0] - 80, pos[1]), (48, 48)),
+                                                  comp("Image", sprite="pictures/ui/coin.png")])
+    return f.obj("Coin Count", parent=parent, components=[rect(anchor, anchor, (pos[0] + 20, pos[1]), (150, 56)),
+                                                          text("0", 40, (1, 0.85, 0.3), "MiddleLeft", True)])
+
+
+def main_menu(F, comp, rect, text, label, button, camera, light, mesh, floor_colour):
+    f = F()
+    camera(f, [0, 1.5, -8], [8, 0, 0])
+    light(f)
+    f.obj("Progress Store", components=[comp("GameManager")])
+    f.obj("Ball", pos=[-4.5, 0.5, 0], components=[mesh("Sphere", (0.95, 0.35, 0.2))])
+    f.obj("Floor", pos=[0, -0.5, 0], scale=[20, 1, 6], components=[mesh("Cube", floor_colour)])
+    ui = f.obj("Canvas", components=[comp("Canvas", referenceResolution=[1280, 720], matchWidthOrHeight=0.5)])
+    label(f, ui, "Title", "BLITZORB", (0.5, 1), (0, -100), (900, 120), font=84, bold=True)
+    coins = coin_balance(f, ui, rect, text, comp, (1, 1), (-170, -50))
+    menu = f.obj("Main Menu", components=[{"type": "MainMenuManager", "id": f.new_id(), "fields": {
+        "currentCoinText": _cid(coins, "Text"), "levelName": RUN_SCENE, "frequency": 1}}])
+    m = menu["components"][0]["id"]
+
+    def load(name, caption, scene, y, colour=(0.16, 0.20, 0.30, 1.0)):
+        b = button(f, ui, name, caption, (0.5, 0.5), (0, y), (420, 76), [], colour=colour)
+        b["components"][2]["fields"]["onClick"] = [{"target": m, "operation": "LoadLevelByName", "argument": scene}]
+        return b
+
+    load("PlayButton", "PLAY", RUN_SCENE, 110, (0.9, 0.4, 0.15, 1.0))
+    load("StoreButton", "STORE", STORE_SCENE, 22)
+    load("LevelsButton", "LEVELS", "LevelSelection", -66)
+    load("ColourHopButton", "COLOUR HOP", "Splash", -154, (0.55, 0.22, 0.62, 1.0))
+    button(f, ui, "QuitButton", "QUIT", (0.5, 0.5), (0, -242), (420, 76), [(m, "Quit")])
+    # The two rewards: the first pays at once, the second (tagged, so the menu can lock it)
+    # half a second after the video.
+    label(f, ui, "Rewards Title", "FREE COINS", (0, 0.5), (190, 90), (300, 40), font=26, bold=True,
+          colour=(1, 0.85, 0.3))
+    button(f, ui, "RewardButton", "VIDEO: +50 COINS", (0, 0.5), (190, 30), (300, 70), [(m, "IncrementCoins")],
+           colour=(0.15, 0.55, 0.3, 1.0), font=24)
+    big = button(f, ui, "BigRewardButton", "VIDEO: +100 COINS", (0, 0.5), (190, -56), (300, 70),
+                 [(m, "IncrementCoinsByAd")], colour=(0.15, 0.55, 0.3, 1.0), font=24)
+    big["tag"] = "increaseCoins"
+    return f
+
+
+def store_scene(F, comp, rect, text, label, button, camera, light):
+    f = F()
+    camera(f, [0, 1.5, -8], [8, 0, 0], background=(0.09, 0.11, 0.18))
+    light(f)
+    progress = f.obj("Progress Store", components=[comp("GameManager"), catalogue(comp)])
+    del progress
+    ui = f.obj("Canvas", components=[comp("Canvas", referenceResolution=[1280, 720], matchWidthOrHeight=0.5)])
+    label(f, ui, "Title", "CANNON STORE", (0.5, 1), (0, -56), (800, 80), font=56, bold=True)
+    coins = coin_balance(f, ui, rect, text, comp, (1, 1), (-170, -56))
+
+    equipped = f.obj("Equiped Panel", parent=ui, components=[rect((0, 1), (0, 1), (170, -80), (280, 110)),
+                                                            comp("Image", color=[0, 0, 0, 0.35])])
+    f.obj("Equipped Name", parent=equipped, components=[rect((0, 0), (1, 0), (50, 22), (-100, 36)),
+                                                        text("Buyable_0", 22, (1, 1, 1), bold=True)])
+    f.obj("Equipped Caption", parent=equipped, components=[rect((0, 1), (1, 1), (50, -22), (-100, 30)),
+                                                           text("EQUIPPED", 20, (1, 0.85, 0.3), bold=True)])
+    f.obj("cannonImage", parent=equipped, components=[rect((0, 0.5), (0, 0.5), (50, 0), (90, 90)),
+                                                      comp("Image", sprite=picture(0), preserveAspect=True)])
+
+    area = f.obj("Scroll Area", parent=ui, components=[rect((0, 0.5), (1, 0.5), (0, -40), (-160, 400)),
+                                                      comp("Image", color=[0, 0, 0, 0.2])])
+    holder = f.obj("Card Holder", parent=area, components=[
+        rect((0, 0), (0, 1), (0, 0), (0, 0), pivot=(0, 0.5)), comp("HorizontalLayoutGroup", padding=10, spacing=20)])
+    del holder
+    area["components"].append({"type": "ScrollView", "id": f.new_id(), "fields": {"vertical": False}})
+    scroll = area["components"][-1]["id"]
+    button(f, ui, "PageBackButton", "<", (0, 0.5), (40, -40), (60, 120), [(scroll, "PageBack")], font=44)
+    button(f, ui, "PageForwardButton", ">", (1, 0.5), (-40, -40), (60, 120), [(scroll, "PageForward")], font=44)
+
+    store = f.obj("Store", components=[{"type": "StoreManager", "id": f.new_id()}])
+    s = store["components"][0]["id"]
+    back_link = f.obj("BackLink", components=[comp("SceneLink", sceneName="MainMenu")])
+    button(f, ui, "BackButton", "BACK", (0, 0), (130, 60), (200, 72), [(_cid(back_link, "SceneLink"), "Load")])
+
+    nec = f.obj("Not Enough Coins", parent=ui, active=False,
+                components=[rect((0, 0), (1, 1), (0, 0), (0, 0)), comp("Image", color=[0.02, 0.03, 0.06, 0.7])])
+    box = f.obj("Box", parent=nec, components=[rect((0.5, 0.5), (0.5, 0.5), (0, 0), (560, 300)),
+                                              comp("Image", sprite="pictures/ui/panel.png", color=[0.25, 0.3, 0.45, 1])])
+    label(f, box, "Heading", "NOT ENOUGH COINS", (0.5, 1), (0, -50), (520, 60), font=38, bold=True, colour=(1, 0.85, 0.3))
+    label(f, box, "Hint", "Collect coins in the run, or watch a video on the main menu.", (0.5, 0.5), (0, 10),
+          (520, 60), font=22)
+    button(f, box, "CloseButton", "OK", (0.5, 0), (0, 60), (200, 70), [(s, "CloseNECPanel")])
+
+    store["components"][0]["fields"] = {
+        "cardPanelPrefabs": CARD_TEMPLATE, "coinCountText": _cid(coins, "Text"), "notEnoughCoinsPanel": nec["id"],
+        "decrementTimeConstant": 1, "scrollArea": area["id"], "equippedCannonPanel": equipped["id"],
+        "varScrollLength": 300, "varScrollTransformX": 0, "varScrollTransformY": 0, "varScrollTransformZ": 0}
+    return f
