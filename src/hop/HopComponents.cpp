@@ -18,7 +18,11 @@
 #include "hop/UIController.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/ContentLibrary.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
@@ -125,6 +129,91 @@ void checkInterval(eng::Component& c, const Site& s, FirstInterval& first, eng::
     }
 }
 
+const eng::GameObject* templateRoot(const eng::LoadedContent& content, const eng::TemplateRef& ref) {
+    if (const eng::GameObject* root = ref.root.get())
+        return root;
+    for (const auto& t : content.templates)
+        if (t.path == ref.path)
+            return t.root;
+    return nullptr;
+}
+
+bool distinctPalette(const std::vector<eng::Rgba>& p) {
+    return p.size() >= 3 && !(p[0] == p[1]) && !(p[0] == p[2]) && !(p[1] == p[2]);
+}
+
+// The play field: what its routines use without a test, and the values that keep them finite.
+void checkField(const eng::LoadedContent& content, const CubeController& c, const Site& s, eng::Problems& out) {
+    const eng::GameObject* cube = c.cube.get();
+    need(cube != nullptr, s, "cube", "no first cube", out);
+    if (cube) {
+        need(cube->compareTag("cube"), s, "cube", "the first cube is not tagged \"cube\"", out);
+        need(cube->getComponent<eng::MeshRenderer>() || cube->getComponentInChildren<eng::MeshRenderer>(true), s,
+             "cube", "the first cube has no renderer", out);
+        need(cube->getComponent<eng::Collider>() != nullptr, s, "cube", "the first cube has no collider", out);
+        need(cube->transform().childCount() > 0, s, "cube", "the first cube has no landing mark (child 0)", out);
+    }
+    const eng::GameObject* gem = templateRoot(content, c.gems);
+    need(gem != nullptr, s, "gems", "no gem template", out);
+    if (gem) {
+        need(gem->compareTag("Pick Up"), s, "gems", "the gem is not tagged \"Pick Up\"", out);
+        need(gem->getComponent<eng::Collider>() != nullptr, s, "gems", "the gem has no collider", out);
+    }
+    need(distinctPalette(c.colorsOfTheCube), s, "colorsOfTheCube", "fewer than three distinct colours", out);
+    need(c.margin >= 0, s, "margin", "a negative margin", out);
+    need(c.horizontalSpeed > 0, s, "horizontalSpeed", "a sliding speed of 0 or less", out);
+    need(c.slidingSpeed > 0, s, "slidingSpeed", "a drop speed of 0 or less", out);
+    need(!c.xPositions.empty(), s, "xPositions", "no lanes", out);
+    need(c.lengthOfTheCubes > 0, s, "lengthOfTheCubes", "rows no distance apart", out);
+    // A gem goes back to its pool only when its cube is recycled: more rows could want an eleventh.
+    need(c.numberOfInstantiatedCubes >= 1 && c.numberOfInstantiatedCubes <= CubeController::kGemPool - 2, s,
+         "numberOfInstantiatedCubes", "needs 1 to 8 cubes (the ten gems must serve every row)", out);
+    need(bool(c.player), s, "player", "no ball", out);
+    const eng::GameObject& own = c.gameObject();
+    const eng::Collider* volume = own.getComponent<eng::Collider>();
+    need(volume && volume->isTrigger(), s, "cube", "the field's object has no trigger volume", out);
+}
+
+void checkBall(const eng::LoadedContent& content, const PlayerController_hop& b, const Site& s, eng::Problems& out) {
+    need(bool(b.uiController), s, "uiController", "no gameplay screens", out);
+    need(templateRoot(content, b.gemsExplosion) != nullptr, s, "gemsExplosion", "no gem effect template", out);
+    const eng::GameObject& ball = b.gameObject();
+    need(ball.getComponent<eng::Rigidbody>() != nullptr, s, "gemsExplosion", "the ball has no rigid body", out);
+    need(ball.getComponent<eng::Collider>() != nullptr, s, "gemsExplosion", "the ball has no collider", out);
+    need(ball.getComponent<eng::MeshRenderer>() != nullptr, s, "gemsExplosion", "the ball has no renderer", out);
+}
+
+void checkScreens(const eng::LoadedContent& content, const GamePlayUIController& u, const Site& s, eng::Problems& out) {
+    const std::pair<bool, const char*> refs[] = {
+        {bool(u.mainCamera), "mainCamera"},
+        {templateRoot(content, u.presentCube) != nullptr, "presentCube"},
+        {templateRoot(content, u.presentExplosion) != nullptr, "presentExplosion"},
+        {bool(u.numberOfGemsText), "numberOfGemsText"},
+        {bool(u.startMenu), "startMenu"},
+        {bool(u.gameMenu), "gameMenu"},
+        {bool(u.gameOverMenu), "gameOverMenu"},
+        {bool(u.prizeMenu), "prizeMenu"},
+        {bool(u.noEnoughGems), "noEnoughGems"},
+        {bool(u.EnoughGems), "EnoughGems"},
+        {bool(u.numberOfRemainingGemsText), "numberOfRemainingGemsText"},
+        {bool(u.newGemsText), "newGemsText"},
+        {bool(u.remainingTimeForTheNextGift), "remainingTimeForTheNextGift"},
+        {bool(u.freeGiftButton), "freeGiftButton"},
+        {bool(u.leaderboardController), "leaderboardController"},
+    };
+    for (const auto& [ok, field] : refs)
+        need(ok, s, field, "not set", out);
+    need(u.gameOverPanels.size() >= GamePlayUIController::kPanels, s, "gameOverPanels", "fewer than five panels", out);
+    for (size_t i = 0; i < u.gameOverPanels.size(); ++i)
+        need(bool(u.gameOverPanels[i]), s, ("gameOverPanels/" + std::to_string(i)).c_str(), "an empty panel entry", out);
+    for (size_t i = 0; i < u.scoreTexts.size(); ++i)
+        need(bool(u.scoreTexts[i]), s, ("scoreTexts/" + std::to_string(i)).c_str(), "an empty score entry", out);
+    for (size_t i = 0; i < u.bestScoreTexts.size(); ++i)
+        need(bool(u.bestScoreTexts[i]), s, ("bestScoreTexts/" + std::to_string(i)).c_str(), "an empty best-score entry", out);
+    need(u.numberOfGemsToUnlockNewBall > 0, s, "numberOfGemsToUnlockNewBall", "a new ball for nothing", out);
+    need(u.getComponent<eng::RectTransform>() != nullptr, s, "gameOverPanels", "the screens have no UI rectangle", out);
+}
+
 } // namespace
 
 eng::ContentCheck hopContentCheck() {
@@ -150,6 +239,14 @@ eng::ContentCheck hopContentCheck() {
                         picture(content, st->soundOnPressed, s, "soundOnPressed", out);
                         picture(content, st->soundOffUnPressed, s, "soundOffUnPressed", out);
                         picture(content, st->soundOffPressed, s, "soundOffPressed", out);
+                    } else if (auto* field = dynamic_cast<const CubeController*>(component.get())) {
+                        checkField(content, *field, s, out);
+                    } else if (auto* ball = dynamic_cast<const PlayerController_hop*>(component.get())) {
+                        checkBall(content, *ball, s, out);
+                    } else if (auto* screens = dynamic_cast<const GamePlayUIController*>(component.get())) {
+                        checkScreens(content, *screens, s, out);
+                    } else if (auto* cam = dynamic_cast<const CameraController*>(component.get())) {
+                        need(bool(cam->player), s, "player", "no ball", out);
                     } else if (auto* menu = dynamic_cast<const HopStartMenu*>(component.get())) {
                         need(bool(menu->numberOfGemsText), s, "numberOfGemsText", "no gem count text", out);
                         need(bool(menu->leaderboardController), s, "leaderboardController", "no leaderboard", out);

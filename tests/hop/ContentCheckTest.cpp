@@ -3,7 +3,15 @@
 #include <algorithm>
 
 #include "TestWorld.h"
+#include <functional>
+
+#include "hop/CubeController.h"
+#include "hop/GamePlayUIController.h"
 #include "hop/HopComponents.h"
+#include "hop/PlayerController_hop.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/scene/Transform.h"
 #include "hop/ModelsController.h"
 #include "hop/SettingsController.h"
 
@@ -80,6 +88,74 @@ TEST(HopContentCheck, EveryScreenGivesTheGiftTheSameNonNegativeWait) {
     EXPECT_TRUE(has(problems, "scenes/B.json", "/minutes", "negative"));
     EXPECT_TRUE(has(problems, "scenes/B.json", "/hours", "differs from the one in scenes/A.json"));
     EXPECT_EQ(problems.size(), 2u);
+}
+
+} // namespace
+
+namespace {
+
+TEST(HopContentCheck, PlayFieldBallAndScreenRules) {
+    eng::test::TestWorld tw;
+    eng::World& world = tw.world();
+    struct Case {
+        const char* field;
+        std::function<void(CubeController&)> spoil;
+        const char* words;
+    };
+    const eng::Rgba A{1, 0, 0}, B{0, 1, 0};
+    const Case cases[] = {
+        {"colorsOfTheCube", [&](CubeController& c) { c.colorsOfTheCube = {A, B, B}; }, "three distinct"},
+        {"colorsOfTheCube", [&](CubeController& c) { c.colorsOfTheCube = {A, B}; }, "three distinct"},
+        {"margin", [](CubeController& c) { c.margin = -0.5f; }, "negative margin"},
+        {"horizontalSpeed", [](CubeController& c) { c.horizontalSpeed = 0; }, "0 or less"},
+        {"slidingSpeed", [](CubeController& c) { c.slidingSpeed = -1; }, "0 or less"},
+        {"xPositions", [](CubeController& c) { c.xPositions.clear(); }, "no lanes"},
+        {"numberOfInstantiatedCubes", [](CubeController& c) { c.numberOfInstantiatedCubes = 9; }, "1 to 8"},
+        {"cube", [](CubeController& c) { c.cube->setTag("Untagged"); }, "not tagged"},
+        {"gems", [](CubeController& c) { c.gems = {}; }, "no gem template"},
+    };
+    for (const Case& k : cases) {
+        eng::GameObject& cube = world.createTemplateObject("Cube");
+        cube.setTag("cube");
+        cube.addComponent<eng::MeshRenderer>();
+        cube.addComponent<eng::BoxCollider>();
+        world.createTemplateObject("Mark").transform().setParent(&cube.transform(), false);
+        eng::GameObject& gem = world.createTemplateObject("Gem");
+        gem.setTag("Pick Up");
+        gem.addComponent<eng::BoxCollider>();
+        eng::GameObject& volume = world.createTemplateObject("Field");
+        volume.addComponent<eng::BoxCollider>().setTrigger(true);
+        auto& c = volume.addComponent<CubeController>();
+        c.cube = &cube;
+        c.gems = {"gem", &gem};
+        c.colorsOfTheCube = {A, B, {0, 0, 1}};
+        c.horizontalSpeed = c.slidingSpeed = 1;
+        c.xPositions = {0};
+        c.lengthOfTheCubes = 4;
+        c.numberOfInstantiatedCubes = 7;
+        c.player = &cube;
+        eng::LoadedContent good{world, {{"G", "scenes/G.json", {&volume}}}, {}};
+        eng::Problems none;
+        hopContentCheck()(good, none);
+        EXPECT_TRUE(none.empty()) << none.front().text();
+        k.spoil(c);
+        eng::Problems problems;
+        hopContentCheck()(good, problems);
+        EXPECT_TRUE(has(problems, "scenes/G.json", std::string("/") + k.field, k.words)) << k.field << " " << k.words;
+    }
+    // A ball without its body, screens with four panels and nothing set.
+    eng::GameObject& ball = world.createTemplateObject("Ball");
+    ball.addComponent<PlayerController_hop>();
+    eng::GameObject& screen = world.createTemplateObject("Screens");
+    screen.addComponent<GamePlayUIController>().gameOverPanels.resize(4);
+    eng::LoadedContent content{world, {{"P", "scenes/P.json", {&ball, &screen}}}, {}};
+    eng::Problems problems;
+    hopContentCheck()(content, problems);
+    EXPECT_TRUE(has(problems, "scenes/P.json", "/uiController", "no gameplay screens"));
+    EXPECT_TRUE(has(problems, "scenes/P.json", "/gemsExplosion", "no rigid body"));
+    EXPECT_TRUE(has(problems, "scenes/P.json", "/gameOverPanels", "fewer than five"));
+    EXPECT_TRUE(has(problems, "scenes/P.json", "/leaderboardController", "not set"));
+    EXPECT_TRUE(has(problems, "scenes/P.json", "/freeGiftButton", "not set"));
 }
 
 } // namespace

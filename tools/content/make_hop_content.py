@@ -76,36 +76,194 @@ def splash():
     return f
 
 
+# ---- the play field ----
+# The hop ball's fixed figures (its component's defaults): hop length and height, the gravity
+# ladder's strongest step, and its sideways reach by keys (units a frame at full press) and touch.
+JUMP_DISTANCE = 4.0
+JUMP_HEIGHT = 2.0
+FASTEST_GRAVITY = 75.0
+KEY_STEP = 0.03 * 7
+TOUCH_UNITS_PER_PIXEL = 0.03
+BALL_RADIUS = 0.5
+# The field: lanes, cube size, the jitter/slide margin, the drop and slide speeds, how many cubes.
+HOP_LANES = [-2, 0, 2]
+CUBE_SIZE = 1.6
+MARGIN = 0.5
+CUBE_DROP = 4.0
+CUBE_SLIDE = 1.5
+CUBES = 7
+TRAIL = -6.0  # the recycling volume's z behind the ball
+
+
+def reach():
+    """Checks that every lane can be reached at the fastest gravity by keys at the window's 60 frames
+    a second (the keys move the ball a fixed step a frame) and by a finger's drag, that a new cube rests before
+    the ball could arrive, and that the next rows are in view. Returns the figures it found."""
+    hop = (8 * JUMP_HEIGHT / FASTEST_GRAVITY) ** 0.5  # seconds in the air
+    # Worst step across: from one outer lane to the other, both cubes jittered and slid outwards.
+    across = (max(HOP_LANES) - min(HOP_LANES)) + 2 * MARGIN + 2 * MARGIN
+    landing = CUBE_SIZE / 2 + BALL_RADIUS  # the ball's centre may miss the cube's by this much
+    need = across - landing
+    keys = KEY_STEP * int(hop * 60)
+    assert keys >= need, f"keys reach {keys:.2f} of {need:.2f} units in a {hop:.3f}-s hop"
+    pixels = need / TOUCH_UNITS_PER_PIXEL
+    assert pixels <= 400, f"a finger needs {pixels:.0f} px in a hop"
+    # The slide may not carry a cube further than its jitter: every bound stays within a lane's room.
+    assert MARGIN >= 0 and 2 * MARGIN < min(b - a for a, b in zip(sorted(HOP_LANES), sorted(HOP_LANES)[1:]))
+    # A cube placed at height 5 settles in ln(5 / 0.5) / (2 s) + 0.4 / s seconds; it is laid when
+    # the row behind the ball is recycled, CUBES - 1 rows ahead of the ball.
+    import math
+    drop = math.log(5 / 0.5) / (2 * CUBE_DROP) + 0.4 / CUBE_DROP
+    arrive = (CUBES - 1) * hop
+    assert drop < arrive, f"a cube takes {drop:.2f} s to settle, the ball arrives in {arrive:.2f} s"
+    assert CUBES - 1 >= 3, "the next rows must be in view at least three rows ahead"
+    assert CUBES <= 8, "with more than eight cubes the ten gems may all be out"
+    # The recycling volume sits behind the row the ball has just left.
+    assert -TRAIL - CUBE_SIZE / 2 > JUMP_DISTANCE - CUBE_SIZE / 2 + BALL_RADIUS
+    return {"hop": hop, "need": need, "keys": keys, "pixels": pixels, "drop": drop, "arrive": arrive}
+
+
+def hop_templates():
+    """The gem and the effects the play copies: written under Resources/Prefabs/Hop."""
+    out = []
+    f = File()
+    gem = f.obj("Gem", tag="Pick Up", rot=[45, 30, 45], scale=[0.38, 0.38, 0.38],
+                components=[mesh("Cube", GEM), comp("BoxCollider", isTrigger=True, size=[1.6, 1.6, 1.6])])
+    out.append(("Prefabs/Hop/Gem", f))
+    f = File()
+    f.obj("GemsExplosion", pos=[0, 1, 0],
+          components=[comp("ParticleSystem", burstCount=18, startLifetime=0.5, startSpeed=4.0, startSize=0.16,
+                           startColor=list(GEM) + [1], endColor=list(GEM) + [0], gravityModifier=0.4,
+                           spreadAngle=180, playOnAwake=True, destroyWhenDone=True, maxParticles=32)])
+    out.append(("Prefabs/Hop/GemsExplosion", f))
+    f = File()
+    box = f.obj("Present", rot=[0, 30, 0], scale=[1.6, 1.6, 1.6], components=[mesh("Cube", PALETTE[0])])
+    f.obj("Ribbon", parent=box, scale=[1.02, 1.02, 0.22], components=[mesh("Cube", PALETTE[2])])
+    f.obj("Ribbon", parent=box, scale=[0.22, 1.02, 1.02], components=[mesh("Cube", PALETTE[2])])
+    out.append(("Prefabs/Hop/Present", f))
+    f = File()
+    f.obj("PresentExplosion",
+          components=[comp("ParticleSystem", burstCount=48, startLifetime=0.9, startSpeed=6.0, startSize=0.3,
+                           startColor=list(PALETTE[2]) + [1], endColor=list(PALETTE[0]) + [0], gravityModifier=0.6,
+                           spreadAngle=180, playOnAwake=True, destroyWhenDone=True, maxParticles=64)])
+    out.append(("Prefabs/Hop/PresentExplosion", f))
+    return out
+
+
+def panel(f, parent, name, y, active=True):
+    return f.obj(name, parent=parent, active=active,
+                 components=[rect((0.5, 0.5), (0.5, 0.5), (0, y), (620, 84)),
+                             comp("Image", sprite="pictures/ui/panel.png", color=list(PANEL))])
+
+
 def gameplay():
+    figures = reach()
     f = File()
     # Looking down the field with the ball just above the middle of the screen.
-    camera(f, [0, 5.5, -7.5], [36, 0, 0], background=SKY)
+    cam = camera(f, [0, 9, -9], [30, 0, 0], background=SKY)
     light(f)
     models_controller(f)
     board = f.obj("Leaderboard", components=[comp("LeaderboardController")])
-    field(f, rows=7)
+
+    first = f.obj("Cube", tag="cube", scale=[CUBE_SIZE, 1, CUBE_SIZE],
+                  components=[mesh("Cube", PALETTE[0]), comp("BoxCollider"),
+                              comp("Rigidbody", isKinematic=True, useGravity=False)])
+    # Child 0: lit up where the ball has landed.
+    f.obj("Landing Mark", parent=first, pos=[0, 0.51, 0], scale=[0.55, 0.02, 0.55], active=False,
+          components=[mesh("Cube", (1, 1, 1), lit=False)])
+    ui_id = f.new_id()
+    ball = f.obj("Ball", pos=[0, 3, 0],
+                 components=[comp("MeshRenderer", mesh="Sphere", color=[1, 1, 1], texture="textures/balls/ball_00.png",
+                                  lit=True),
+                             comp("SphereCollider", isTrigger=True, radius=BALL_RADIUS),
+                             comp("Rigidbody", constraints=16 | 32 | 64),
+                             comp("PlayerController_hop", gemsExplosion="Prefabs/Hop/GemsExplosion", uiController=ui_id)])
+    cam["components"].append(comp("CameraController", player=ball["id"]))
+    f.obj("Cube Field", pos=[0, 0, TRAIL],
+          components=[comp("BoxCollider", isTrigger=True, size=[40, 20, 1]),
+                      comp("Rigidbody", isKinematic=True, useGravity=False),
+                      comp("CubeController", cube=first["id"], numberOfInstantiatedCubes=CUBES, gems="Prefabs/Hop/Gem",
+                           currentColor=list(PALETTE[0]) + [1], colorsOfTheCube=[list(c) + [1] for c in PALETTE],
+                           horizontalSpeed=CUBE_SLIDE, slidingSpeed=CUBE_DROP, margin=MARGIN, xPositions=HOP_LANES,
+                           lengthOfTheCubes=int(JUMP_DISTANCE), player=ball["id"])])
+
     ui = canvas(f)
-    start = f.obj("Start Menu", parent=ui, components=[rect((0, 0), (1, 1), (0, 0), (0, 0))])
+    screens = f.obj("Screens", parent=ui, components=[rect((0, 0), (1, 1), (0, 0), (0, 0))])
+    ball_ctl = cid(ball, "PlayerController_hop")
+
+    start = f.obj("Start Menu", parent=screens, components=[rect((0, 0), (1, 1), (0, 0), (0, 0))])
     label(f, start, "Title", "COLOUR HOP", (0.5, 1), (0, -95), (900, 110), font=88, bold=True)
     best = label(f, start, "Best Score", "BEST: 0", (0.5, 1), (0, -175), (600, 56), font=38, colour=PALETTE[2],
                  bold=True)
-    # Under the best score, so a narrow (portrait) screen has room for it too.
     gems = icon_label(f, start, "Gems", "pictures/ui/gem.png", "0", (0.5, 1), (20, -240))
+    label(f, start, "Hint", "Slide or use the arrow keys to steer", (0.5, 0), (0, 330), (900, 40), font=24,
+          colour=(0.85, 0.87, 0.95))
+    button(f, start, "PlayButton", "PLAY", (0.5, 0), (0, 250), (360, 100), [(ball_ctl, "startGame")], colour=ACCENT,
+           font=40)
     menu = f.obj("Start Menu Controller")
-    play = button(f, start, "PlayButton", "PLAY", (0.5, 0), (0, 250), (360, 100), [], colour=ACCENT, font=40)
-    # The play itself comes with the hop ball; until then the control shows but does not press.
-    play["components"][2]["fields"]["interactable"] = False
-    row = [("SettingsButton", "SETTINGS", "onSettingsButtonClicked"),
-           ("LeaderboardButton", "LEADERBOARD", "onLeaderboardButtonClicked"),
-           ("MainMenuButton", "MAIN MENU", "onMainMenuButtonClicked")]
     menu_id = f.new_id()
-    for i, (name, caption, op) in enumerate(row):
-        # Three abreast fit a portrait screen's 720 canvas units.
-        button(f, start, name, caption, (0.5, 0), ((i - 1) * 235, 100), (220, 80), [(menu_id, op)], font=22)
-    menu["components"] = [comp("HopStartMenu", androidLeaderboardID=LEADERBOARD_ANDROID,
-                               iOSLeaderboardID=LEADERBOARD_IOS, bestScoreTexts=[cid(best, "Text")],
-                               numberOfGemsText=cid(gems, "Text"), leaderboardController=cid(board, "LeaderboardController"))]
-    menu["components"][0]["id"] = menu_id
+    row = [("SettingsButton", "SETTINGS", ui_id, "onSettingsButtonClicked"),
+           ("LeaderboardButton", "LEADERBOARD", ui_id, "onLeaderboardButtonClicked"),
+           ("MainMenuButton", "MAIN MENU", menu_id, "onMainMenuButtonClicked")]
+    for i, (name, caption, target, op) in enumerate(row):
+        button(f, start, name, caption, (0.5, 0), ((i - 1) * 235, 100), (220, 80), [(target, op)], font=22)
+
+    game = f.obj("Game Menu", parent=screens, active=False, components=[rect((0, 0), (1, 1), (0, 0), (0, 0))])
+    score = label(f, game, "Score", "0", (0.5, 1), (0, -80), (400, 120), font=96, bold=True)
+    game_gems = icon_label(f, game, "Game Gems", "pictures/ui/gem.png", "0", (1, 1), (-150, -60), font=32)
+
+    over = f.obj("Game Over Menu", parent=screens, active=False, components=[rect((0, 0), (1, 1), (0, 0), (0, 0))])
+    over_score = label(f, over, "Final Score", "0", (0.5, 1), (0, -70), (400, 100), font=80, bold=True)
+    over_best = label(f, over, "Final Best", "BEST: 0", (0.5, 1), (0, -140), (600, 50), font=32, colour=PALETTE[2],
+                      bold=True)
+    p0 = panel(f, over, "Gift Panel", 120)
+    gift = button(f, p0, "FreeGiftButton", "FREE GIFT", (0.5, 0.5), (0, 0), (320, 64), [(ui_id, "onFreeGiftButtonClicked")],
+                  colour=ACCENT, font=28)
+    countdown = f.obj("Gift Countdown", parent=p0, components=[rect((0.5, 0.5), (0.5, 0.5), (0, 0), (600, 64))])
+    label(f, countdown, "Gift Countdown Text", "", (0.5, 0.5), (0, 0), (600, 64), font=24)
+    p1 = panel(f, over, "Gems Panel", 25)
+    left = label(f, p1, "Gems Left", "0/100", (0, 0.5), (130, 0), (220, 64), font=30, bold=True)
+    enough = button(f, p1, "NewModelButton", "NEW BALL", (1, 0.5), (-150, 0), (260, 64),
+                    [(ui_id, "onNewModelButtonClicked")], colour=ACCENT, font=26)
+    not_enough = label(f, p1, "Not Enough Gems", "MORE GEMS NEEDED", (1, 0.5), (-150, 0), (280, 64), font=22,
+                       colour=(0.75, 0.78, 0.9))
+    p2 = panel(f, over, "Models Panel", -70)
+    label(f, p2, "Models Left", "NEW BALLS TO WIN WITH GEMS", (0.5, 0.5), (0, 0), (600, 64), font=24, colour=PALETTE[1])
+    p3 = panel(f, over, "Rate Panel", 25, active=False)
+    button(f, p3, "RateButton", "ENJOYING IT? RATE US", (0.5, 0.5), (0, 0), (520, 64), [(ui_id, "onRateUsButtonClicked")],
+           colour=ACCENT, font=26)
+    p4 = panel(f, over, "Share Panel", 25, active=False)
+    button(f, p4, "SharePanelButton", "SHARE YOUR SCORE", (0.5, 0.5), (0, 0), (520, 64),
+           [(ui_id, "onShareButtonClicked")], colour=ACCENT, font=26)
+    bottom = [("RestartButton", "RESTART", "onRestartButtonClicked"), ("ShareButton", "SHARE", "onShareButtonClicked"),
+              ("LeaderboardButton2", "LEADERBOARD", "onLeaderboardButtonClicked")]
+    for i, (name, caption, op) in enumerate(bottom):
+        button(f, over, name, caption, (0.5, 0), ((i - 1) * 235, 80), (220, 80), [(ui_id, op)],
+               colour=ACCENT if i == 0 else (0.16, 0.20, 0.30, 1.0), font=24)
+
+    prize = f.obj("Prize Menu", parent=screens, active=False, components=[rect((0, 0), (1, 1), (0, 0), (0, 0))])
+    new_gems = label(f, prize, "New Gems", "+0", (0.5, 0.5), (0, 40), (500, 120), font=96, colour=GEM, bold=True)
+    label(f, prize, "New Gems Label", "GEMS", (0.5, 0.5), (0, -40), (400, 50), font=36, bold=True)
+    button(f, prize, "PrizeDoneButton", "GREAT!", (0.5, 0), (0, 120), (300, 90), [(ui_id, "onPrizeDoneButtonClicked")],
+           colour=ACCENT, font=34)
+
+    screens["components"].append(dict(comp(
+        "GamePlayUIController", androidLeaderboardID=LEADERBOARD_ANDROID, iOSLeaderboardID=LEADERBOARD_IOS,
+        hours=6, minutes=0, seconds=0, numberOfGemsToUnlockNewBall=100,
+        beforeScoreText="I scored", afterScoreText="in Blitzorb's colour hop. Can you beat it?",
+        mainCamera=cam["id"], presentCube="Prefabs/Hop/Present", presentExplosion="Prefabs/Hop/PresentExplosion",
+        numberOfGemsText=cid(game_gems, "Text"), startMenu=start["id"], gameMenu=game["id"], gameOverMenu=over["id"],
+        prizeMenu=prize["id"], scoreTexts=[cid(score, "Text"), cid(over_score, "Text")],
+        bestScoreTexts=[cid(best, "Text"), cid(over_best, "Text")],
+        gameOverPanels=[cid(p, "RectTransform") for p in (p0, p1, p2, p3, p4)],
+        noEnoughGems=not_enough["id"], EnoughGems=enough["id"], numberOfRemainingGemsText=cid(left, "Text"),
+        newGemsText=cid(new_gems, "Text"), remainingTimeForTheNextGift=countdown["id"],
+        freeGiftButton=cid(gift, "Button"), leaderboardController=cid(board, "LeaderboardController")), id=ui_id))
+    # The way back to the program's main menu; it shows the same best score and gems.
+    menu["components"] = [dict(comp("HopStartMenu", androidLeaderboardID=LEADERBOARD_ANDROID,
+                                    iOSLeaderboardID=LEADERBOARD_IOS, bestScoreTexts=[cid(best, "Text")],
+                                    numberOfGemsText=cid(gems, "Text"),
+                                    leaderboardController=cid(board, "LeaderboardController")), id=menu_id)]
     return f
 
 
@@ -149,6 +307,8 @@ def main(argv):
     splash().write(os.path.join(scenes, "Splash.json"))
     gameplay().write(os.path.join(scenes, "GamePlay.json"))
     settings().write(os.path.join(scenes, "Settings.json"))
+    for path, template in hop_templates():
+        template.write(os.path.join(args.out, "Resources", path + ".json"))
     build = os.path.join(args.out, "build.json")
     with open(build) as f:
         names = json.load(f).get("scenes", [])
