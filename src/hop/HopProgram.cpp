@@ -10,10 +10,13 @@
 
 #include "hop/CountdownText.h"
 #include "hop/FreeGiftController.h"
+#include "hop/GamePlayUIController.h"
+#include "hop/HopAutoPlayer.h"
 #include "hop/HopComponents.h"
 #include "hop/ModelsController.h"
 #include "hop/ModelsFile.h"
 #include "platform/app/Application.h"
+#include "platform/physics/Physics.h"
 #include "platform/scene/World.h"
 #include "platform/store/KeyValueStore.h"
 #include "platform/store/SafeFile.h"
@@ -80,6 +83,25 @@ std::string summarize(eng::World& world) {
     s["freeGift"] = {{"ready", ready},
                      {"text", ready ? std::string() : CountdownText::gameplay(left)},
                      {"remainingSeconds", static_cast<double>(left) / eng::Clock::kTicksPerSecond}};
+    if (const HopAutoPlayer* player = world.findObjectOfType<HopAutoPlayer>()) {
+        nlohmann::json games = nlohmann::json::array();
+        for (const HopAutoPlayer::Game& g : player->games())
+            games.push_back({{"score", g.score}, {"gems", g.gems}, {"landings", g.landings}, {"gravity", g.gravity},
+                             {"colourChanges", g.colourChanges}, {"outcome", HopAutoPlayer::outcomeName(g.outcome)},
+                             {"panels", std::vector<bool>(g.panels, g.panels + 5)}});
+        s["games"] = games;
+    } else {
+        s["games"] = nullptr;
+    }
+    if (const GamePlayUIController* ui = world.findObjectOfType<GamePlayUIController>()) {
+        nlohmann::json shown = nlohmann::json::array();
+        for (int i = 0; i < GamePlayUIController::kPanels; ++i)
+            shown.push_back(ui->panelShown(i) && ui->gameOverMenu && ui->gameOverMenu->activeSelf());
+        s["panels"] = shown;
+    } else {
+        s["panels"] = nullptr;
+    }
+    s["gravity"] = world.system<eng::Physics>().gravity().y;
     s["frames"] = world.time().frameCount();
     s["gameSeconds"] = world.time().timeAsDouble();
     // Stored strings may hold any bytes; a bad one is replaced, not thrown over.
@@ -120,13 +142,17 @@ void installHopProgram(eng::Application& app) {
                 return true;
         return false;
     };
-    mode.autoplay = [](eng::World& world, const eng::AppOptions&) {
+    mode.autoplay = [](eng::World& world, const eng::AppOptions& options) {
         bool inMode = false;
         for (std::string_view s : kScenes)
             inMode = inMode || s == world.activeSceneName();
         if (!inMode)
             world.system<eng::ScriptedClicks>().add({kModeButton, std::nullopt});
-        world.log().line("Auto-player: the colour-hop mode has no auto-player yet; it stops at the start menu");
+        eng::GameObject& holder = world.createObject("HopAutoPlayer");
+        world.dontDestroyOnLoad(holder);
+        HopAutoPlayer& player = holder.addComponent<HopAutoPlayer>();
+        player.runs = options.autoplayRuns;
+        player.targetScore = options.autoplayTargetScore;
     };
     mode.summary = summarize;
     app.addPlayMode(std::move(mode));

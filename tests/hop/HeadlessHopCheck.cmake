@@ -114,8 +114,8 @@ expect(${WORK}/run.json scene Run)
 run(autoplay --autoplay-mode hop --autoplay --frames 300 --summary ${WORK}/auto.json)
 expect(${WORK}/auto.json scene GamePlay)
 
-# The gift timer reads the device clock: a stamp one hour ahead is an hour's wait, and a clock two
-# hours later finds the gift ready.
+# The gift timer reads the device clock: a stamp one hour ahead is an hour's wait on top of the
+# gameplay screen's six hours between gifts, and a clock eight hours later finds the gift ready.
 string(TIMESTAMP now "%s" UTC)
 math(EXPR ticks "(${now} + 3600) * 10000000 + 621355968000000000")
 math(EXPR stamp "${ticks} - 9223372036854775807 - 1")
@@ -128,10 +128,10 @@ run(waiting --scene GamePlay --frames 5 --summary ${WORK}/waiting.json)
 expect(${WORK}/waiting.json freeGift ready OFF)
 file(READ ${WORK}/waiting.json w)
 string(JSON left GET "${w}" freeGift remainingSeconds)
-if(left LESS 3500 OR left GREATER 3601)
-  message(FATAL_ERROR "an hour's wait shows ${left} s")
+if(left LESS 25100 OR left GREATER 25201)
+  message(FATAL_ERROR "a seven-hour wait shows ${left} s")
 endif()
-run(later --scene GamePlay --frames 5 --clock-offset 7200 --summary ${WORK}/later.json)
+run(later --scene GamePlay --frames 5 --clock-offset 28800 --summary ${WORK}/later.json)
 expect(${WORK}/later.json freeGift ready ON)
 
 # The shipped content keeps the mode's rules.

@@ -36,6 +36,8 @@ struct AppOptions {
     /// Let the auto-player of a play mode press the controls.
     bool autoplay = false;
     int autoplayRuns = 1;
+    /// A score after which an auto-player that can play on for ever stops on purpose.
+    int autoplayTargetScore = 60;
     /// The mode the auto-player plays; empty: the mode of the start scene.
     std::string autoplayMode;
     /// Where the run's outcome goes as JSON at exit; empty: nowhere.

@@ -102,6 +102,9 @@ Application::Application(std::string appName, std::string description, std::file
     c.add_flag("--autoplay", options_.autoplay, "Let the auto-player press the controls");
     c.add_option("--autoplay-runs", options_.autoplayRuns, "Games the auto-player plays before it stops (default 1)")
         ->check(wholeNumberIn(1, std::numeric_limits<int>::max(), "1 to 2^31 - 1"));
+    c.add_option("--autoplay-target-score", options_.autoplayTargetScore,
+                 "Score after which an endless mode's auto-player misses on purpose (default 60)")
+        ->check(wholeNumberIn(0, std::numeric_limits<int>::max(), "0 to 2^31 - 1"));
     c.add_option("--autoplay-mode", options_.autoplayMode,
                  "Play mode the auto-player plays (default: the mode of the start scene)");
     c.add_option("--summary", options_.summary, "Write the run's outcome as JSON to this file at exit");

@@ -1,0 +1,47 @@
+# The colour-hop auto-player headless from the splash on a fresh data folder: three games to the
+# target score, each ended by its deliberate miss; the games, the best score and the first gift
+# stored; the game-over screenshot written; the leaderboard told of the new best.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+set(DATA ${WORK}/data)
+execute_process(COMMAND ${PROGRAM} --headless --seed ${SEED} --data-dir ${DATA} --scene Splash --autoplay
+                        --autoplay-runs 3 --seconds 150 --summary ${WORK}/s.json
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the program failed (${rc}):\n${out}\n${err}")
+endif()
+file(READ ${WORK}/s.json s)
+
+function(want value)
+  string(JSON got ERROR_VARIABLE jerr GET "${s}" ${ARGN})
+  if(jerr OR NOT "${got}" STREQUAL "${value}")
+    message(FATAL_ERROR "summary ${ARGN}: expected '${value}', found '${got}' ${jerr}")
+  endif()
+endfunction()
+
+want(GamePlay scene)
+want(3 GamesPlayed)
+want(60 "Best Score")
+want(1 FreeGiftsPicked)
+want(-135.0 gravity)
+string(JSON games LENGTH "${s}" games)
+if(NOT games EQUAL 3)
+  message(FATAL_ERROR "${games} games in the summary")
+endif()
+foreach(i 0 1 2)
+  want(60 games ${i} score)
+  want(61 games ${i} landings)
+  want(-75.0 games ${i} gravity)
+  want("missed on purpose" games ${i} outcome)
+endforeach()
+if(NOT EXISTS ${DATA}/screenshot.png)
+  message(FATAL_ERROR "no game-over screenshot")
+endif()
+file(READ ${DATA}/log.txt log)
+foreach(line "signed_in" "Leaderboard: score 60 to board_best_score" "Reported score successfully"
+             "Auto-player: 3 games played")
+  string(FIND "${log}" "${line}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the log lacks the line '${line}'")
+  endif()
+endforeach()
