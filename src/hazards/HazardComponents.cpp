@@ -3,14 +3,22 @@
 #include <string>
 #include <vector>
 
+#include "hazards/AIRandom.h"
+#include "hazards/AIRandomNavMesh.h"
 #include "hazards/BeamProjectile.h"
 #include "hazards/BlockMovesHorizontal.h"
 #include "hazards/BlockMovesVertical.h"
 #include "hazards/Boulder.h"
 #include "hazards/CubeScaler.h"
+#include "hazards/Done_WeaponController.h"
+#include "hazards/Dragon.h"
+#include "hazards/EnemyController.h"
+#include "hazards/EnemyShoots.h"
 #include "hazards/Health.h"
 #include "hazards/HealthUi.h"
+#include "hazards/Lifetime.h"
 #include "hazards/MessageHandler.h"
+#include "hazards/MoveDestination.h"
 #include "hazards/NormalProjectile.h"
 #include "hazards/PendulumAxe.h"
 #include "hazards/PixelCamera.h"
@@ -29,6 +37,7 @@
 #include "hazards/TrackingSystem.h"
 #include "hazards/TransformController.h"
 #include "hazards/TurretAi.h"
+#include "hazards/WanderingAI.h"
 #include "hazards/changeColor.h"
 #include "hazards/spawnRows.h"
 #include "platform/data/ComponentRegistry.h"
@@ -66,6 +75,15 @@ void registerHazardComponents(eng::ComponentRegistry& registry) {
     registry.add<TurretAi>();
     registry.add<TrackingSystem>();
     registry.add<ShootingSystem>();
+    registry.add<Lifetime>();
+    registry.add<EnemyShoots>();
+    registry.add<Done_WeaponController>();
+    registry.add<EnemyController>();
+    registry.add<Dragon>();
+    registry.add<WanderingAI>();
+    registry.add<AIRandom>();
+    registry.add<MoveDestination>();
+    registry.add<AIRandomNavMesh>();
 }
 
 namespace {
