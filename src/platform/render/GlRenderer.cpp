@@ -181,11 +181,16 @@ struct GlRenderer::Impl {
     std::unordered_map<uint64_t, GpuTarget> targets;
     std::shared_ptr<const Texture> white = Texture::white();
 
+    // The end of the frame before, which the next frame waits for.
+    GLsync inFlight = nullptr;
+
     // Where a null blit destination lands: the viewport of the camera whose hook is running.
     PixelRect screenBlitRect;
     int screenW = 1, screenH = 1;
 
     ~Impl() {
+        if (inFlight)
+            glDeleteSync(inFlight);
         for (auto& [id, m] : meshes) {
             glDeleteVertexArrays(1, &m.vao);
             glDeleteBuffers(1, &m.vbo);
@@ -679,8 +684,14 @@ void GlRenderer::render(const RenderFrame& frame) {
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     stats_.uiRects = static_cast<int>(frame.ui.size());
-    // Hand the frame to the driver now: an offscreen surface's swap does not, and a software
-    // rasteriser then keeps every frame's buffers queued (hundreds of MB in a minute).
+    // At most one frame in flight, as a swap chain keeps it: an offscreen surface's swap neither
+    // hands the frame over nor waits, and a software rasteriser on a busy machine then queues
+    // frame after frame with their streamed buffers (hundreds of MB in a minute).
+    if (impl_->inFlight) {
+        glClientWaitSync(impl_->inFlight, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
+        glDeleteSync(impl_->inFlight);
+    }
+    impl_->inFlight = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     glFlush();
 }
 
