@@ -5,6 +5,7 @@
 
 #include "hazards/AIRandom.h"
 #include "hazards/AIRandomNavMesh.h"
+#include "hazards/BaseProjectile.h"
 #include "hazards/BeamProjectile.h"
 #include "hazards/BlockMovesHorizontal.h"
 #include "hazards/BlockMovesVertical.h"
@@ -41,6 +42,8 @@
 #include "hazards/changeColor.h"
 #include "hazards/spawnRows.h"
 #include "platform/data/ComponentRegistry.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/ui/Slider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/GameObject.h"
@@ -92,6 +95,42 @@ struct Fault {
     std::string field, why;
 };
 
+// A template some component creates copies of, or none when the field names none.
+const eng::GameObject* rootOf(const eng::TemplateRef& t) { return t.root.get(); }
+
+// The damage, turret and enemy components.
+void enemyFaults(const eng::GameObject& o, const eng::Component& c, std::vector<Fault>& out) {
+    if (auto* h = dynamic_cast<const Health*>(&c); h && h->maxHealth <= 0)
+        out.push_back({"maxHealth", "must be above 0 (its bar divides by it), not " + std::to_string(h->maxHealth)});
+    if (auto* u = dynamic_cast<const HealthUi*>(&c); u && !u->slider)
+        out.push_back({"slider", "HealthUi names no slider to show the hit points on"});
+    if (auto* s = dynamic_cast<const ShootingSystem*>(&c)) {
+        const eng::GameObject* p = rootOf(s->projectile);
+        if (!p && s->projectile.path.empty())
+            out.push_back({"projectile", "ShootingSystem names no projectile to fire"});
+        else if (p && !p->getComponent<BaseProjectile>())
+            out.push_back({"projectile", "template \"" + s->projectile.path +
+                                             "\" carries no projectile component (NormalProjectile, TrackingProjectile or "
+                                             "BeamProjectile): its copies would never be fired"});
+    }
+    // Shots made as roots must end on their own, or a long course fills with them.
+    auto needsLifetime = [&out](const eng::TemplateRef& t, const char* field) {
+        const eng::GameObject* r = rootOf(t);
+        if (r && !r->getComponent<Lifetime>())
+            out.push_back({field, "template \"" + t.path + "\" has no Lifetime: its copies would pile up"});
+    };
+    if (auto* e = dynamic_cast<const EnemyShoots*>(&c))
+        needsLifetime(e->bulletPrefab, "bulletPrefab");
+    if (auto* w = dynamic_cast<const Done_WeaponController*>(&c)) {
+        needsLifetime(w->shot, "shot");
+        if (!(w->fireRate > 0))
+            out.push_back({"fireRate", "must be above 0 seconds, not " + std::to_string(w->fireRate)});
+    }
+    const bool needsAgent = dynamic_cast<const WanderingAI*>(&c) || dynamic_cast<const MoveDestination*>(&c);
+    if (needsAgent && !o.getComponent<eng::NavMeshAgent>())
+        out.push_back({"", std::string(c.typeName()) + " needs a NavMeshAgent on its own object; without one it does nothing"});
+}
+
 // What is wrong with one component where it sits.
 void componentFaults(const eng::GameObject& o, const eng::Component& c, std::vector<Fault>& out) {
     const bool needsBody = dynamic_cast<const PatrolMover*>(&c) || dynamic_cast<const PendulumAxe*>(&c);
@@ -110,6 +149,7 @@ void componentFaults(const eng::GameObject& o, const eng::Component& c, std::vec
     }
     if (auto* s = dynamic_cast<const SpawnController*>(&c); s && !s->spawn)
         out.push_back({"spawn", "SpawnController names nothing to switch"});
+    enemyFaults(o, c, out);
 }
 
 void templateTree(const std::string& file, const eng::GameObject& o, eng::Problems& out) {
