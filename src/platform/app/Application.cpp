@@ -37,6 +37,7 @@
 #include "platform/services/DesktopLeaderboard.h"
 #include "platform/services/DesktopNotificationScheduler.h"
 #include "platform/services/DesktopRewardedVideo.h"
+#include "platform/ui/SponsoredPanel.h"
 #include "platform/services/DesktopShareSheet.h"
 #include "platform/services/DesktopUrlOpener.h"
 #include "platform/services/HeadlessLeaderboard.h"
@@ -353,7 +354,10 @@ void Application::installServices(World& world) {
             options_.leaderboard == "ok", achievements_, log));
         world.provide<NotificationScheduler>(std::make_unique<HeadlessNotificationScheduler>(world.clock(), log));
     } else {
-        world.provide<RewardedVideo>(std::make_unique<DesktopRewardedVideo>(log));
+        // The rewarded video shows as a modal panel with its count-down; the reward follows it.
+        auto video = std::make_unique<DesktopRewardedVideo>(log);
+        video->setPresenter(&world.system<SponsoredPanel>());
+        world.provide<RewardedVideo>(std::move(video));
         world.provide<LeaderboardService>(
             std::make_unique<DesktopLeaderboard>(options_.dataDir, achievements_, log));
         world.provide<NotificationScheduler>(

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+
+#include "platform/scene/Handle.h"
+#include "platform/scene/WorldSystem.h"
+#include "platform/services/SponsoredPanelPresenter.h"
+
+namespace eng {
+
+class GameObject;
+class RectTransform;
+class Text;
+
+/// The desktop's stand-in for a rewarded video: a modal full-screen "sponsored" panel over every
+/// canvas, with a count-down of its seconds. It takes every pointer press while it shows, so the
+/// screen below cannot be used until it ends; then it goes and the reward is due (Finished).
+/// Counts in real time, so it also ends on a paused game; it survives scene loads.
+class SponsoredPanel final : public WorldSystem, public SponsoredPanelPresenter {
+public:
+    explicit SponsoredPanel(World& world) : world_(world) {}
+    ~SponsoredPanel() override;
+
+    void show(std::string_view placement, double seconds, RewardedVideo::Done done) override;
+    void onInput(World& world) override;
+
+    bool showing() const { return static_cast<bool>(done_); }
+    /// Whole seconds left, as the panel shows them (0 when not showing).
+    int secondsLeft() const;
+    /// The count-down's text, e.g. "Reward in 3 s".
+    std::string countdownText() const;
+
+private:
+    void close();
+
+    World& world_;
+    Handle<GameObject> root_;
+    Handle<Text> countdown_;
+    Handle<RectTransform> bar_;
+    double startedAt_ = 0, endsAt_ = 0;
+    RewardedVideo::Done done_;
+};
+
+} // namespace eng
