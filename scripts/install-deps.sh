@@ -14,7 +14,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
   python3
-  xvfb xauth
+  xvfb xauth xdotool
 )
 
 missing=()
