@@ -1,0 +1,41 @@
+# The program's two ways to start with a window asked for: an offscreen window (the World made
+# while the window opens, then the GL renderer attached) draws and writes its last frame; a video
+# driver that cannot start falls back to a headless run, its World made again for that.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+
+execute_process(
+  COMMAND ${PROGRAM} --offscreen --frames 5 --screenshot ${WORK}/shot.png --data-dir ${WORK}/offscreen
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the offscreen run failed (${rc}):\n${out}\n${err}")
+endif()
+if(NOT EXISTS ${WORK}/shot.png)
+  message(FATAL_ERROR "the offscreen run wrote no screenshot:\n${out}\n${err}")
+endif()
+file(SIZE ${WORK}/shot.png bytes)
+if(bytes LESS 1000)
+  message(FATAL_ERROR "the screenshot is ${bytes} bytes: nothing drawn")
+endif()
+file(READ ${WORK}/offscreen/log.txt log)
+string(FIND "${log}" "GL: OpenGL" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "the offscreen run's log names no GL renderer:\n${log}")
+endif()
+
+execute_process(
+  COMMAND ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=no-such-driver
+          ${PROGRAM} --frames 5 --data-dir ${WORK}/fallback
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the fallback run failed (${rc}):\n${out}\n${err}")
+endif()
+string(FIND "${err}" "Running headless instead." at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "no fallback to a headless run:\n${out}\n${err}")
+endif()
+file(READ ${WORK}/fallback/log.txt log)
+string(FIND "${log}" "GL: " at)
+if(NOT at EQUAL -1)
+  message(FATAL_ERROR "the headless fallback started a GL renderer:\n${log}")
+endif()
