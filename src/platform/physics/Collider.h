@@ -33,8 +33,6 @@ struct ColliderShape {
 /// the physics, which applies them at the next step or ray cast.
 class Collider : public Behaviour {
 public:
-    Collider() { skipFramePasses(); }
-
     bool isTrigger() const { return isTrigger_; }
     void setTrigger(bool on);
     /// The shape's centre in the object's local units.

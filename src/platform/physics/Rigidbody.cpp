@@ -8,7 +8,7 @@ namespace eng {
 using physics_detail::fromBt;
 using physics_detail::toBt;
 
-Rigidbody::Rigidbody() : state_(std::make_unique<State>()) { skipFramePasses(); }
+Rigidbody::Rigidbody() : state_(std::make_unique<State>()) {}
 Rigidbody::~Rigidbody() = default;
 
 Vec3 Rigidbody::velocity() const { return state_->body ? fromBt(state_->body->getLinearVelocity()) : state_->velocity; }

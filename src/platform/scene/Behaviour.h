@@ -62,8 +62,9 @@ public:
     virtual void onTriggerExit2D(Collider2D&) {}
 
 protected:
-    /// For components that override none of fixedUpdate, update and lateUpdate (the physics
-    /// parts): the frame's passes leave them out. Call from the constructor.
+    /// Leaves this behaviour out of every frame pass. ENG_COMPONENT classes need not call it: a
+    /// pass whose callback the class does not override leaves them out anyway. Call from the
+    /// constructor.
     void skipFramePasses() { framePasses_ = false; }
 
 private:

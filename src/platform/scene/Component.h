@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/scene/Object.h"
@@ -13,6 +14,23 @@ namespace eng {
 class Fields;
 class GameObject;
 class Transform;
+class Behaviour;
+
+/// The frame passes a behaviour takes part in (bits of Component::framePasses).
+enum FramePass : unsigned { kFixedUpdatePass = 1, kUpdatePass = 2, kLateUpdatePass = 4, kAllPasses = 7 };
+
+/// The passes whose callback T (or a class between it and Behaviour) overrides; the others would
+/// only call Behaviour's empty one.
+template <class T> constexpr unsigned framePassesOf() {
+    if constexpr (!std::is_base_of_v<Behaviour, T>) {
+        return 0;
+    } else {
+        using Empty = void (Behaviour::*)();
+        return (std::is_same_v<decltype(&T::fixedUpdate), Empty> ? 0u : unsigned{kFixedUpdatePass}) |
+               (std::is_same_v<decltype(&T::update), Empty> ? 0u : unsigned{kUpdatePass}) |
+               (std::is_same_v<decltype(&T::lateUpdate), Empty> ? 0u : unsigned{kLateUpdatePass});
+    }
+}
 
 /// Declares a component type's registry name and its default-constructed copy. Put it in the
 /// public section of every concrete component.
@@ -23,7 +41,8 @@ class Transform;
     std::size_t classSlot() const override {                                                          \
         static const std::size_t slot = ::eng::Component::takeClassSlot();                            \
         return slot;                                                                                  \
-    }
+    }                                                                                                 \
+    unsigned framePasses() const override { return ::eng::framePassesOf<Class>(); }
 
 /// Something attached to a game object. The object owns it; code refers to it through Handle.
 class Component : public Object {
@@ -50,6 +69,9 @@ public:
     /// A small number for this object's concrete class, given out on the class's first use, so
     /// type tests can remember their answer per class (see componentCast).
     virtual std::size_t classSlot() const = 0;
+    /// FramePass bits: the frame passes that call this component (every pass for a behaviour
+    /// not declared with ENG_COMPONENT).
+    virtual unsigned framePasses() const { return isBehaviour_ ? unsigned{kAllPasses} : 0u; }
     static std::size_t takeClassSlot();
 
 protected:

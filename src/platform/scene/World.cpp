@@ -123,8 +123,14 @@ Component& World::attachComponent(GameObject& go, std::unique_ptr<Component> c) 
     byType_.added(ref);
     if (ref.isBehaviour()) {
         auto& b = static_cast<Behaviour&>(ref);
-        if (b.framePasses_)
-            behaviours_.push_back(&b);
+        // Only the passes the class overrides: most behaviours take one or none.
+        const unsigned passes = b.framePasses_ ? ref.framePasses() : 0u;
+        if (passes & kFixedUpdatePass)
+            fixedUpdaters_.push_back(&b);
+        if (passes & kUpdatePass)
+            updaters_.push_back(&b);
+        if (passes & kLateUpdatePass)
+            lateUpdaters_.push_back(&b);
         if (!go.inBuild_ && go.activeInHierarchy()) {
             b.awoken_ = true;
             b.everActive_ = true;
@@ -432,7 +438,8 @@ void World::compactLists() {
         return;
     listsDirty_ = false;
     auto deadB = [](Behaviour* b) { return b->dead_; };
-    behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(), deadB), behaviours_.end());
+    for (auto* list : {&fixedUpdaters_, &updaters_, &lateUpdaters_})
+        list->erase(std::remove_if(list->begin(), list->end(), deadB), list->end());
     startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(), deadB), startQueue_.end());
     for (auto& o : objects_)
         if (o && o->dead_)
@@ -635,10 +642,10 @@ void World::runStarts() {
 }
 
 // Index loop over the count at entry: behaviours added by a callback wait for the next pass.
-void World::eachRunning(void (Behaviour::*callback)()) {
-    const size_t n = behaviours_.size();
+void World::eachRunning(const std::vector<Behaviour*>& list, void (Behaviour::*callback)()) {
+    const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
+        Behaviour* b = list[i];
         if (b->started_ && b->enableCalled_ && !b->dead_)
             (b->*callback)();
     }
@@ -646,7 +653,7 @@ void World::eachRunning(void (Behaviour::*callback)()) {
 
 void World::physicsStep() {
     time_.inPhysicsStep_ = true;
-    eachRunning(&Behaviour::fixedUpdate);
+    eachRunning(fixedUpdaters_, &Behaviour::fixedUpdate);
     float step = static_cast<float>(time_.fixedDelta_);
     for (size_t i = 0; i < systems_.size(); ++i)
         systems_[i]->onPhysicsStep(*this, step);
@@ -689,14 +696,14 @@ void World::frame(double realElapsed) {
     time_.accumulator_ = std::min(time_.accumulator_, time_.maxDelta_);
 
     // 6. Frame callbacks; objects made during this loop wait for their start next frame.
-    eachRunning(&Behaviour::update);
+    eachRunning(updaters_, &Behaviour::update);
 
     // 7. Routines and repeating calls that are due.
     routines_.resumeFrame();
     runInvokes();
 
     // 8. Late-frame callbacks.
-    eachRunning(&Behaviour::lateUpdate);
+    eachRunning(lateUpdaters_, &Behaviour::lateUpdate);
 
     // 9. Render.
     for (size_t i = 0; i < systems_.size(); ++i)

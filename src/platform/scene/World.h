@@ -219,7 +219,7 @@ private:
     void enableActive(Behaviour& b);
     void disableBehaviour(Behaviour& b);
     void runStarts();
-    void eachRunning(void (Behaviour::*callback)());
+    void eachRunning(const std::vector<Behaviour*>& list, void (Behaviour::*callback)());
     void physicsStep();
     void runInvokes();
     void flushDestroyed();
@@ -242,7 +242,8 @@ private:
     std::vector<std::unique_ptr<GameObject>> graveyard_;
     std::vector<std::unique_ptr<Component>> componentGraveyard_;
     std::vector<Behaviour*> startQueue_;
-    std::vector<Behaviour*> behaviours_; // registration order; nullptr once removed
+    // Registration order; each holds the behaviours whose class overrides that pass's callback.
+    std::vector<Behaviour*> fixedUpdaters_, updaters_, lateUpdaters_;
     std::vector<GameObject*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
     std::vector<DelayedDestroy> delayed_;

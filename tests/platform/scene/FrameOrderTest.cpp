@@ -15,6 +15,17 @@ Probe& addProbe(World& w, Journal& j, const std::string& label) {
     return p;
 }
 
+// The frame's passes call only the behaviours whose class overrides that callback; an override
+// inherited from a base between the class and Behaviour counts.
+struct Stepper : Behaviour {
+    Journal* journal = nullptr;
+    void fixedUpdate() override { journal->push_back("fixedUpdate"); }
+};
+struct LateStepper final : Stepper {
+    ENG_COMPONENT(LateStepper)
+    void lateUpdate() override { journal->push_back("lateUpdate"); }
+};
+
 Journal only(const Journal& j, const std::string& label) {
     Journal out;
     for (auto& e : j)
@@ -36,6 +47,14 @@ TEST(FrameOrder, CallbacksRunInFrameOrder) {
     j.clear();
     w.frame();
     EXPECT_EQ(j, (Journal{"a:fixedUpdate", "a:update", "a:lateUpdate"}));
+}
+
+TEST(FrameOrder, PassesReachInheritedOverridesAndOnlyThose) {
+    World w;
+    Journal j;
+    w.createObject("stepper").addComponent<LateStepper>().journal = &j;
+    w.frame(0.02); // one physics step
+    EXPECT_EQ(j, (Journal{"fixedUpdate", "lateUpdate"}));
 }
 
 TEST(FrameOrder, ObjectsMadeMidFrameStartNextFrameAndDestructionWaitsForFrameEnd) {
