@@ -16,3 +16,11 @@ if(TARGET blitzorb)
             -DWORK=${CMAKE_CURRENT_BINARY_DIR}/hostile_assets -P ${CMAKE_CURRENT_SOURCE_DIR}/HostileAssetsCheck.cmake)
   set_tests_properties(hostile_assets_are_refused PROPERTIES LABELS run TIMEOUT 300)
 endif()
+
+# The lane's moving spikes: the auto-player clears a level whose middle bands hold nothing else.
+if(TARGET blitzorb)
+  add_test(NAME autoplay_clears_moving_spikes
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:blitzorb> -DASSETS=${BLITZORB_ASSETS_DIR}
+            -DWORK=${CMAKE_CURRENT_BINARY_DIR}/moving_spikes -P ${CMAKE_CURRENT_SOURCE_DIR}/MovingSpikesRunCheck.cmake)
+  set_tests_properties(autoplay_clears_moving_spikes PROPERTIES LABELS run TIMEOUT 300)
+endif()
