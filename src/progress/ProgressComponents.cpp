@@ -11,6 +11,7 @@
 #include "progress/CannonMount.h"
 #include "progress/CardPanel.h"
 #include "progress/Checkpoints.h"
+#include "progress/ContinueLevelText.h"
 #include "progress/GameManager.h"
 #include "progress/GameMaster.h"
 #include "progress/GameplayManager.h"
@@ -34,6 +35,7 @@ void registerProgressComponents(eng::ComponentRegistry& registry) {
     registry.add<StoreManager>();
     registry.add<BuyAndUseCard>();
     registry.add<GameplayManager>();
+    registry.add<ContinueLevelText>();
 }
 
 eng::ContentCheck progressContentCheck() {

@@ -11,6 +11,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "progress/GameManager.h"
+#include "progress/ContinueLevelText.h"
 #include "progress/MainMenuManager.h"
 
 using progress_test::ProgressTest;
@@ -161,4 +162,17 @@ TEST(MainMenu, AButtonLoadsTheSceneItNames) {
     ASSERT_TRUE(button.click());
     tw.frames(1);
     EXPECT_EQ(scenes.asked, "CannonStore");
+}
+
+TEST(ContinueLevel, ShowsTheLevelTheNextRunPlays) {
+    for (int stored : {0, 7}) {
+        SCOPED_TRACE(stored);
+        eng::test::TestWorld tw;
+        if (stored)
+            tw.store().setInt("ItsLeveln", stored);
+        auto& text = tw->createObject("Label").addComponent<eng::Text>();
+        tw->createObject("Continue").addComponent<ContinueLevelText>().label = &text;
+        tw.frames(1);
+        EXPECT_EQ(text.text, stored ? "LEVEL 7" : "LEVEL 1"); // a fresh install plays level 1
+    }
 }

@@ -13,7 +13,7 @@ TEST(ProgressRegistration, ScenesCanNameEveryComponentItsFieldsAndTheOperationsB
     registerProgressComponents(r);
     for (const char* type : {"GameManager", "AudioManager", "GameMaster", "Checkpoints", "PlayerPos", "Teleport", "MainMenuManager",
                              "Cannon", "CannonArray", "CannonMount", "CardPanel", "StoreManager", "BuyAndUseCard",
-                             "GameplayManager"})
+                             "GameplayManager", "ContinueLevelText"})
         declared(r, type);
     EXPECT_EQ(declared(r, "MainMenuManager").fields, (std::vector<std::string>{"currentCoinText", "frequency", "adCoin"}));
     EXPECT_EQ(declared(r, "MainMenuManager").ops,

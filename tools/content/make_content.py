@@ -789,8 +789,10 @@ def main(argv):
     S.main_menu(File, comp, rect, text, label, button, camera, light, mesh,
                 COLOURS["SaveBlock"]).write(os.path.join(scenes, "MainMenu.json"))
     S.store_scene(File, comp, rect, text, label, button, camera, light).write(os.path.join(scenes, S.STORE_SCENE + ".json"))
-    menu_scene("LEVELS", [("CONTINUE", 2), ("SHOWCASE", "Showcase", "ShowcaseButton"), ("BACK", 0)],
-               pixel_look=True).write(os.path.join(scenes, "LevelSelection.json"))
+    levels = menu_scene("LEVELS", [("CONTINUE", 2), ("SHOWCASE", "Showcase", "ShowcaseButton"), ("BACK", 0)],
+                        pixel_look=True)
+    S.continue_level(levels, comp, label)
+    levels.write(os.path.join(scenes, "LevelSelection.json"))
     showcase_scene().write(os.path.join(scenes, "Showcase.json"))
     run_scene().write(os.path.join(scenes, "Run.json"))
     write_build_list(os.path.join(out, "build.json"))

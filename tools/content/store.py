@@ -11,7 +11,7 @@ STORE_SCENE = "CannonStore"
 RUN_SCENE = "Run"
 # Where the cannon rides relative to the ball: just above and behind it, clear of the course
 # (it has no collider, so it could not touch it anyway).
-MOUNT_OFFSET = [-0.35, 0.95, 0]
+MOUNT_OFFSET = [-0.3, 1.2, 0]
 
 
 def price(i):
@@ -40,7 +40,7 @@ def cannon_template(F, comp, mesh, i):
     tilt = 12 + 4 * ((i % 7) - 3)
     root = f.obj(f"Buyable_{i}", pos=list(MOUNT_OFFSET),
                  components=[comp("Cannon", cost=price(i)), comp("CannonMount", offset=list(MOUNT_OFFSET))])
-    scale = 0.8
+    scale = 1.5
     f.obj("Carriage", parent=root, pos=[0, -0.12 * scale, 0], scale=[0.5 * scale, 0.16 * scale, 0.32 * scale],
           components=[mesh("Cube", wood)])
     pivot = f.obj("Barrel Pivot", parent=root, pos=[0, 0.02, 0], rot=[0, 0, tilt])
@@ -182,3 +182,11 @@ def store_scene(F, comp, rect, text, label, button, camera, light):
         "decrementTimeConstant": 1, "scrollArea": area["id"], "equippedCannonPanel": equipped["id"],
         "varScrollLength": 300, "varScrollTransformX": 0, "varScrollTransformY": 0, "varScrollTransformZ": 0}
     return f
+
+
+def continue_level(f, comp, label):
+    """The level CONTINUE starts, beside it on the level selection."""
+    ui = next(o for o in f.objects if o["name"] == "Canvas")
+    shown = label(f, ui, "Continue Level", "LEVEL 1", (0.5, 0.5), (330, 20), (220, 60), font=30, bold=True,
+                  colour=(1, 0.85, 0.3))
+    f.obj("Continue Level Text", components=[comp("ContinueLevelText", label=_cid(shown, "Text"))])
