@@ -21,12 +21,13 @@ void BeamProjectile::update() {
         return;
     const eng::Vec3 from = launcher->transform().position();
     const eng::Vec3 dir = launcher->transform().forward();
+    auto hit = world().system<eng::Physics>().raycast(from, dir, beamLength);
     if (auto* line = getComponent<eng::LineRenderer>()) {
+        // The line stops at what the ray meets: a beam is not drawn through a solid object.
         line->setPositionCount(2);
         line->setPosition(0, from);
-        line->setPosition(1, from + dir * beamLength);
+        line->setPosition(1, from + dir * (hit ? hit->distance : beamLength));
     }
-    auto hit = world().system<eng::Physics>().raycast(from, dir, beamLength);
     if (!hit || !hit->gameObject)
         return;
     eng::GameObject* target = m_target.get();

@@ -3,7 +3,8 @@
 #include "hazards/BaseProjectile.h"
 #include "platform/scene/Handle.h"
 
-/// A beam: a line from its launcher along the launcher's facing, beamLength long, that damages
+/// A beam: a line from its launcher along the launcher's facing, up to beamLength long and ending
+/// at the first thing it meets, that damages
 /// its target every m_attackSpeed seconds while a ray along it meets the target first. It lives
 /// until its shooter removes it (also when the shooter itself goes).
 class BeamProjectile final : public BaseProjectile {

@@ -3,6 +3,7 @@
 #include "hazards/HealthData.h"
 #include "hazards/MessageHandler.h"
 #include "platform/render/Camera.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/World.h"
 #include "platform/ui/Canvas.h"
@@ -49,12 +50,17 @@ void HealthUi::lateUpdate() {
         s->gameObject().setActive(inFront);
     if (!inFront)
         return;
-    // Canvas units from the canvas's lower-left corner: the bar is anchored there.
-    const float scale = canvas->scaleFactor(cam->pixelWidth(), cam->pixelHeight());
+    // The camera may draw into a smaller target (the pixel-art look): go through its share of the
+    // view to the screen's pixels, then to canvas units from the canvas's lower-left corner, where
+    // the bar is anchored.
+    auto& rs = world().system<eng::RenderSystem>();
+    const float w = static_cast<float>(rs.screenWidth()), h = static_cast<float>(rs.screenHeight());
+    const float scale = canvas->scaleFactor(rs.screenWidth(), rs.screenHeight());
     if (!(scale > 0))
         return;
+    const float u = screen.x / static_cast<float>(cam->pixelWidth()), v = screen.y / static_cast<float>(cam->pixelHeight());
     rect->anchorMin = rect->anchorMax = eng::Vec2{0, 0};
-    rect->setAnchoredPosition(eng::Vec2{screen.x / scale, screen.y / scale});
+    rect->setAnchoredPosition(eng::Vec2{u * w / scale, v * h / scale});
 }
 
 void HealthUi::reflect(eng::Fields& f) {

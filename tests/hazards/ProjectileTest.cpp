@@ -227,7 +227,9 @@ TEST_F(ProjectileTest, ABeamTicksOnItsIntervalWhileItsRayMeetsTheTarget) {
         }
         ASSERT_EQ(line.positionCount(), 2) << c.what;
         EXPECT_EQ(line.getPosition(0), (eng::Vec3{0, 0, 0}));
-        EXPECT_NEAR(line.getPosition(1).z, 10, 1e-4);
+        // It ends on the first thing in its way, else at its length.
+        const float end = c.wallBetween ? 2.4f : (c.targetAt.x == 0 && c.targetAt.z < 10 ? c.targetAt.z - 0.5f : 10);
+        EXPECT_NEAR(line.getPosition(1).z, end, 1e-3) << c.what;
         for (auto* x : {&muzzle, t.object, &o, wall})
             if (x)
                 world.destroy(x);

@@ -12,6 +12,7 @@ import sys
 sys.path.insert(0, os.path.dirname(__file__))
 
 import course as C  # noqa: E402
+import enemies as E  # noqa: E402
 import store as S  # noqa: E402
 from pieces import POOLS, win  # noqa: E402
 
@@ -409,7 +410,7 @@ def effect_templates():
                       comp("SphereCollider", isTrigger=True, radius=0.5), comp("BulletController"),
                       mesh("Sphere", COLOURS["bullet"], lit=False)])
     out.append(("Prefabs/Effects/Bullet", f))
-    return out
+    return out + E.templates(File, comp, mesh)
 
 
 # ---- scenes ----
@@ -515,6 +516,7 @@ def run_scene():
     # The start platform the ball waits on; the streamed course begins where it ends (x = 16).
     start = f.obj("Start")
     ground_block(f, start, -12, 16, "SaveBlock")
+    E.run_yard(f, comp, mesh, C.GROUND_TOP)
 
     # The ball.
     ball = f.obj("Ball", tag="Player", pos=[0, 0, 0],
@@ -728,9 +730,11 @@ def showcase_scene():
                                           SpawnItem3=f"{SCENERY}/House", SpawnItem4=f"{SCENERY}/Tower",
                                           SpawnItem5=f"{SCENERY}/FieldBlock")])
     ui = canvas(f)
+    E.showcase(f, comp, mesh, rect, ui)
     label(f, ui, "Title", "SHOWCASE", (0.5, 0), (0, 170), (900, 80), font=56, bold=True)
     label(f, ui, "Legend", "patrols, lift, spikes, pendulum, rotator, pulse, follower, boulder; "
-          "grove, town, rows, balloon, windmill on a schedule", (0.5, 0), (0, 115), (1200, 40), font=22)
+          "grove, town, rows, balloon, windmill on a schedule; front: turrets, crates with bars, "
+          "gunship, battery, dragon, yard", (0.5, 0), (0, 115), (1200, 40), font=22)
     link = f.obj("BackLink", components=[comp("SceneLink", buildIndex=1)])
     button(f, ui, "BackButton", "BACK", (0, 0), (130, 70), (200, 80), [(cid(link, "SceneLink"), "Load")])
     return f
@@ -778,7 +782,7 @@ def main(argv):
             piece_file(p).write(os.path.join(folder, p.name + ".json"))
     for p in win():
         piece_file(p).write(os.path.join(res, "Prefabs", "Blocks", "Win", p.name + ".json"))
-    for name, f in hazard_pieces():
+    for name, f in hazard_pieces() + E.hazard_pieces(File, comp, mesh):
         f.write(os.path.join(res, *C.COURSE_FOLDERS["Hazards"].split("/"), name + ".json"))
     for path, f in effect_templates() + scenery_templates():
         f.write(os.path.join(res, path + ".json"))
