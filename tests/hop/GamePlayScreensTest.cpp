@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "HopFixture.h"
+#include "hop/FreeGiftController.h"
 #include "hop/GamePlayUIController.h"
 #include "hop/LeaderboardController.h"
 #include "hop/ModelsController.h"
@@ -157,6 +158,30 @@ TEST_F(Screens, TheGiftButtonOrItsCountdownAndThePrize) {
     tw.clock().advance(61);
     tw.simulate(1.05);
     EXPECT_EQ(countdown->text, "5:58:59");
+}
+
+TEST_F(Screens, AClockBeforeTheLastGiftShowsTheWrongDateForTenSeconds) {
+    build();
+    tw.store().setInt("GamesPlayed", 1);
+    tw.clock().set(2'000'000'000);
+    ASSERT_TRUE(FreeGiftController::handleFreeGiftCollected());
+    tw.clock().set(2'000'000'000 + 7 * 3600); // ready again
+    ui->onGameOver();
+    ASSERT_TRUE(ui->freeGiftButton->gameObject().activeSelf());
+    tw.clock().set(2'000'000'000 - 3600); // the device clock set back while the panel shows
+    const int gems = tw.store().getInt("NumberOfPickUps", 0);
+    ui->onFreeGiftButtonClicked();
+    EXPECT_EQ(countdown->text, GamePlayUIController::kWrongDateText);
+    EXPECT_FALSE(ui->freeGiftButton->gameObject().activeSelf());
+    EXPECT_TRUE(shown(ui->remainingTimeForTheNextGift));
+    tw.simulate(9.9);
+    EXPECT_EQ(countdown->text, GamePlayUIController::kWrongDateText) << "no count-down runs meanwhile";
+    tw.simulate(0.2);
+    EXPECT_TRUE(ui->freeGiftButton->gameObject().activeSelf());
+    EXPECT_FALSE(shown(ui->remainingTimeForTheNextGift));
+    EXPECT_EQ(countdown->text, "");
+    EXPECT_EQ(tw.store().getInt("NumberOfPickUps", 0), gems) << "nothing granted";
+    EXPECT_EQ(tw.store().getInt("FreeGiftsPicked", 0), 1);
 }
 
 TEST_F(Screens, ANewModelCostsTheGemsOnlyWhenOneIsUnlocked) {

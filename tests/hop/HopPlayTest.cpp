@@ -249,6 +249,57 @@ TEST_F(Field, SlidingByKeysAndTouchStaysWithinTheBounds) {
     t.setPosition({9, t.position().y, t.position().z});
     world.frame();
     EXPECT_FLOAT_EQ(t.position().x, 5.f) << "the clamp holds in a frame nothing steers";
+    // A finger dragged 100 px left moves the ball 3 units, keys or not; a finger held still does not.
+    using E = eng::InputEvent;
+    input.push({.type = E::Type::PointerDown, .pointer = 7, .position = {400, 300}});
+    world.frame();
+    input.push({.type = E::Type::PointerMove, .pointer = 7, .position = {300, 300}});
+    world.frame();
+    EXPECT_NEAR(t.position().x, 2.f, 1e-4f);
+    ball->useKeyboard = true;
+    input.setAxisOverride("Horizontal", 1.f);
+    world.frame(); // still touching, not moving: the keys steer
+    EXPECT_NEAR(t.position().x, 2.21f, 1e-4f);
+    input.push({.type = E::Type::PointerMove, .pointer = 7, .position = {900, 300}});
+    world.frame();
+    EXPECT_FLOAT_EQ(t.position().x, 5.f) << "a drag is clamped too";
+}
+
+TEST(FieldOdds, OneNewCubeInElevenGetsAGemWhateverTheSeed) {
+    for (uint64_t seed : {1u, 2u, 3u}) {
+        eng::test::TestWorld tw(seed);
+        eng::World& world = tw.world();
+        eng::GameObject& gem = world.createTemplateObject("Gem");
+        eng::GameObject& first = world.createObject("Cube");
+        first.addComponent<eng::MeshRenderer>();
+        eng::GameObject& field = world.createObject("Field");
+        auto& c = field.addComponent<CubeController>();
+        c.cube = &first;
+        c.numberOfInstantiatedCubes = 1;
+        c.gems = {"gem", &gem};
+        c.colorsOfTheCube = {A, B, C};
+        c.currentColor = A;
+        c.xPositions = {0};
+        c.lengthOfTheCubes = 4;
+        c.slidingSpeed = c.horizontalSpeed = 1;
+        world.frame();
+        int withGem = 0;
+        const int spawns = 2200;
+        for (int i = 0; i < spawns; ++i) {
+            c.queueOfCubes.push(&first);
+            const size_t before = c.queueOfGems.size();
+            c.spawnCubes();
+            if (c.queueOfGems.size() < before)
+                ++withGem;
+            c.stopAllRoutines();
+            // Put the taken gem back so the pool never runs dry.
+            while (c.queueOfGems.size() < 10)
+                c.queueOfGems.push(&world.instantiate(gem));
+        }
+        // 200 expected; 4.4 standard deviations either side.
+        EXPECT_GT(withGem, 140) << seed;
+        EXPECT_LT(withGem, 260) << seed;
+    }
 }
 
 TEST_F(Field, FallingBelowZeroEndsTheGameOnceAndTheBallGoesASecondLater) {
