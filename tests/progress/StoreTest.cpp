@@ -16,6 +16,7 @@
 #include "progress/CardPanel.h"
 #include "progress/GameManager.h"
 #include "progress/GameplayManager.h"
+#include "progress/ProgressComponents.h"
 #include "progress/StoreManager.h"
 
 using progress_test::ProgressTest;
@@ -156,19 +157,21 @@ TEST_F(StoreTest, LaterVisitsReadTheFlagsAndShowTheStoredCannon) {
 
 TEST_F(StoreTest, CardsAreMadeWhereTheCatalogueFallsShort) {
     // Names that are not a card's keep the template's label; fewer pictures leave images empty.
-    build(4, {"Buyable_0", "Buyable_07", "Buyable_64", "Buyable_3 "}, 2);
-    ASSERT_EQ(holder->transform().children().size(), 4u);
+    build(5, {"Buyable_0", "Buyable_07", "Buyable_64", "Buyable_3 ", "Buyable_20"}, 2);
+    ASSERT_EQ(holder->transform().children().size(), 5u);
     EXPECT_EQ(label(0), "Use");
     for (int i = 1; i < 4; ++i)
         EXPECT_EQ(label(i), "as made") << i;
+    EXPECT_EQ(label(4), "Buy"); // a card's name, but past this catalogue: pressing it does nothing
     EXPECT_EQ(card(1)->getComponent<CardPanel>()->cannonImage->spriteFile.path, "pictures/cannon_1.png");
     EXPECT_EQ(card(2)->getComponent<CardPanel>()->cannonImage->spriteFile.path, "");
     EXPECT_EQ(card(2)->getComponent<CardPanel>()->cannonImage->sprite(), nullptr);
     // Pressing them changes nothing and raises nothing.
     GameManager::CoinCount(1000);
-    for (int i = 1; i < 4; ++i)
+    for (int i = 1; i < 5; ++i)
         EXPECT_TRUE(press(i));
     EXPECT_EQ(GameManager::CoinCount(), 1000);
+    EXPECT_EQ(GameManager::Buyable_20_Check(), 0);
     EXPECT_EQ(GameManager::CANNON_INDEX_CHECK(), 0);
     EXPECT_FALSE(necPanel->activeSelf());
 }
@@ -353,4 +356,26 @@ TEST_F(StoreTest, TheRunPlacesTheStoredCannonAndNoneOutsideTheCatalogue) {
             world.destroy(gm.placed.get());
         world.frame();
     }
+}
+
+TEST_F(StoreTest, ValidationRefusesANegativePriceAndASecondEquippedPicture) {
+    eng::TemplateRef cheap = cannonTemplate("Buyable_1", -5);
+    eng::TemplateRef fine = cannonTemplate("Buyable_2", 50);
+    auto& storeObject = world.createTemplateObject("Store");
+    storeObject.addComponent<StoreManager>();
+    auto& first = world.createTemplateObject("cannonImage");
+    auto& second = world.createTemplateObject("cannonImage");
+    eng::LoadedContent content{world, {{"CannonStore", "scenes/CannonStore.json", {&storeObject, &first}}},
+                               {{"Cannons/Buyable_1", cheap.root.get()}, {"Cannons/Buyable_2", fine.root.get()}}};
+    eng::Problems problems;
+    progressContentCheck()(content, problems);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].text(), "Resources/Cannons/Buyable_1.json: /: a cannon's cost must not be negative (-5)");
+
+    content.scenes[0].objects.push_back(&second);
+    problems.clear();
+    progressContentCheck()(content, problems);
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_EQ(problems[1].text(), "scenes/CannonStore.json: /: 2 objects are named \"cannonImage\"; the equipped "
+                                  "panel's picture is found by that name, so only one may be");
 }
