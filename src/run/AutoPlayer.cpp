@@ -514,23 +514,29 @@ void AutoPlayer::steer(PlayerController& ball, Run& run) {
     Ball b;
     if (!buildModel(ball, seen_, b) || !b.canJump || seen_.speed <= 0)
         return;
-    // A press now is read at the next frame, whose physics steps run before it: the earliest
-    // step a jump can start at is one frame ahead.
-    float frame = static_cast<float>(w.options().fixedFrameDelta) * scale;
-    int earliest = static_cast<int>(std::ceil(frame / seen_.step - 1e-4f));
+    // A press now is read at the next frame and taken by the first physics step after it: the
+    // jump starts at the very next step, whatever the frame rate. A press next frame starts it
+    // after that frame's steps; a jump due before then goes now if now is the nearer of the two.
+    const int earliest = 0;
+    const double nextFrame = w.options().fixedFrameDelta * static_cast<double>(scale);
+    const int nextFrameSteps =
+        static_cast<int>(std::floor((w.time().stepAccumulator() + nextFrame) / seen_.step + 1e-6));
+    auto due = [nextFrameSteps](int stepsToJump) {
+        return stepsToJump <= 0 || (stepsToJump < nextFrameSteps && 2 * stepsToJump <= nextFrameSteps);
+    };
     int horizonSteps = static_cast<int>(horizon / seen_.step);
     // The plan holds while the course and the ball go as it foresaw, and while it still looks
     // well ahead: past half its horizon, what lies beyond it is close enough to matter.
     int k = plan_.valid ? stepOnPath(b) : -1;
     bool fresh = k < 0 || plan_.at == -2 || k > horizonSteps / 2 || !sameCourse(plan_.model, seen_, b.x - 3);
     // A jump is only ever taken on a fresh look at the course.
-    if (!fresh && plan_.at >= 0 && plan_.at - k <= earliest)
+    if (!fresh && plan_.at >= 0 && due(plan_.at - k))
         fresh = true;
     if (fresh) {
         replan(b, horizonSteps, earliest);
         k = 0;
     }
-    if (plan_.at >= 0 && plan_.at - k <= earliest) {
+    if (plan_.at >= 0 && due(plan_.at - k)) {
         w.system<eng::InputSystem>().input().push(eng::InputEvent::keyDown(eng::Key::Space));
         keyUpIn_ = 1;
         settleFrames_ = 3;

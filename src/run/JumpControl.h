@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/scene/Behaviour.h"
@@ -14,8 +15,17 @@ public:
     bool keys = true;
     bool taps = true;
 
+    /// The frame's first physics step takes the frame's press, so the ball moves in the steps of
+    /// the frame that read it; a frame without a step takes it in update, for the next step.
+    void fixedUpdate() override;
     void update() override;
     /// Runs the bound calls, as a press would.
     void Press();
     void reflect(eng::Fields& f) override;
+
+private:
+    bool Pressed() const;
+    /// Takes this frame's press once, in whichever callback comes first.
+    void TakeFramePress();
+    uint64_t takenFrame_ = 0;
 };

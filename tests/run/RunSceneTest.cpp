@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <memory>
+#include <unordered_set>
+#include <string>
+#include <vector>
 
 #include "TempFolder.h"
 #include "platform/app/Application.h"
@@ -19,6 +22,7 @@
 #include "progress/GameMaster.h"
 #include "progress/StoredKeys.h"
 #include "run/AutoPlayer.h"
+#include "run/BlockController.h"
 #include "run/GameSceneManager.h"
 #include "run/PlayerController.h"
 #include "run/RunComponents.h"
@@ -128,4 +132,82 @@ TEST_F(RunScene, PlayAndReviveGoOnFourHundredThousandUnitsOut) {
     EXPECT_GT(run.revives, revives);
     EXPECT_LE(run.revives, revives + 2) << "revives that die again at once";
     EXPECT_GT(reached, end + 40) << "the revived ball should roll on past where the run ended";
+}
+
+namespace {
+
+struct Played {
+    std::vector<std::string> course; ///< every piece laid, both rows, in the order laid
+    RunOutcome outcome = RunOutcome::Running;
+    int revives = 0;
+};
+
+/// Plays `level` of the run scene with the auto-player at one frame delta until the run ends or
+/// `seconds` of game time pass.
+Played playLevel(int level, double frameDelta, double seconds) {
+    eng::test::TempFolder data;
+    eng::World world{{.seed = 3, .fixedFrameDelta = frameDelta, .logToStderr = false}};
+    auto& store = world.provide(std::make_unique<eng::KeyValueStore>(data.path(), world.log()));
+    store.setInt(StoredKeys::ItsLeveln, level);
+    world.provide<eng::RewardedVideo>(std::make_unique<eng::HeadlessRewardedVideo>(
+        *eng::HeadlessRewardedVideo::parseMode("ready"), world.log()));
+    eng::ComponentRegistry registry;
+    eng::Application::registerEngineComponents(registry);
+    registerRunComponents(registry);
+    EXPECT_TRUE(eng::installContent(world, BLITZORB_TEST_ASSETS, registry).empty());
+    world.find<eng::ContentLibrary>()->addAssetRoot(BLITZORB_GENERATED_DIR);
+    GameManager::UseStore(&store);
+    eng::GameObject& holder = world.createObject("AutoPlayer");
+    world.dontDestroyOnLoad(holder);
+    AutoPlayer& player = holder.addComponent<AutoPlayer>();
+    player.runs = 1;
+    world.loadScene("Run");
+    EXPECT_TRUE(world.applySceneLoad());
+    Played out;
+    std::unordered_set<eng::ObjectId> seen;
+    const int frames = static_cast<int>(seconds / frameDelta);
+    for (int i = 0; i < frames; ++i) {
+        world.frame();
+        if (eng::GameObject* gm = world.findWithTag("GM"))
+            if (auto* gsm = gm->getComponent<GameSceneManager>())
+                for (const auto& h : gsm->laidBlocks())
+                    if (BlockController* b = h.get())
+                        if (seen.insert(b->gameObject().id()).second)
+                            out.course.push_back(b->gameObject().name());
+        if (player.currentRun().outcome != RunOutcome::Running)
+            break;
+    }
+    out.outcome = player.currentRun().outcome;
+    out.revives = player.currentRun().revives;
+    GameManager::UseStore(nullptr);
+    return out;
+}
+
+} // namespace
+
+// The same seed deals the same course and the auto-player clears it alike at 30, 60 and 144
+// frames a second: neither the course nor the ball's jumps depend on the frame rate.
+TEST(RunAtFrameRates, SameSeedSameCourseSameClearAtThirtySixtyAndHundredFortyFour) {
+    struct Level {
+        int level;
+        double seconds; // enough to reach its finish
+    };
+    for (const Level l : {Level{3, 40}, Level{15, 100}}) {
+        const int level = l.level;
+        SCOPED_TRACE(level);
+        const Played at60 = playLevel(level, 1.0 / 60, l.seconds);
+        ASSERT_EQ(at60.outcome, RunOutcome::Cleared);
+        ASSERT_GT(at60.course.size(), 10u);
+        for (double delta : {1.0 / 30, 1.0 / 144}) {
+            SCOPED_TRACE(delta);
+            const Played other = playLevel(level, delta, l.seconds);
+            EXPECT_EQ(other.outcome, RunOutcome::Cleared);
+            EXPECT_EQ(other.revives, at60.revives);
+            // Up to the shorter of the two: a clear a frame later may lay one more piece.
+            const size_t n = std::min(other.course.size(), at60.course.size());
+            EXPECT_GE(n + 2, at60.course.size());
+            EXPECT_EQ(std::vector<std::string>(other.course.begin(), other.course.begin() + static_cast<long>(n)),
+                      std::vector<std::string>(at60.course.begin(), at60.course.begin() + static_cast<long>(n)));
+        }
+    }
 }

@@ -27,6 +27,9 @@ public:
             timeScale_ = s;
     }
     float maximumDeltaTime() const { return static_cast<float>(maxDelta_); }
+    /// Scaled time owed to the physics steps after this frame's (under one step unless capped):
+    /// with the next frame's delta it tells how many steps that frame runs.
+    double stepAccumulator() const { return accumulator_; }
     bool inPhysicsStep() const { return inPhysicsStep_; }
 
 private:
