@@ -407,6 +407,15 @@ TEST(KeyValueStore, AReaderElsewhereHoldsTheFoldBackUpButNotTheWrites) {
 }
 
 // The database file alone, without its log, as a copy elsewhere: what has been folded back.
+// The log header's checkpoint sequence number: it grows each time the log starts again.
+std::uint32_t logGeneration(const std::filesystem::path& wal) {
+    std::ifstream in(wal, std::ios::binary);
+    unsigned char header[16] = {};
+    in.read(reinterpret_cast<char*>(header), sizeof header);
+    return std::uint32_t(header[12]) << 24 | std::uint32_t(header[13]) << 16 | std::uint32_t(header[14]) << 8 |
+           header[15];
+}
+
 std::map<std::string, std::int32_t> foldedBack(const std::filesystem::path& file, const std::filesystem::path& scratch) {
     std::filesystem::create_directories(scratch);
     const auto copy = scratch / "copy.sqlite3";
@@ -443,6 +452,7 @@ TEST(KeyValueStore, TheBackgroundCheckpointerFoldsTheLogBackWhileTheStoreIsOpen)
         written[key] = i * 3;
     }
     const std::uintmax_t afterWrites = sizeOr0(wal);
+    const std::uint32_t generation = logGeneration(wal);
     std::map<std::string, std::int32_t> inFile;
     for (int wait = 0; wait < 100 && inFile != written; ++wait) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -450,6 +460,11 @@ TEST(KeyValueStore, TheBackgroundCheckpointerFoldsTheLogBackWhileTheStoreIsOpen)
     }
     EXPECT_EQ(inFile, written) << "the database file alone lacks what was set";
     // The log then starts again from its beginning: the next sets do not make the file longer.
+    // The pages reach the file a moment before the checkpointer starts the new log; on a busy
+    // machine the sets below could otherwise come in between. (Had the new log started before the
+    // generation was read, the wait ends at its limit with the log already started.)
+    for (int wait = 0; wait < 100 && logGeneration(wal) == generation; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     for (int i = 0; i < 20; ++i)
         ASSERT_TRUE(store.setInt("key" + std::to_string(i), -i));
     EXPECT_LE(sizeOr0(wal), afterWrites);
