@@ -362,3 +362,60 @@ TEST_F(Field, AGemTouchedCountsOnceAlsoAfterTheGame) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Field, ADropStepsWhileAtLeastOneTenthHighThenSnapsToRest) {
+    build();
+    world.frame();
+    const std::pair<float, bool> cases[] = {{0.1f, true}, {0.0999f, false}};
+    for (const auto& [height, steps] : cases) {
+        eng::GameObject* c = cubes->instantiatedCubes[0].get();
+        c->transform().setPosition({0, height, 0});
+        cubes->startRoutine(cubes->slidingDownTheCubes(c, nullptr));
+        const float y = c->transform().position().y;
+        if (steps) {
+            EXPECT_LT(y, height) << "moved down, not snapped";
+            world.frame();
+            EXPECT_EQ(c->transform().position().y, 0.f) << "snapped on the next step";
+        } else {
+            EXPECT_EQ(y, 0.f);
+        }
+        cubes->stopAllRoutines();
+    }
+}
+
+TEST_F(Field, OnlyLandingsOfARunningGameScoreAndTheFirstShowsZero) {
+    build();
+    world.frame();
+    tw.simulate(2); // the start cubes settle
+    ball->getComponent<eng::Rigidbody>()->setUseGravity(false);
+    // Touching a cube before the start: no point, no hop.
+    ball->transform().setPosition({0, 0.9f, 0});
+    world.runFrames(3);
+    EXPECT_EQ(ball->score, -1);
+    EXPECT_EQ(ball->getComponent<eng::Rigidbody>()->velocity().z, 0.f);
+    ball->transform().setPosition({0, 3, 0});
+    world.runFrames(3);
+    ball->getComponent<eng::Rigidbody>()->setUseGravity(true);
+    ball->startGame();
+    while (ball->score < 0 && world.time().frameCount() < 600)
+        world.frame();
+    EXPECT_EQ(ball->score, 0);
+    EXPECT_EQ(scoreText->text, "0");
+    EXPECT_NEAR(ball->getComponent<eng::Rigidbody>()->velocity().z, 5.916f, 0.01f);
+    while (ball->score < 1 && world.time().frameCount() < 900)
+        world.frame();
+    EXPECT_EQ(scoreText->text, "1");
+    // The landing that makes the score ten already hops under the stronger gravity.
+    ball->score = 9;
+    const float z = ball->transform().position().z;
+    while (ball->score < 10 && world.time().frameCount() < 1200)
+        world.frame();
+    ASSERT_EQ(ball->score, 10);
+    EXPECT_GT(ball->transform().position().z, z);
+    EXPECT_EQ(world.system<eng::Physics>().gravity().y, -45.f);
+    EXPECT_NEAR(ball->getComponent<eng::Rigidbody>()->velocity().z, 4.f / std::sqrt(16.f / 45.f), 0.01f);
+}
+
+} // namespace
