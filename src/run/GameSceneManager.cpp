@@ -84,6 +84,8 @@ void GameSceneManager::start() {
     setText(highScore, std::to_string(store ? store->getInt(StoredKeys::HighScore, 0) : 0));
     currentLevel = store ? store->getInt(StoredKeys::ItsLeveln, StoredKeys::kFirstLevel) : StoredKeys::kFirstLevel;
     nextLevel = currentLevel + 1;
+    // One course per seed and level: a run can be replayed with its seed, at any frame rate.
+    courseRandom_.seed(world().options().seed * 0x9E3779B97F4A7C15ull + static_cast<uint64_t>(currentLevel + 1));
 
     blocks.clear();
     blocks.reserve(20);
@@ -397,7 +399,7 @@ const eng::TemplateRef* GameSceneManager::DrawPiece(const std::vector<eng::Templ
         ReportFillFault(std::string("course pool of ") + row + " is empty", pointer);
         return nullptr;
     }
-    const eng::TemplateRef& piece = pool[world().random().range(0, static_cast<int>(pool.size()))];
+    const eng::TemplateRef& piece = pool[courseRandom_.range(0, static_cast<int>(pool.size()))];
     const eng::GameObject* root = piece.root.get();
     const BlockController* block = root ? root->getComponent<BlockController>() : nullptr;
     std::string fault;

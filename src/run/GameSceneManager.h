@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Random.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Fields.h"
@@ -213,5 +214,8 @@ private:
     float PlayerX() const;
 
     bool subscribedToSpike_ = false;
+    /// Deals the course: its own stream, so hazards drawing from the world's source as they come
+    /// and go (in frames that differ with the frame rate) do not change what is laid.
+    eng::Random courseRandom_;
     std::set<std::string> reportedFaults_;
 };
