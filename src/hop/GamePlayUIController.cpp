@@ -35,7 +35,9 @@ void GamePlayUIController::awake() {
 }
 
 void GamePlayUIController::start() {
-    showMenus(true, false, false, false);
+    // The start menu, unless the game was started before this first frame.
+    if (!started_)
+        showMenus(true, false, false, false);
     updateBestScoreUITexts(storedInt(StoredKeys::BestScore));
     updateNumberOfGemsUITexts();
     FreeGiftController::initialization(hours, minutes, seconds);
@@ -70,6 +72,7 @@ void GamePlayUIController::updateNumberOfGemsUITexts() {
 }
 
 void GamePlayUIController::onGameStarted() {
+    started_ = true;
     showMenus(false, true, false, false);
     if (eng::KeyValueStore* store = world().find<eng::KeyValueStore>())
         StoredCounter::add(*store, StoredKeys::GamesPlayed, 1);

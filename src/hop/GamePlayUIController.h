@@ -102,4 +102,5 @@ private:
     void setPanel(int i, bool on);
     eng::Text* countdownText() const;
     int storedInt(std::string_view key) const;
+    bool started_ = false;
 };

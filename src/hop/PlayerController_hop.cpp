@@ -20,7 +20,9 @@
 #include "progress/StoredKeys.h"
 
 void PlayerController_hop::start() {
-    world().system<eng::Physics>().setGravity({0, 0, 0});
+    // A press of the start control can come before the first frame (input is read first).
+    if (!gameStarted)
+        world().system<eng::Physics>().setGravity({0, 0, 0});
     ModelsController* models = ModelsController::instance.get();
     eng::MeshRenderer* look = getComponent<eng::MeshRenderer>();
     if (!models || !look || !models->selectedModel)

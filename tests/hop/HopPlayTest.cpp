@@ -419,3 +419,17 @@ TEST_F(Field, OnlyLandingsOfARunningGameScoreAndTheFirstShowsZero) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Field, AStartPressedBeforeTheFirstFrameStillStartsTheGame) {
+    build();
+    eng::GameObject& menu = world.createObject("Start Menu");
+    ui->startMenu = &menu;
+    ball->startGame(); // before any start(): input is read before the first frame's starts
+    world.frame();
+    EXPECT_EQ(world.system<eng::Physics>().gravity().y, -35.f);
+    EXPECT_FALSE(menu.activeSelf());
+}
+
+} // namespace
