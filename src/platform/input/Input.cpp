@@ -166,6 +166,12 @@ void Input::apply(const InputEvent& e) {
     }
 }
 
+void Input::swallowKeyPresses() {
+    down_.fill(false);
+    up_.fill(false);
+    padDown_.fill(false);
+}
+
 void Input::beginFrame(float scaledDelta, float unscaledDelta) {
     down_.fill(false);
     up_.fill(false);

@@ -40,6 +40,9 @@ public:
     bool getKeyDown(Key key) const { return down_[index(key)]; }
     bool getKeyUp(Key key) const { return up_[index(key)]; }
     bool anyKeyDown() const;
+    /// Takes this frame's key and gamepad presses and releases away from everything that reads
+    /// input after this call (a modal screen over the game uses them up).
+    void swallowKeyPresses();
 
     bool getButton(GamepadButton b) const { return padHeld_[static_cast<std::size_t>(b)]; }
     bool getButtonDown(GamepadButton b) const { return padDown_[static_cast<std::size_t>(b)]; }

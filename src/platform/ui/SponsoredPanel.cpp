@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/input/InputSystem.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/World.h"
 #include "platform/ui/Canvas.h"
@@ -105,6 +106,9 @@ void SponsoredPanel::onInput(World& world) {
         done(VideoResult::Finished);
         return;
     }
+    // Modal for the keyboard too: a key must not resume or steer the game under the panel.
+    if (auto* input = world.find<InputSystem>())
+        input->input().swallowKeyPresses();
     if (Text* t = countdown_.get())
         t->text = countdownText();
     if (RectTransform* b = bar_.get()) {

@@ -13,8 +13,9 @@ class RectTransform;
 class Text;
 
 /// The desktop's stand-in for a rewarded video: a modal full-screen "sponsored" panel over every
-/// canvas, with a count-down of its seconds. It takes every pointer press while it shows, so the
-/// screen below cannot be used until it ends; then it goes and the reward is due (Finished).
+/// canvas, with a count-down of its seconds. It takes every pointer press and key press while it
+/// shows (it must be installed after the input system), so the screen below cannot be used until
+/// it ends; then it goes and the reward is due (Finished).
 /// Counts in real time, so it also ends on a paused game; it survives scene loads.
 class SponsoredPanel final : public WorldSystem, public SponsoredPanelPresenter {
 public:

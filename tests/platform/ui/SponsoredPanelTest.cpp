@@ -25,6 +25,7 @@ TEST(SponsoredPanel, CountsDownOverEverythingThenTheRewardIsDue) {
                         .gameObject()
                         .addComponent<Button>();
     below.gameObject().addComponent<Image>();
+    f.input(); // the input system first, as the program installs it
     SponsoredPanel& panel = f.tw->system<SponsoredPanel>();
     DesktopRewardedVideo video(f.tw->log(), 3.0);
     video.setPresenter(&panel);
@@ -46,6 +47,11 @@ TEST(SponsoredPanel, CountsDownOverEverythingThenTheRewardIsDue) {
     ASSERT_NE(hit, nullptr);
     EXPECT_NE(&hit->gameObject(), &below.gameObject());
 
+    // And for keys: a game reading Escape under the panel does not see it.
+    f.frame({InputEvent::keyDown(Key::Escape)});
+    EXPECT_FALSE(f.input().getKeyDown(Key::Escape));
+    f.frame({InputEvent::keyUp(Key::Escape)});
+
     f.tw.simulate(1.5);
     EXPECT_EQ(panel.secondsLeft(), 2);
     EXPECT_FALSE(result);
@@ -58,6 +64,8 @@ TEST(SponsoredPanel, CountsDownOverEverythingThenTheRewardIsDue) {
     EXPECT_EQ(f.tw->findByName("Sponsored Panel"), nullptr);
     f.ui().layout();
     EXPECT_EQ(&f.ui().hitTest({640, 360})->gameObject(), &below.gameObject());
+    f.frame({InputEvent::keyDown(Key::Escape)});
+    EXPECT_TRUE(f.input().getKeyDown(Key::Escape));
 }
 
 } // namespace
