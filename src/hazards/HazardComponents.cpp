@@ -102,8 +102,10 @@ const eng::GameObject* rootOf(const eng::TemplateRef& t) { return t.root.get(); 
 void enemyFaults(const eng::GameObject& o, const eng::Component& c, std::vector<Fault>& out) {
     if (auto* h = dynamic_cast<const Health*>(&c); h && h->maxHealth <= 0)
         out.push_back({"maxHealth", "must be above 0 (its bar divides by it), not " + std::to_string(h->maxHealth)});
-    if (auto* u = dynamic_cast<const HealthUi*>(&c); u && !u->slider)
-        out.push_back({"slider", "HealthUi names no slider to show the hit points on"});
+    if (auto* u = dynamic_cast<const HealthUi*>(&c); u && !u->slider && u->barTemplate.path.empty())
+        out.push_back({"slider", "HealthUi names no slider to show the hit points on, and no barTemplate to make one"});
+    if (auto* u = dynamic_cast<const HealthUi*>(&c); u && rootOf(u->barTemplate) && !rootOf(u->barTemplate)->getComponentInChildren<eng::Slider>())
+        out.push_back({"barTemplate", "template \"" + u->barTemplate.path + "\" holds no Slider"});
     if (auto* s = dynamic_cast<const ShootingSystem*>(&c)) {
         const eng::GameObject* p = rootOf(s->projectile);
         if (!p && s->projectile.path.empty())

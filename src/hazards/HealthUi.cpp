@@ -11,6 +11,13 @@
 #include "platform/ui/Slider.h"
 
 void HealthUi::start() {
+    if (!slider && barTemplate.root) {
+        if (auto* canvas = world().findObjectOfType<eng::Canvas>()) {
+            eng::GameObject& bar = world().instantiate(*barTemplate.root, &canvas->transform());
+            ownBar_ = &bar;
+            slider = bar.getComponentInChildren<eng::Slider>();
+        }
+    }
     if (MessageHandler* h = getComponent<MessageHandler>())
         h->RegisterDelegate({eng::Handle<eng::Component>(this), [this](MessageType t, eng::GameObject* go, const MessageData& d) {
                                  RecieveMessage(t, go, d);
@@ -63,8 +70,14 @@ void HealthUi::lateUpdate() {
     rect->setAnchoredPosition(eng::Vec2{u * w / scale, v * h / scale});
 }
 
+void HealthUi::onDestroy() {
+    if (eng::GameObject* bar = ownBar_.get())
+        world().destroy(bar);
+}
+
 void HealthUi::reflect(eng::Fields& f) {
     ENG_FIELD(f, slider);
     ENG_FIELD(f, followObject);
     ENG_FIELD(f, worldOffset);
+    ENG_FIELD(f, barTemplate);
 }

@@ -30,7 +30,7 @@ TEST(EnemyRegistration, ScenesCanNameEveryComponentWithItsFields) {
     } cases[] = {
         {"MessageHandler", {"messages"}},
         {"Health", {"maxHealth"}},
-        {"HealthUi", {"slider", "followObject", "worldOffset"}},
+        {"HealthUi", {"slider", "followObject", "worldOffset", "barTemplate"}},
         {"NormalProjectile", {"speed"}},
         {"TrackingProjectile", {"speed"}},
         {"BeamProjectile", {"speed", "beamLength"}},
@@ -97,6 +97,12 @@ TEST_F(EnemyContentTest, RefusesBadHealthShotsWithoutLifeAndUnfireableProjectile
              o.addComponent<HealthUi>().slider = &t.world.createObject("Bar").addComponent<eng::Slider>();
          },
          ""},
+        {"bar made from a template", [&](eng::GameObject& o, EnemyContentTest& t) {
+             o.addComponent<HealthUi>().barTemplate = t.tpl("Bar", [](eng::GameObject& b) { b.addComponent<eng::Slider>(); });
+         }, ""},
+        {"bar template of no slider", [&](eng::GameObject& o, EnemyContentTest& t) {
+             o.addComponent<HealthUi>().barTemplate = t.tpl("NoBar", noop);
+         }, "/objects/0/components/0/fields/barTemplate"},
         {"turret", [&](eng::GameObject& o, EnemyContentTest& t) { o.addComponent<ShootingSystem>().projectile = t.tpl("Ok", shot); }, ""},
         {"turret of a rock",
          [&](eng::GameObject& o, EnemyContentTest& t) { o.addComponent<ShootingSystem>().projectile = t.tpl("Rock", noop); },

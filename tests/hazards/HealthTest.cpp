@@ -218,3 +218,42 @@ TEST_F(HealthTest, TheBarFloatsOverItsObject) {
     tw.frames(1);
     EXPECT_TRUE(t.slider->gameObject().activeSelf());
 }
+
+TEST_F(HealthTest, ATargetFromATemplateMakesItsOwnBarAndTakesItAway) {
+    bar(); // the scene's canvas
+    auto& barTpl = world.createTemplateObject("Bar");
+    barTpl.addComponent<eng::RectTransform>();
+    auto& fillTpl = world.createTemplateObject("Fill");
+    fillTpl.transform().setParent(&barTpl.transform(), false);
+    fillTpl.addComponent<eng::RectTransform>();
+    fillTpl.addComponent<eng::Slider>().setValue(1);
+    auto& crateTpl = world.createTemplateObject("Crate");
+    crateTpl.addComponent<MessageHandler>().messages = {MT::DAMAGED, MT::HEALTHCHANGED};
+    crateTpl.addComponent<Health>().maxHealth = 50;
+    auto& ui = crateTpl.addComponent<HealthUi>();
+    ui.followObject = false;
+    ui.barTemplate.root = &barTpl;
+    auto& crate = world.instantiate(crateTpl);
+    tw.frames(1);
+    auto* made = crate.getComponent<HealthUi>();
+    ASSERT_TRUE(made->slider);
+    EXPECT_EQ(made->slider->getComponentInParent<eng::Canvas>(), canvas->getComponent<eng::Canvas>());
+    crate.getComponent<MessageHandler>()->GiveMessage(MT::DAMAGED, nullptr, DamageData(20));
+    EXPECT_NEAR(made->slider->value(), 0.6f, 1e-6);
+    eng::Handle<eng::Slider> slider = made->slider;
+    world.destroy(&crate);
+    tw.frames(1);
+    EXPECT_FALSE(slider) << "the bar goes with its target";
+
+    // Without a canvas in the scene there is nothing to put a bar in.
+    eng::test::TestWorld bare;
+    auto& t2 = bare->createTemplateObject("Bar");
+    t2.addComponent<eng::Slider>();
+    auto& o = bare->createObject("Crate");
+    o.setActive(false);
+    auto& lone = o.addComponent<HealthUi>();
+    lone.barTemplate.root = &t2;
+    o.setActive(true);
+    bare.frames(2);
+    EXPECT_FALSE(lone.slider);
+}

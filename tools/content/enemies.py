@@ -10,6 +10,7 @@ TURRET_BEAM = f"{EFFECTS}/TurretBeam"
 ENEMY_BULLET = f"{EFFECTS}/EnemyBullet"
 GUNSHIP_SHOT = f"{EFFECTS}/GunshipShot"
 MUZZLE_FLASH = f"{EFFECTS}/MuzzleFlash"
+HEALTH_BAR = f"{EFFECTS}/HealthBar"
 
 SHOT_COLOUR = [1.0, 0.55, 0.2]
 HOMING_COLOUR = [0.5, 0.9, 1.0]
@@ -20,7 +21,7 @@ CRATE = [0.62, 0.46, 0.28]
 DRONE = [0.30, 0.34, 0.42]
 
 
-def templates(File, comp, mesh):
+def templates(File, comp, mesh, rect):
     """(path, file) of every shot and effect template the turrets and enemies create."""
     out = []
 
@@ -51,7 +52,22 @@ def templates(File, comp, mesh):
     f.obj("MuzzleFlash", scale=[0.5, 0.5, 0.5],
           components=[comp("Lifetime", seconds=0.12), mesh("Sphere", [1.0, 0.95, 0.6], lit=False)])
     out.append((MUZZLE_FLASH, f))
+    # The bar a crate made from a template puts in the scene's canvas.
+    f = File()
+    health_bar(f, comp, rect, None)
+    out.append((HEALTH_BAR, f))
     return out
+
+
+def health_bar(f, comp, rect, parent):
+    b = f.obj("HealthBar", parent=parent, components=[rect((0, 0), (0, 0), (0, 0), (70, 10)),
+                                                      comp("Image", color=[0, 0, 0, 0.5])])
+    area = f.obj("Fill Area", parent=b, components=[rect((0, 0), (1, 1), (0, 0), (0, 0))])
+    fill = f.obj("Fill", parent=area, components=[rect((0, 0), (0, 1), (0, 0), (0, 0)),
+                                                  comp("Image", color=[0.3, 0.9, 0.3, 1])])
+    b["components"].append({"type": "Slider", "id": f.new_id(), "fields": {
+        "minValue": 0, "maxValue": 1, "value": 1, "fillRect": cid_of(fill, "RectTransform")}})
+    return cid_of(b, "Slider")
 
 
 def turret(f, comp, mesh, parent, pos, rule, projectile, beam=False, fire_rate=0.8, damage=10, reach=6.0):
@@ -82,6 +98,8 @@ def crate(f, comp, mesh, parent, pos, health, bar=None):
              comp("Health", maxHealth=health), mesh("Cube", CRATE)]
     if bar is not None:
         comps.append(comp("HealthUi", slider=bar, worldOffset=[0, 0.9, 0]))
+    else:
+        comps.append(comp("HealthUi", barTemplate=HEALTH_BAR, worldOffset=[0, 0.9, 0]))
     return f.obj("Crate", parent=parent, tag="Crate", pos=pos, components=comps)
 
 
@@ -135,14 +153,7 @@ def showcase(f, comp, mesh, rect, ui):
     row = f.obj("EnemyRow", pos=[0, 0, -5])
 
     def bar():
-        b = f.obj("HealthBar", parent=ui, components=[rect((0, 0), (0, 0), (0, 0), (70, 10)),
-                                                      comp("Image", color=[0, 0, 0, 0.5])])
-        area = f.obj("Fill Area", parent=b, components=[rect((0, 0), (1, 1), (0, 0), (0, 0))])
-        fill = f.obj("Fill", parent=area, components=[rect((0, 0), (0, 1), (0, 0), (0, 0)),
-                                                      comp("Image", color=[0.3, 0.9, 0.3, 1])])
-        b["components"].append({"type": "Slider", "id": f.new_id(), "fields": {
-            "minValue": 0, "maxValue": 1, "value": 1, "fillRect": cid_of(fill, "RectTransform")}})
-        return cid_of(b, "Slider")
+        return health_bar(f, comp, rect, ui)
 
     for x, rule, projectile, beam, rate in ((-13, "NEAREST", TURRET_SHOT, False, 0.6),
                                             (-7.5, "WEAKEST", HOMING_SHOT, False, 0.9),

@@ -410,7 +410,7 @@ def effect_templates():
                       comp("SphereCollider", isTrigger=True, radius=0.5), comp("BulletController"),
                       mesh("Sphere", COLOURS["bullet"], lit=False)])
     out.append(("Prefabs/Effects/Bullet", f))
-    return out + E.templates(File, comp, mesh)
+    return out + E.templates(File, comp, mesh, rect)
 
 
 # ---- scenes ----
