@@ -1,5 +1,6 @@
 #include "hazards/AIRandom.h"
 
+#include "hazards/EnemyRandom.h"
 #include "platform/scene/World.h"
 
 void AIRandom::start() {
@@ -8,7 +9,7 @@ void AIRandom::start() {
 }
 
 void AIRandom::calcuateNewMovementVector() {
-    auto& rng = world().random();
+    auto& rng = EnemyRandom::of(world());
     const float a = rng.range(-1.0f, 1.0f);
     const float b = rng.range(-1.0f, 1.0f);
     movementDirection = eng::Vec3{a, 0, b}.normalized();

@@ -1,10 +1,11 @@
 #include "hazards/EnemyShoots.h"
 
+#include "hazards/EnemyRandom.h"
 #include "platform/scene/World.h"
 #include "progress/AudioManager.h"
 
 void EnemyShoots::start() {
-    auto& rng = world().random();
+    auto& rng = EnemyRandom::of(world());
     SHOOT_COOLDOWN = static_cast<float>(rng.range(4, 8));
     shootProb = static_cast<float>(rng.range(1, 3));
     shootTimer = static_cast<float>(rng.range(2, 11));
@@ -23,7 +24,7 @@ void EnemyShoots::ShieldOn() {
     if (shootProb >= 2)
         ShootMethod();
     else
-        shootProb = static_cast<float>(world().random().range(1, 3));
+        shootProb = static_cast<float>(EnemyRandom::of(world()).range(1, 3));
 }
 
 void EnemyShoots::ShootMethod() {

@@ -1,5 +1,6 @@
 #include "hazards/WanderingAI.h"
 
+#include "hazards/EnemyRandom.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/scene/World.h"
@@ -33,7 +34,7 @@ void WanderingAI::Zambie() {
         Chase();
         return;
     }
-    wanderTimer = world().random().range(0.5f, 3.0f);
+    wanderTimer = EnemyRandom::of(world()).range(0.5f, 3.0f);
     timer += world().time().deltaTime();
     if (timer >= wanderTimer) {
         // With no mesh point in reach the agent keeps its current destination.
@@ -44,7 +45,7 @@ void WanderingAI::Zambie() {
 }
 
 std::optional<eng::Vec3> WanderingAI::RandomNavSphere(eng::World& world, eng::Vec3 origin, float dist, int layermask) {
-    const eng::Vec3 p = origin + world.random().insideUnitSphere() * dist;
+    const eng::Vec3 p = origin + EnemyRandom::of(world).insideUnitSphere() * dist;
     return world.system<eng::NavMesh>().samplePosition(p, dist, layermask);
 }
 

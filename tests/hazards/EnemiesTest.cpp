@@ -269,3 +269,16 @@ TEST_F(EnemiesTest, AnEnemyControllerFacesEitherWay) {
     EXPECT_GT(right, 10);
     EXPECT_GT(left, 10);
 }
+
+TEST_F(EnemiesTest, EnemiesLeaveTheWorldsRandomSourceToTheCourse) {
+    // The course is drawn from the world's source: what enemies draw each frame must not shift it,
+    // or one seed would lay another course at another frame rate.
+    eng::test::TestWorld quiet(5), busy(5);
+    auto& e = busy->createObject("Enemy").addComponent<EnemyShoots>();
+    busy->createObject("Facing").addComponent<EnemyController>();
+    busy.frames(1);
+    e.shootProb = 1, e.shootTimer = 100; // drawing again every unarmed frame
+    busy.frames(30);
+    quiet.frames(31);
+    EXPECT_EQ(busy->random().value(), quiet->random().value());
+}

@@ -201,3 +201,14 @@ TEST_F(WanderersTest, TheCourierWalksToItsFlagAndFollowsItWhenMoved) {
     tw.simulate(1);
     EXPECT_EQ(idle.transform().position(), (eng::Vec3{1, 0.5f, 1}));
 }
+
+TEST_F(WanderersTest, WanderersLeaveTheWorldsRandomSourceToTheCourse) {
+    yard();
+    theBall({9, 0.5f, 9});
+    critter({-5, 0.5f, -5}, 3, 0);
+    world.createObject("Mover").addComponent<AIRandom>();
+    tw.frames(200);
+    eng::test::TestWorld sameSeed(1); // the fixture's seed
+    sameSeed.frames(200);
+    EXPECT_EQ(world.random().value(), sameSeed->random().value());
+}
