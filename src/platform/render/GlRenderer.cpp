@@ -322,8 +322,32 @@ struct GlRenderer::Impl {
         const GLint swizzle[4] = {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA};
         glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 1000);
-        // Smaller copies, so textures seen from afar do not shimmer.
-        glGenerateMipmap(GL_TEXTURE_2D);
+        // Smaller copies, so textures seen from afar do not shimmer. Made here rather than with
+        // glGenerateMipmap: a driver draws those with a shader of its own, which a software one
+        // compiles on first use (well over 100 ms of the first frame on llvmpipe).
+        int w = img.width(), h = img.height();
+        std::vector<uint8_t> level = std::move(img.pixels()), next;
+        for (GLint l = 1; w > 1 || h > 1; ++l) {
+            int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+            next.assign(static_cast<std::size_t>(nw) * static_cast<std::size_t>(nh) * 4, 0);
+            for (int y = 0; y < nh; ++y)
+                for (int x = 0; x < nw; ++x) {
+                    int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+                    int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
+                    auto at = [&](int xx, int yy, int c) {
+                        return static_cast<unsigned>(level[(static_cast<std::size_t>(yy) * static_cast<std::size_t>(w) +
+                                                            static_cast<std::size_t>(xx)) * 4 + static_cast<std::size_t>(c)]);
+                    };
+                    for (int c = 0; c < 4; ++c)
+                        next[(static_cast<std::size_t>(y) * static_cast<std::size_t>(nw) + static_cast<std::size_t>(x)) * 4 +
+                             static_cast<std::size_t>(c)] =
+                            static_cast<uint8_t>((at(x0, y0, c) + at(x1, y0, c) + at(x0, y1, c) + at(x1, y1, c) + 2) / 4);
+                }
+            glTexImage2D(GL_TEXTURE_2D, l, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE, next.data());
+            level.swap(next);
+            w = nw;
+            h = nh;
+        }
     }
 
     static void uploadCoverage(const GpuTexture& g, const Texture& tex) {

@@ -244,6 +244,23 @@ TEST_F(GlRenderer, CoverageTexturesDrawTheirColourByCoverageAndUploadChangedRows
     EXPECT_EQ(near255(renderer().capture().at(5, 179 - 75).g), 255);
 }
 
+TEST_F(GlRenderer, MinifiedTexturesSampleTheirSmallerCopies) {
+    // A one-texel checker shrunk 64 to 5: from its smaller copies every pixel is the mean grey;
+    // from the full image alone they would land near black or white.
+    Bitmap checker(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            checker.set(x, y, (x + y) % 2 ? Rgba::white() : Rgba::black());
+    auto tex = std::make_shared<Texture>(checker);
+    RenderFrame f;
+    f.ui.push_back({{10, 10, 5, 5}, {0, 0, 1, 1}, Rgba::white(), tex, std::nullopt});
+    renderer().render(f);
+    Bitmap img = renderer().capture();
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 5; ++x)
+            EXPECT_NEAR(near255(img.at(10 + x, 179 - 10 - y).r), 128, 20) << x << "," << y;
+}
+
 TEST_F(GlRenderer, LinesAndParticlesShow) {
     RenderFrame f;
     f.cameras.push_back(cameraAt({0, 0, -5}));
