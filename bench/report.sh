@@ -173,6 +173,11 @@ row("store", "store: first call of a fresh install, longest",
 row("store", "store: first set after open, longest",
     r"first set after open: p50 [\d.]+ ms, longest ([\d.]+) ms \(raw SQLite upsert: p50 [\d.]+ ms, longest ([\d.]+) ms\)",
     f(1), "ms", peer=f(2), goal=("<=", 1))
+row("store", "store: a set every frame, longest",
+    r"set every frame[^:]*: p50 [\d.]+ ms, longest ([\d.]+) ms \(raw SQLite upsert: p50 [\d.]+ ms, longest ([\d.]+) ms\)",
+    f(1), "ms", peer=f(2), goal=("<=", 1))
+row("store", "store: open (before the first frame)", r"store open: ([\d.]+) ms \(raw SQLite open: ([\d.]+) ms\)",
+    f(1), "ms", peer=f(2))
 row("store", "store: write-ahead log, most in a tight loop",
     r"write-ahead log in the tight loop: at most (\d+) bytes, bound (\d+) bytes \(raw SQLite: (\d+) bytes\)",
     lambda m: num(m.group(1)) / 1048576, "MB", peer=lambda m: num(m.group(3)) / 1048576,
