@@ -113,15 +113,16 @@ public:
     /// the ball has left behind (right of `behind` is ahead), the same ball and physics.
     static bool sameCourse(const Model& planned, const Model& now, float behind);
 
+    /// Whether a menu control's call loads the run scene: "Run" by name, or its build index.
+    static bool leadsIntoTheRun(const eng::OperationCall& call);
+    static constexpr std::string_view kRunScene = "Run";
+    static constexpr int kRunBuildIndex = 2;
+
 private:
     void playRun(GameSceneManager& gsm, PlayerController& ball);
     /// Presses the jump control when the course ahead needs it.
     void steer(PlayerController& ball, Run& run);
     bool press(const std::string& operation);
-    /// Whether a menu control's call loads the run scene: "Run" by name, or its build index.
-    static bool leadsIntoTheRun(const eng::OperationCall& call);
-    static constexpr std::string_view kRunScene = "Run";
-    static constexpr int kRunBuildIndex = 2;
     bool buildModel(PlayerController& ball, Model& m, Ball& b);
     /// The run's score and, with `coins`, the coins it has earned so far.
     void tally(Run& r, const GameSceneManager& gsm, bool coins) const;

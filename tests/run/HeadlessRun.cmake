@@ -7,7 +7,7 @@ if(TARGET blitzorb)
   set_tests_properties(headless_autoplay_clears_level_1 PROPERTIES LABELS run TIMEOUT 300)
 endif()
 
-blitzorb_test(autoplayer_tests LABEL run SOURCES AutoPlayerTest.cpp LIBS game_run game_progress)
+blitzorb_test(autoplayer_tests LABEL run SOURCES AutoPlayerTest.cpp AutoPlayerMenuTest.cpp LIBS game_run game_progress)
 
 # Hostile files in a copy of the assets: validate and the game refuse each with one line.
 if(TARGET blitzorb)
