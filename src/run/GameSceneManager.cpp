@@ -103,7 +103,10 @@ void GameSceneManager::start() {
     gameStarted = false;
 }
 
-void GameSceneManager::StartGame() { gameStarted = true; }
+void GameSceneManager::StartGame() {
+    gameStarted = true;
+    coinsAtStart_ = GameManager::CoinCount();
+}
 
 void GameSceneManager::update() {
     PlayerController* ball = player.get();
@@ -118,6 +121,7 @@ void GameSceneManager::update() {
         showObjectOf(slider, false);
         enableText(gameOverText, true);
         setText(gameOverText, "BLITZORB");
+        ShowEndScreen(false);
         return;
     }
 
@@ -141,6 +145,27 @@ void GameSceneManager::update() {
     }
     showObjectOf(gameOverText, gameOver);
     AllFunctions();
+    ShowEndScreen(m && m->GameIsPaused);
+}
+
+void GameSceneManager::ShowEndScreen(bool paused) {
+    const bool lost = gameStarted && gameOver && !levelCleared_;
+    if (eng::Text* title = gameOverTitle.get()) {
+        title->gameObject().setActive(lost || (gameStarted && paused));
+        title->text = lost ? "GAME OVER" : "PAUSED";
+    }
+    if (eng::Text* details = gameOverDetails.get()) {
+        details->gameObject().setActive(lost);
+        if (lost) {
+            eng::KeyValueStore* store = world().find<eng::KeyValueStore>();
+            std::string line = newBest_ ? "NEW BEST"
+                                        : "BEST " + std::to_string(store ? store->getInt(StoredKeys::HighScore, 0) : 0);
+            line += "   COINS " + std::to_string(std::max(0, GameManager::CoinCount() - coinsAtStart_));
+            if (!endCause_.empty())
+                line += "   " + endCause_;
+            details->text = line;
+        }
+    }
 }
 
 void GameSceneManager::AllFunctions() {
@@ -498,15 +523,21 @@ void GameSceneManager::PlayerFunction() {
         subscribedToSpike_ = true;
         eng::Handle<GameSceneManager> self(this);
         ball->OnHitSpike.push_back([self] {
-            if (GameSceneManager* director = self.get())
+            if (GameSceneManager* director = self.get()) {
+                if (!director->gameOver)
+                    director->endCause_ = "SPIKE";
                 director->OnGameOver();
+            }
         });
     }
     eng::Vec3 p = ball->transform().position();
     score = static_cast<int>(scoreMultiplier) + static_cast<int>(std::floor(p.x));
     setText(scoreText, std::to_string(score));
-    if (p.y < OutOfBounds_min || p.y > OutOfBounds_max)
+    if (p.y < OutOfBounds_min || p.y > OutOfBounds_max) {
+        if (!gameOver)
+            endCause_ = p.y < OutOfBounds_min ? "FELL" : "FLEW OFF";
         OnGameOver();
+    }
 }
 
 void GameSceneManager::PercentageCal() {
@@ -548,21 +579,27 @@ void GameSceneManager::OnGameOver() {
     }
     setText(gameOverText, std::to_string(score));
     world().time().setTimeScale(0);
-    StoreHighScore();
+    // Called every frame while the ball stays out of bounds: the first call's verdict stands.
+    if (StoreHighScore())
+        newBest_ = true;
 }
 
-void GameSceneManager::StoreHighScore() {
+bool GameSceneManager::StoreHighScore() {
     eng::KeyValueStore* store = world().find<eng::KeyValueStore>();
     if (!store)
-        return;
+        return false;
     if (score > store->getInt(StoredKeys::HighScore, 0)) {
         store->setInt(StoredKeys::HighScore, score);
         setText(highScore, std::to_string(score));
+        return true;
     }
+    return false;
 }
 
 void GameSceneManager::ResetScore() {
     gameOver = false;
+    endCause_.clear();
+    newBest_ = false;
     enableText(scoreText, true);
     enableText(highScore, false);
     enableText(gameOverText, false);
@@ -715,6 +752,8 @@ void GameSceneManager::reflect(eng::Fields& f) {
     ENG_FIELD(f, DeathOffset);
     ENG_FIELD(f, SpeedOffset);
     ENG_FIELD(f, CamSpeedMultiplier);
+    ENG_FIELD(f, gameOverTitle);
+    ENG_FIELD(f, gameOverDetails);
 
     f.op("StartGame", [this] { StartGame(); });
     f.op("AllFunctions", [this] { AllFunctions(); });

@@ -148,6 +148,11 @@ public:
     float DeathOffset = 0;
     float SpeedOffset = 0;
     float CamSpeedMultiplier = 0;
+    /// The end screen's heading: "GAME OVER" over a lost run, "PAUSED" over the pause panel.
+    eng::Handle<eng::Text> gameOverTitle;
+    /// One line under the final score: the best score (or "NEW BEST"), the run's coins and what
+    /// ended the run.
+    eng::Handle<eng::Text> gameOverDetails;
 
     // ---- director and main loop ----
     void awake() override;
@@ -210,9 +215,15 @@ private:
     void RemovalPass();
     /// x before which laid pieces and spikes are removed.
     float RemovalLimit() const;
-    void StoreHighScore();
+    /// True when the score beat the stored best (and is now stored).
+    bool StoreHighScore();
     float PlayerX() const;
 
+    /// What ended the run, for the end screen; empty when no cause is known.
+    std::string endCause_;
+    bool newBest_ = false;
+    int coinsAtStart_ = 0;
+    void ShowEndScreen(bool paused);
     bool subscribedToSpike_ = false;
     /// Deals the course: its own stream, so hazards drawing from the world's source as they come
     /// and go (in frames that differ with the frame rate) do not change what is laid.

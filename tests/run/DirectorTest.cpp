@@ -273,6 +273,64 @@ TEST_F(DirectorTest, GameOverHidesTheBonusLabelOfTheChainItCut) {
     EXPECT_TRUE(bonusText->enabled());
 }
 
+struct EndCase {
+    const char* name;
+    int storedBest;
+    bool spike; // else the ball falls
+    const char* details;
+};
+
+class EndScreen : public DirectorTest, public ::testing::WithParamInterface<EndCase> {};
+
+// The end screen says what happened: "GAME OVER", the best score or NEW BEST, the run's coins and
+// what ended the run; over a pause it reads "PAUSED" and says nothing else.
+TEST_P(EndScreen, SaysWhatEndedTheRunTheBestAndTheCoins) {
+    const EndCase& c = GetParam();
+    tw.store().setInt(StoredKeys::HighScore, c.storedBest);
+    build([&] {
+        gsm->gameOverTitle = label("EndTitle");
+        gsm->gameOverDetails = label("EndDetails");
+    });
+    eng::Text* title = gsm->gameOverTitle.get();
+    eng::Text* details = gsm->gameOverDetails.get();
+    world.frame();
+    EXPECT_FALSE(title->gameObject().activeSelf()); // the start screen
+    startRun();
+    EXPECT_FALSE(title->gameObject().activeSelf());
+    GameManager::CoinCount(GameManager::CoinCount() + 2); // two coins taken
+    putBall(40);
+    world.frame();
+    if (c.spike) {
+        for (auto& subscriber : std::vector<PlayerController::OnHitSpikeAction>(ball->OnHitSpike))
+            subscriber();
+    } else {
+        putBall(41, gsm->OutOfBounds_min - 1);
+    }
+    world.runFrames(3); // out of bounds, the game over comes again every frame
+    EXPECT_TRUE(title->gameObject().activeSelf());
+    EXPECT_EQ(title->text, "GAME OVER");
+    EXPECT_TRUE(details->gameObject().activeSelf());
+    EXPECT_EQ(details->text, c.details);
+
+    // Revived and paused: the heading says so, the details go.
+    gsm->ResetScore();
+    putBall(41);
+    body->setKinematic(true);
+    menu->Pause();
+    world.frame();
+    EXPECT_TRUE(title->gameObject().activeSelf());
+    EXPECT_EQ(title->text, "PAUSED");
+    EXPECT_FALSE(details->gameObject().activeSelf());
+    menu->UnPause();
+    world.frame();
+    EXPECT_FALSE(title->gameObject().activeSelf());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EndScreen,
+                         ::testing::Values(EndCase{"fallBeaten", 5, false, "NEW BEST   COINS 2   FELL"},
+                                           EndCase{"spikeNotBeaten", 1000, true, "BEST 1000   COINS 2   SPIKE"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(DirectorTest, LevelWinStoresOnlyAGreaterScore) {
     tw.store().setInt(StoredKeys::HighScore, 1000);
     build();

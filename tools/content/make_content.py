@@ -614,6 +614,12 @@ def run_scene():
     # After the panel, so it draws over the panel's dimming: the start title, the win text and
     # the final score.
     title = label(f, ui, "Title", "BLITZORB", (0.5, 0.5), (0, 120), (1100, 160), font=110, bold=True)
+    # The end screen's heading ("GAME OVER", or "PAUSED" over the pause panel) and, under the
+    # final score, the best score, the run's coins and what ended it.
+    end_title = label(f, ui, "EndTitle", "GAME OVER", (0.5, 0.5), (0, 290), (900, 80), font=60, bold=True,
+                      active=False)
+    end_details = label(f, ui, "EndDetails", "", (0.5, 0.5), (0, 60), (700, 36), font=28,
+                        colour=(1, 0.85, 0.3), active=False)
     menu_ref["fields"] = {
         "pauseMenuUI": panel["id"], "ResumeButton": resume["id"], "PauseButton": pause["id"],
         "MainMenuButton": main["id"], "NextLevelButton": nxt["id"], "ToLevelSelectButton": levels["id"],
@@ -630,6 +636,8 @@ def run_scene():
         "scoreText": cid(score, "Text"),
         "highScore": cid(best, "Text"),
         "gameOverText": cid(title, "Text"),
+        "gameOverTitle": cid(end_title, "Text"),
+        "gameOverDetails": cid(end_details, "Text"),
         "player": player_id,
         "blockContainer": container["id"],
         "menu": m,
