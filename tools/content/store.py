@@ -106,29 +106,29 @@ def main_menu(F, comp, rect, text, label, button, camera, light, mesh, floor_col
     f.obj("Ball", pos=[-4.5, 0.5, 0], components=[mesh("Sphere", (0.95, 0.35, 0.2))])
     f.obj("Floor", pos=[0, -0.5, 0], scale=[20, 1, 6], components=[mesh("Cube", floor_colour)])
     ui = f.obj("Canvas", components=[comp("Canvas", referenceResolution=[1280, 720], matchWidthOrHeight=0.5)])
-    label(f, ui, "Title", "BLITZORB", (0.5, 1), (0, -100), (900, 120), font=84, bold=True)
-    coins = coin_balance(f, ui, rect, text, comp, (1, 1), (-170, -50))
+    # Laid out for 1280x720 and for an upright 720x1280 alike: the balance above the title's
+    # letters, the rewards below the column.
+    label(f, ui, "Title", "BLITZORB", (0.5, 1), (0, -118), (700, 110), font=76, bold=True)
+    coins = coin_balance(f, ui, rect, text, comp, (1, 1), (-150, -40))
     menu = f.obj("Main Menu", components=[{"type": "MainMenuManager", "id": f.new_id(), "fields": {
         "currentCoinText": _cid(coins, "Text"), "levelName": RUN_SCENE, "frequency": 1}}])
     m = menu["components"][0]["id"]
 
     def load(name, caption, scene, y, colour=(0.16, 0.20, 0.30, 1.0)):
-        b = button(f, ui, name, caption, (0.5, 0.5), (0, y), (420, 76), [], colour=colour)
+        b = button(f, ui, name, caption, (0.5, 0.5), (0, y), (420, 70), [], colour=colour)
         b["components"][2]["fields"]["onClick"] = [{"target": m, "operation": "LoadLevelByName", "argument": scene}]
         return b
 
-    load("PlayButton", "PLAY", RUN_SCENE, 110, (0.9, 0.4, 0.15, 1.0))
-    load("StoreButton", "STORE", STORE_SCENE, 22)
-    load("LevelsButton", "LEVELS", "LevelSelection", -66)
-    load("ColourHopButton", "COLOUR HOP", "Splash", -154, (0.55, 0.22, 0.62, 1.0))
-    button(f, ui, "QuitButton", "QUIT", (0.5, 0.5), (0, -242), (420, 76), [(m, "Quit")])
+    load("PlayButton", "PLAY", RUN_SCENE, 144, (0.9, 0.4, 0.15, 1.0))
+    load("StoreButton", "STORE", STORE_SCENE, 62)
+    load("LevelsButton", "LEVELS", "LevelSelection", -20)
+    load("ColourHopButton", "COLOUR HOP", "Splash", -102, (0.55, 0.22, 0.62, 1.0))
+    button(f, ui, "QuitButton", "QUIT", (0.5, 0.5), (0, -184), (420, 70), [(m, "Quit")])
     # The two rewards: the first pays at once, the second (tagged, so the menu can lock it)
     # half a second after the video.
-    label(f, ui, "Rewards Title", "FREE COINS", (0, 0.5), (190, 90), (300, 40), font=26, bold=True,
-          colour=(1, 0.85, 0.3))
-    button(f, ui, "RewardButton", "VIDEO: +50 COINS", (0, 0.5), (190, 30), (300, 70), [(m, "IncrementCoins")],
+    button(f, ui, "RewardButton", "VIDEO: +50 COINS", (0.5, 0), (-160, 62), (300, 64), [(m, "IncrementCoins")],
            colour=(0.15, 0.55, 0.3, 1.0), font=24)
-    big = button(f, ui, "BigRewardButton", "VIDEO: +100 COINS", (0, 0.5), (190, -56), (300, 70),
+    big = button(f, ui, "BigRewardButton", "VIDEO: +100 COINS", (0.5, 0), (160, 62), (300, 64),
                  [(m, "IncrementCoinsByAd")], colour=(0.15, 0.55, 0.3, 1.0), font=24)
     big["tag"] = "increaseCoins"
     return f
@@ -141,16 +141,18 @@ def store_scene(F, comp, rect, text, label, button, camera, light):
     progress = f.obj("Progress Store", components=[comp("GameManager"), catalogue(comp)])
     del progress
     ui = f.obj("Canvas", components=[comp("Canvas", referenceResolution=[1280, 720], matchWidthOrHeight=0.5)])
-    label(f, ui, "Title", "CANNON STORE", (0.5, 1), (0, -56), (800, 80), font=56, bold=True)
-    coins = coin_balance(f, ui, rect, text, comp, (1, 1), (-170, -56))
+    # A title, then the equipped cannon and the balance side by side, then the cards: one column
+    # that fits 1280x720 and an upright 720x1280.
+    label(f, ui, "Title", "CANNON STORE", (0.5, 1), (0, -48), (700, 70), font=50, bold=True)
+    coins = coin_balance(f, ui, rect, text, comp, (0.5, 1), (190, -145))
 
-    equipped = f.obj("Equiped Panel", parent=ui, components=[rect((0, 1), (0, 1), (170, -80), (280, 110)),
+    equipped = f.obj("Equiped Panel", parent=ui, components=[rect((0.5, 1), (0.5, 1), (-160, -145), (280, 96)),
                                                             comp("Image", color=[0, 0, 0, 0.35])])
     f.obj("Equipped Name", parent=equipped, components=[rect((0, 0), (1, 0), (50, 22), (-100, 36)),
                                                         text("Buyable_0", 22, (1, 1, 1), bold=True)])
     f.obj("Equipped Caption", parent=equipped, components=[rect((0, 1), (1, 1), (50, -22), (-100, 30)),
                                                            text("EQUIPPED", 20, (1, 0.85, 0.3), bold=True)])
-    f.obj("cannonImage", parent=equipped, components=[rect((0, 0.5), (0, 0.5), (50, 0), (90, 90)),
+    f.obj("cannonImage", parent=equipped, components=[rect((0, 0.5), (0, 0.5), (50, 0), (84, 84)),
                                                       comp("Image", sprite=picture(0), preserveAspect=True)])
 
     area = f.obj("Scroll Area", parent=ui, components=[rect((0, 0.5), (1, 0.5), (0, -40), (-160, 400)),
