@@ -599,8 +599,9 @@ def run_scene():
     panel = f.obj("Pause Panel", parent=ui, components=[rect((0, 0), (1, 1), (0, 0), (0, 0)),
                                                         comp("Image", color=[0.05, 0.06, 0.1, 0.6])])
     # Below the title, which shows the score over this panel after a game over.
-    rows = [8, -66, -140, -214, -288]
-    row = (420, 64)
+    # Clear of the level bar at the bottom edge, which the run shows again while paused.
+    rows = [0, -64, -128, -192, -256]
+    row = (420, 56)
     resume = button(f, panel, "ResumeButton", "RESUME", (0.5, 0.5), (0, rows[0]), row, [(m, "UnPause")])
     revive = button(f, panel, "ReviveButton", "REVIVE (VIDEO)", (0.5, 0.5), (0, rows[0]), row, [(m, "ReviveAD")],
                     colour=(0.15, 0.55, 0.3, 1.0))
@@ -616,7 +617,7 @@ def run_scene():
     title = label(f, ui, "Title", "BLITZORB", (0.5, 0.5), (0, 120), (1100, 160), font=110, bold=True)
     # The end screen's heading ("GAME OVER", or "PAUSED" over the pause panel) and, under the
     # final score, the best score, the run's coins and what ended it.
-    end_title = label(f, ui, "EndTitle", "GAME OVER", (0.5, 0.5), (0, 290), (900, 80), font=60, bold=True,
+    end_title = label(f, ui, "EndTitle", "GAME OVER", (0.5, 0.5), (0, 225), (900, 80), font=56, bold=True,
                       active=False)
     end_details = label(f, ui, "EndDetails", "", (0.5, 0.5), (0, 60), (700, 36), font=28,
                         colour=(1, 0.85, 0.3), active=False)
