@@ -15,6 +15,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   python3
   xvfb xauth xdotool
+  desktop-file-utils appstream
 )
 
 missing=()

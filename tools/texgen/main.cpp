@@ -217,6 +217,24 @@ Bitmap soundToggle(bool on, bool pressed) {
     return b;
 }
 
+// The desktop icon at s x s pixels: an orange ball on a rounded dark tile, a highlight and a
+// speed trail; drawn on a 128-unit canvas scaled to the size, so every size is sharp.
+Bitmap appIcon(int s) {
+    Bitmap b(s, s);
+    const float k = static_cast<float>(s) / 128.0f;
+    auto scaled = [k](auto sdf) { return [=](float x, float y) { return sdf(x / k, y / k) * k; }; };
+    fill(b, Rgba(0.1f, 0.12f, 0.22f), scaled(roundRect(4, 4, 124, 124, 26)));
+    for (int i = 0; i < 3; ++i) {
+        float y = 46 + static_cast<float>(i) * 18;
+        fill(b, Rgba(0.35f, 0.8f, 1, 0.55f - 0.12f * static_cast<float>(i)),
+             scaled(capsule(16, y, 60, y, 4.5f)));
+    }
+    fill(b, Rgba(0.75f, 0.3f, 0.05f), scaled(circle(76, 66, 38)));
+    fill(b, Rgba(1, 0.55f, 0.15f), scaled(circle(72, 62, 33)));
+    fill(b, Rgba(1, 0.85f, 0.55f, 0.9f), scaled(circle(62, 50, 10)));
+    return b;
+}
+
 Bitmap grid() {
     const int s = 256;
     Bitmap b(s, s, Rgba(0.82f, 0.84f, 0.88f));
@@ -254,5 +272,7 @@ int main(int argc, char** argv) {
                            (std::string("sound_") + (on ? "on" : "off") + (pressed ? "_pressed" : "") + ".png"),
                        soundToggle(on, pressed));
     ok &= save(out / "textures/grid.png", grid());
+    for (int size : {32, 48, 64, 128, 256})
+        ok &= save(out / "icons" / ("blitzorb_" + std::to_string(size) + ".png"), appIcon(size));
     return ok ? 0 : 1;
 }

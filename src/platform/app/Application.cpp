@@ -168,6 +168,10 @@ void Application::addSubcommand(const std::string& name, const std::string& desc
     sub->callback([this, action] { tool_ = *action; });
 }
 
+void Application::setVersion(const std::string& version) {
+    cli_->set_version_flag("--version", appName_ + " " + version, "Print the version and exit");
+}
+
 void Application::onWorldReady(std::function<void(World&, const AppOptions&)> hook) {
     ready_.push_back(std::move(hook));
 }
@@ -276,6 +280,7 @@ int Application::runGame() {
             w.setClock(std::make_unique<OffsetClock>(std::make_unique<DeviceClock>(), options_.clockOffsetSeconds));
         if (!w.log().openFile(options_.dataDir / "log.txt"))
             std::cerr << "Cannot open the log file in " << options_.dataDir << "\n";
+        w.log().line("Assets from " + options_.assetsDir.string());
         if (!options_.seedGiven && !options_.headless && !options_.offscreen)
             w.log().line("Seed " + std::to_string(options_.seed) + " (replay with --seed " +
                          std::to_string(options_.seed) + ")");

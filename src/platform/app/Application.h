@@ -46,6 +46,8 @@ public:
     void onWorldReady(std::function<void(World&, const AppOptions&)> hook);
     /// A further folder of asset files the build generates (sounds, pictures); searched after --assets.
     void addGeneratedAssets(std::filesystem::path folder) { generatedAssets_.push_back(std::move(folder)); }
+    /// The program's version, printed by --version.
+    void setVersion(const std::string& version);
     /// The window's title.
     void setWindowTitle(std::string title) { title_ = std::move(title); }
     /// Called when the window loses the input focus (the game pauses there).
