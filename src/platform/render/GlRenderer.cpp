@@ -418,6 +418,52 @@ struct GlRenderer::Impl {
     }
 
     void drawScene(const RenderFrame& frame, const CameraPass& cam, float aspect, RenderStats& stats);
+
+    // A mesh among the UI's rectangles, in screen pixels. Back faces culled and no depth buffer,
+    // which is right for the convex shapes a UI shows (a model inside a button).
+    void drawUiMesh(const RenderFrame& frame, const UiMeshDraw& d, float width, float height, RenderStats& stats) {
+        Mat4 proj = Mat4::pixels(width, height);
+        proj.m[10] = -1.0f / 4096; // depth: a few thousand pixels either way
+        if (d.clip) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(static_cast<int>(std::floor(d.clip->x)), static_cast<int>(std::floor(d.clip->y)),
+                      std::max(0, static_cast<int>(std::ceil(d.clip->width))),
+                      std::max(0, static_cast<int>(std::ceil(d.clip->height))));
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        const float* m = d.model.m;
+        const float det = m[0] * (m[5] * m[10] - m[9] * m[6]) - m[4] * (m[1] * m[10] - m[9] * m[2]) +
+                          m[8] * (m[1] * m[6] - m[5] * m[2]);
+        glFrontFace(det < 0 ? GL_CW : GL_CCW);
+        GpuMesh& gm = mesh(d.mesh);
+        glUseProgram(meshProgram);
+        glActiveTexture(GL_TEXTURE0);
+        texture(d.texture);
+        glUniformMatrix4fv(uViewProj, 1, GL_FALSE, proj.m);
+        Vec3 toLight = (-frame.light.direction).normalized();
+        glUniform3f(uToLight, toLight.x, toLight.y, toLight.z);
+        glUniform3f(uLightColour, frame.light.colour.r * frame.light.intensity,
+                    frame.light.colour.g * frame.light.intensity, frame.light.colour.b * frame.light.intensity);
+        glUniform3f(uAmbient, frame.ambient.r, frame.ambient.g, frame.ambient.b);
+        glUniform1i(uMeshTex, 0);
+        glUniform1i(uLit, d.lit ? 1 : 0);
+        Instance one;
+        std::memcpy(one.model, d.model.m, sizeof one.model);
+        one.colour[0] = d.colour.r;
+        one.colour[1] = d.colour.g;
+        one.colour[2] = d.colour.b;
+        one.colour[3] = d.colour.a;
+        glBindVertexArray(gm.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        glBufferData(GL_ARRAY_BUFFER, sizeof one, &one, GL_STREAM_DRAW);
+        glDrawElementsInstanced(GL_TRIANGLES, gm.count, GL_UNSIGNED_INT, nullptr, 1);
+        glDisable(GL_CULL_FACE);
+        ++stats.drawCalls;
+        stats.triangles += gm.count / 3;
+    }
 };
 
 std::unique_ptr<GlRenderer> GlRenderer::create(std::string& error) {
@@ -666,6 +712,7 @@ void GlRenderer::render(const RenderFrame& frame) {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     Mat4 pixels = Mat4::pixels(static_cast<float>(width_), static_cast<float>(height_));
     std::vector<SpriteVertex> verts;
+    std::size_t nextMesh = 0;
     for (std::size_t i = 0; i < frame.ui.size();) {
         const UiDraw& first = frame.ui[i];
         verts.clear();
@@ -673,7 +720,13 @@ void GlRenderer::render(const RenderFrame& frame) {
         // that has a white texel (font atlases do), so panels and labels share calls.
         std::shared_ptr<const Texture> tex = first.texture;
         std::size_t j = i;
-        while (j < frame.ui.size() && frame.ui[j].clip == first.clip) {
+        for (; nextMesh < frame.uiMeshes.size() && frame.uiMeshes[nextMesh].before <= i; ++nextMesh)
+            impl_->drawUiMesh(frame, frame.uiMeshes[nextMesh], static_cast<float>(width_), static_cast<float>(height_),
+                              stats_);
+        // A batch ends where a mesh goes in between.
+        const std::size_t end =
+            nextMesh < frame.uiMeshes.size() ? std::min(frame.ui.size(), frame.uiMeshes[nextMesh].before) : frame.ui.size();
+        while (j < end && frame.ui[j].clip == first.clip) {
             const UiDraw& d = frame.ui[j];
             if (d.texture && d.texture != tex) {
                 bool onlyPlainSoFar = !tex;
@@ -705,6 +758,8 @@ void GlRenderer::render(const RenderFrame& frame) {
         impl_->drawSprites(verts, pixels, impl_->texture(tex), stats_);
         i = j;
     }
+    for (; nextMesh < frame.uiMeshes.size(); ++nextMesh)
+        impl_->drawUiMesh(frame, frame.uiMeshes[nextMesh], static_cast<float>(width_), static_cast<float>(height_), stats_);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     stats_.uiRects = static_cast<int>(frame.ui.size());

@@ -35,6 +35,10 @@ public:
     std::shared_ptr<const Mesh> drawnMesh() const;
     /// Whether material() has made this renderer's own copy.
     bool hasOwnMaterial() const { return own_; }
+    /// A mesh inside a UI canvas is drawn by the UI, in screen space among its pictures, and not
+    /// by the cameras; the UI sets this at each layout.
+    bool screenSpace() const { return screenSpace_; }
+    void setScreenSpace(bool on) { screenSpace_ = on; }
 
     void awake() override;
     void reflect(Fields& f) override;
@@ -44,6 +48,7 @@ private:
     std::shared_ptr<Material> material_;
     std::shared_ptr<const Mesh> custom_;
     bool own_ = false;
+    bool screenSpace_ = false;
 };
 
 } // namespace eng

@@ -87,6 +87,20 @@ struct UiDraw {
     std::optional<ViewRect> clip;
 };
 
+/// A mesh among the UI's rectangles (a model shown inside a button), drawn just before UI
+/// rectangle `before`. `model` places it in screen pixels, z pointing away from the viewer (as a
+/// camera looking along +z sees it). Drawn without a depth buffer, back faces culled: right for
+/// the convex shapes a UI shows.
+struct UiMeshDraw {
+    std::shared_ptr<const Mesh> mesh;
+    Mat4 model;
+    Rgba colour = Rgba::white();
+    std::shared_ptr<const Texture> texture;
+    bool lit = true;
+    std::optional<ViewRect> clip;
+    std::size_t before = 0;
+};
+
 struct DirectionalLight {
     /// The direction the light travels in (from the light towards the scene).
     Vec3 direction{-0.3f, -1.0f, 0.5f};
@@ -103,6 +117,8 @@ struct RenderFrame {
     DirectionalLight light;
     Rgba ambient{0.35f, 0.37f, 0.42f, 1};
     std::vector<UiDraw> ui;
+    /// In the order drawn; `before` never decreases.
+    std::vector<UiMeshDraw> uiMeshes;
 };
 
 /// What the last frame cost.

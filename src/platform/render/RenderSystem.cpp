@@ -61,6 +61,7 @@ void RenderSystem::gather(World& world) {
     f.lines.clear();
     f.particles.clear();
     f.ui.clear();
+    f.uiMeshes.clear();
     f.ambient = ambient;
 
     for (Camera* c : world.objectsOfType<Camera>())
@@ -76,8 +77,15 @@ void RenderSystem::gather(World& world) {
             break;
         }
 
+    // The UI first: its layout tells which meshes it draws itself.
+    std::erase_if(uiSources_, [](const std::weak_ptr<UiSource>& s) { return s.expired(); });
+    sourcesNow_ = uiSources_; // a source may add another while it builds
+    for (auto& weak : sourcesNow_)
+        if (auto s = weak.lock())
+            s->buildUi(world, f);
+
     for (MeshRenderer* r : world.objectsOfType<MeshRenderer>()) {
-        if (!r->enabled())
+        if (!r->enabled() || r->screenSpace())
             continue;
         const Transform& t = r->transform();
         const auto& m = r->sharedMaterial();
@@ -121,11 +129,6 @@ void RenderSystem::gather(World& world) {
         }
     }
 
-    std::erase_if(uiSources_, [](const std::weak_ptr<UiSource>& s) { return s.expired(); });
-    sourcesNow_ = uiSources_; // a source may add another while it builds
-    for (auto& weak : sourcesNow_)
-        if (auto s = weak.lock())
-            s->buildUi(world, f);
 }
 
 // A frame that draws nothing: the cameras (their hooks still run), and the state that drawing
@@ -137,6 +140,7 @@ void RenderSystem::advance(World& world) {
     f.lines.clear();
     f.particles.clear();
     f.ui.clear();
+    f.uiMeshes.clear();
     for (Camera* c : world.objectsOfType<Camera>())
         if (c->enabled())
             f.cameras.push_back(c->pass());

@@ -5,6 +5,7 @@
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/ContentLibrary.h"
 #include "platform/input/InputSystem.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/World.h"
@@ -67,6 +68,11 @@ UiSystem::~UiSystem() = default;
 
 void UiSystem::layout() {
     elements_.clear();
+    meshes_.clear();
+    for (const Handle<MeshRenderer>& h : marked_)
+        if (MeshRenderer* r = h.get())
+            r->setScreenSpace(false);
+    marked_.clear();
     viewports_.clear();
     for (ScrollView* s : world_.objectsOfType<ScrollView>())
         if (s->enabled())
@@ -111,6 +117,7 @@ void UiSystem::visit(GameObject& go, Vec2 parentSize, Vec2 parentPivot, Vec2 ori
     if (!go.activeSelf())
         return;
     Vec2 myOrigin, myScale, mySize = parentSize, myPivot = parentPivot;
+    const Vec3 ls = go.transform().localScale();
     ViewRect screen;
     RectTransform* rt = go.getComponent<RectTransform>();
     if (rt) {
@@ -120,15 +127,23 @@ void UiSystem::visit(GameObject& go, Vec2 parentSize, Vec2 parentPivot, Vec2 ori
         screen = rt->screenRect();
     } else {
         // A plain object passes its parent's rectangle on, moved and scaled by its Transform.
-        Vec3 lp = go.transform().localPosition(), ls = go.transform().localScale();
+        Vec3 lp = go.transform().localPosition();
         myOrigin = {origin.x + scale.x * lp.x, origin.y + scale.y * lp.y};
         myScale = {scale.x * ls.x, scale.y * ls.y};
         screen = {myOrigin.x - myPivot.x * mySize.x * myScale.x, myOrigin.y - myPivot.y * mySize.y * myScale.y,
                   mySize.x * myScale.x, mySize.y * myScale.y};
     }
-    for (const auto& c : go.components())
-        if (auto* g = componentCast<Graphic>(c.get()); g && g->enabled())
+    for (const auto& c : go.components()) {
+        if (auto* g = componentCast<Graphic>(c.get()); g && g->enabled()) {
             elements_.push_back({g, screen, clip, std::abs(myScale.y)});
+        } else if (auto* m = componentCast<MeshRenderer>(c.get()); m && m->enabled()) {
+            // Placed like a plain object: at its position in the parent's rectangle, sized by the
+            // scales down to it (depth takes the parent's x scale).
+            meshes_.push_back({m, myOrigin, {myScale.x, myScale.y, scale.x * ls.z}, clip, elements_.size()});
+            m->setScreenSpace(true);
+            marked_.emplace_back(m);
+        }
+    }
     if (rt && std::find(viewports_.begin(), viewports_.end(), rt) != viewports_.end())
         clip = intersect(clip, screen);
     for (Transform* ch : go.transform().children())
@@ -239,13 +254,26 @@ void UiSystem::onInput(World& world) {
 
 void UiSystem::build(RenderFrame& frame) {
     layout();
-    for (const Element& e : elements_) {
+    std::size_t nextMesh = 0;
+    auto meshesBefore = [&](std::size_t element) {
+        for (; nextMesh < meshes_.size() && meshes_[nextMesh].before <= element; ++nextMesh) {
+            const ScreenMesh& m = meshes_[nextMesh];
+            const auto& material = m.renderer->sharedMaterial();
+            frame.uiMeshes.push_back({m.renderer->drawnMesh(),
+                                      Mat4::trs({m.origin.x, m.origin.y, 0}, m.renderer->transform().rotation(), m.scale),
+                                      material->color, material->mainTexture, material->lit, m.clip, frame.ui.size()});
+        }
+    };
+    for (std::size_t k = 0; k < elements_.size(); ++k) {
+        meshesBefore(k);
+        const Element& e = elements_[k];
         std::size_t first = frame.ui.size();
         e.graphic->draw(*this, e.screen, e.scale, frame.ui);
         if (e.clip)
             for (std::size_t i = first; i < frame.ui.size(); ++i)
                 frame.ui[i].clip = e.clip;
     }
+    meshesBefore(elements_.size());
 }
 
 void UiSystem::update() {

@@ -18,6 +18,7 @@ namespace eng {
 class Canvas;
 class Graphic;
 class GameObject;
+class MeshRenderer;
 class ScrollView;
 class Selectable;
 class World;
@@ -53,7 +54,10 @@ public:
 
     void onInput(World& world) override;
     /// Forgets the last layout: it may name graphics of the object going away.
-    void onObjectDestroyed(World&, GameObject&) override { elements_.clear(); }
+    void onObjectDestroyed(World&, GameObject&) override {
+        elements_.clear();
+        meshes_.clear();
+    }
     /// Appends the UI's rectangles in draw order.
     void build(RenderFrame& frame);
     /// Lays out and measures texts as build() would, drawing nothing (frames without draw lists).
@@ -68,6 +72,17 @@ public:
     /// The graphics of the last layout in draw order (bottom first).
     const std::vector<Element>& elements() const { return elements_; }
 
+    /// A mesh inside a canvas, drawn in screen space just before graphic `before` of elements().
+    struct ScreenMesh {
+        MeshRenderer* renderer;
+        Vec2 origin;
+        /// Screen pixels per unit of the mesh, along x, y and z.
+        Vec3 scale;
+        std::optional<ViewRect> clip;
+        std::size_t before;
+    };
+    const std::vector<ScreenMesh>& screenMeshes() const { return meshes_; }
+
 private:
     struct Bridge;
     void visit(GameObject& go, Vec2 parentSize, Vec2 parentPivot, Vec2 origin, Vec2 scale, std::optional<ViewRect> clip);
@@ -76,6 +91,9 @@ private:
     World& world_;
     std::shared_ptr<Bridge> bridge_;
     std::vector<Element> elements_;
+    std::vector<ScreenMesh> meshes_;
+    // The renderers marked screen-space by the last layout, to unmark those that left the UI.
+    std::vector<Handle<MeshRenderer>> marked_;
     std::vector<const void*> viewports_;
     std::vector<Canvas*> canvases_;
     Handle<Selectable> focus_;

@@ -109,3 +109,31 @@ TEST(ScrollView, ClampedNeverLeavesTheEdgesAndContentIsClipped) {
 
 } // namespace
 } // namespace eng
+
+namespace eng {
+namespace {
+
+// Content sized by game code after the scene loaded (a panel of one button per item): whatever the
+// width, a pull past the end springs back to the last column, and a strip narrower than the view
+// back to the start.
+TEST(ScrollView, AStripResizedAtRunTimeScrollsToItsNewEnd) {
+    struct Case {
+        float width, end;
+    };
+    for (const Case c : {Case{250, 0}, Case{400, 0}, Case{1200, -800}, Case{5030, -4630}}) {
+        SCOPED_TRACE(c.width);
+        Strip s;
+        s.content->setSize({c.width, s.content->rect().height});
+        s.ui().layout();
+        EXPECT_FLOAT_EQ(s.content->rect().width, c.width);
+        EXPECT_FLOAT_EQ(s.content->rect().height, 200);
+        s.scroll->inertia = false;
+        s.content->setAnchoredPosition({c.end + 10, 0});
+        s.drag(500, 300, 10);
+        s.tw.frames(60);
+        EXPECT_NEAR(s.content->anchoredPosition.x, c.end, 0.5f);
+    }
+}
+
+} // namespace
+} // namespace eng
