@@ -571,8 +571,9 @@ def run_scene():
 
     # The start screen's own objects; the director hides them once the run starts.
     skins = f.obj("Skins", parent=ui, components=[rect((0, 0), (1, 1), (0, 0), (0, 0))])
-    label(f, skins, "Hint", "Tap, click, Space or Up to jump; F, Enter or FIRE to shoot", (0.5, 0.5), (0, -250),
-          (900, 60), font=28)
+    # Narrow enough for an upright phone's canvas (720 units wide); it wraps there.
+    label(f, skins, "Hint", "Tap, click, Space or Up to jump; F, Enter or FIRE to shoot", (0.5, 0.5), (0, -260),
+          (680, 80), font=28)
     score = label(f, ui, "Score", "0", (0.5, 1), (0, -50), (400, 70), font=56, bold=True)
     best_image = f.obj("Best", parent=ui, active=False,
                        components=[rect((1, 1), (1, 1), (-170, -50), (300, 70)), comp("Image", color=[0, 0, 0, 0.35])])
