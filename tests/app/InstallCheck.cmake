@@ -68,6 +68,14 @@ if(NOT out MATCHES "^[0-9]+$" OR NOT out GREATER 0)
   message(FATAL_ERROR "the run saved no coins (CoinCount '${out}')")
 endif()
 
+# --assets still wins over the installed folder.
+run_installed(--headless --frames 2 --assets ${SOURCE}/assets --data-dir ${WORK}/override)
+file(READ ${WORK}/override/log.txt log)
+string(FIND "${log}" "Assets from ${SOURCE}/assets" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "--assets was not used; the log:\n${log}")
+endif()
+
 foreach(tool DESKTOP_FILE_VALIDATE APPSTREAMCLI)
   if(NOT ${tool})
     message(FATAL_ERROR "${tool} was not found (scripts/install-deps.sh installs it)")
