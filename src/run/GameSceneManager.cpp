@@ -110,6 +110,8 @@ void GameSceneManager::StartGame() {
 
 void GameSceneManager::update() {
     PlayerController* ball = player.get();
+    if (eng::Text* coins = coinsText.get())
+        coins->text = std::to_string(GameManager::CoinCount());
     if (!gameStarted) {
         if (eng::Camera* cam = mainCamera.get())
             cam->transform().setPosition({OffSetX, OffSetY, OffSetZ});
@@ -754,6 +756,7 @@ void GameSceneManager::reflect(eng::Fields& f) {
     ENG_FIELD(f, CamSpeedMultiplier);
     ENG_FIELD(f, gameOverTitle);
     ENG_FIELD(f, gameOverDetails);
+    ENG_FIELD(f, coinsText);
 
     f.op("StartGame", [this] { StartGame(); });
     f.op("AllFunctions", [this] { AllFunctions(); });

@@ -153,6 +153,8 @@ public:
     /// One line under the final score: the best score (or "NEW BEST"), the run's coins and what
     /// ended the run.
     eng::Handle<eng::Text> gameOverDetails;
+    /// The coin balance, kept current every frame.
+    eng::Handle<eng::Text> coinsText;
 
     // ---- director and main loop ----
     void awake() override;

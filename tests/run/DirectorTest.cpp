@@ -331,6 +331,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, EndScreen,
                                            EndCase{"spikeNotBeaten", 1000, true, "BEST 1000   COINS 2   SPIKE"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(DirectorTest, CoinCounterFollowsTheBalanceOnEveryScreen) {
+    GameManager::CoinCount(7);
+    build([&] { gsm->coinsText = label("Coins"); });
+    world.frame();
+    EXPECT_EQ(gsm->coinsText->text, "7"); // the start screen
+    startRun();
+    GameManager::CoinCount(9);
+    world.frame();
+    EXPECT_EQ(gsm->coinsText->text, "9");
+    gsm->OnGameOver();
+    GameManager::CoinCount(12);
+    world.frame();
+    EXPECT_EQ(gsm->coinsText->text, "12");
+}
+
 TEST_F(DirectorTest, LevelWinStoresOnlyAGreaterScore) {
     tw.store().setInt(StoredKeys::HighScore, 1000);
     build();

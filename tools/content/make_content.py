@@ -579,6 +579,11 @@ def run_scene():
                        components=[rect((1, 1), (1, 1), (-170, -50), (300, 70)), comp("Image", color=[0, 0, 0, 0.35])])
     best = label(f, ui, "HighScore", "0", (1, 1), (-170, -50), (300, 70), font=40, colour=(1, 0.85, 0.3))
     bonus = label(f, ui, "Bonus", "", (0.5, 1), (0, -110), (300, 50), font=36, colour=(1, 0.85, 0.3))
+    # The coin balance with its icon, top left: the number top right is the best score.
+    f.obj("CoinIcon", parent=ui, components=[rect((0, 1), (0, 1), (44, -50), (44, 44)),
+                                             comp("Image", sprite="pictures/ui/coin.png")])
+    coins = label(f, ui, "Coins", "0", (0, 1), (150, -50), (150, 60), font=36, colour=(1, 0.85, 0.3),
+                  align="MiddleLeft")
     level = label(f, ui, "Level", "1", (0.5, 0), (-330, 48), (80, 50), font=34, bold=True)
     next_level = label(f, ui, "NextLevel", "2", (0.5, 0), (330, 48), (80, 50), font=34, bold=True)
 
@@ -640,6 +645,7 @@ def run_scene():
         "gameOverText": cid(title, "Text"),
         "gameOverTitle": cid(end_title, "Text"),
         "gameOverDetails": cid(end_details, "Text"),
+        "coinsText": cid(coins, "Text"),
         "player": player_id,
         "blockContainer": container["id"],
         "menu": m,
