@@ -16,6 +16,7 @@
 #include "platform/store/KeyValueStore.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "progress/AudioManager.h"
 #include "progress/GameManager.h"
 #include "progress/GameMaster.h"
 #include "progress/StoredKeys.h"
@@ -672,12 +673,14 @@ eng::Routine GameSceneManager::GameWin() {
 }
 
 void GameSceneManager::OnGameWin() {
-    levelCleared_ = true;
     showObjectOf(slider, false);
     gameOver = true;
     enableText(scoreText, true);
     enableText(gameOverText, true);
     setText(gameOverText, "LEVEL " + std::to_string(currentLevel) + "! CLEARED");
+    // Each further win piece starts the routine again; the clear is heard once.
+    if (!levelCleared_)
+        AudioManager::PlayIn(world(), "LevelClear");
     world().time().setTimeScale(1);
     if (PlayerController* ball = player.get())
         ball->setEnabled(false);
@@ -687,6 +690,7 @@ void GameSceneManager::OnGameWin() {
         showObject(m->ResumeButton, false);
     }
     StoreHighScore();
+    levelCleared_ = true;
 }
 
 void GameSceneManager::reflect(eng::Fields& f) {

@@ -76,6 +76,7 @@ void PlayerController::onCollisionEnter(const eng::Collision& collision) {
             world().destroy(other);
         } else if (!OnHitSpike.empty()) {
             startRoutine(GameOver());
+            PlaySound("Death");
             if (eng::GameObject* effect = deathParticle.root.get())
                 world().instantiate(*effect, transform().position(), eng::Rotation::identity());
             if (eng::MeshRenderer* mesh = meshColor.get())
@@ -111,6 +112,9 @@ void PlayerController::onCollisionEnter(const eng::Collision& collision) {
 }
 
 void PlayerController::Landing() {
+    // Only a landing from the air is heard: rolling on keeps touching the same ground.
+    if (!canJump)
+        PlaySound("Land");
     canJump = true;
     currentFuel = 100;
     if (eng::GameObject* dust = landParticle.root.get())

@@ -5,6 +5,7 @@
 #include "platform/physics/Collision.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/MeshRenderer.h"
+#include "progress/AudioManager.h"
 #include "run/DestroyableBlock.h"
 #include "run/RunTuning.h"
 #include "run/SpikeController.h"
@@ -212,6 +213,32 @@ TEST_F(BallTest, BoundTriggerWithoutAChargeKeepsTheJump) {
     EXPECT_FALSE(world.log().contains("DIS 0N3"));
     EXPECT_TRUE(ball->canJump);
     EXPECT_TRUE(ball->inWinBlock);
+}
+
+// A landing from the air, a death and a level clear are each heard once; rolling on along the
+// ground is not a landing.
+TEST_F(BallTest, LandingDeathAndClearEachPlayTheirSoundOnce) {
+    ready();
+    world.createObject("Sound Manager").addComponent<AudioManager>(); // no records: plays are logged
+    world.frame();
+    auto heard = [&](const char* name) { return world.log().count(std::string("Sound: ") + name + " not found!"); };
+    auto& ground = thing("SaveBlock");
+    touch(ground); // rolling on: the jump was never used
+    EXPECT_EQ(heard("Land"), 0);
+    ball->canJump = false; // in the air after a jump
+    touch(ground);
+    touch(ground);
+    EXPECT_EQ(heard("Land"), 1);
+
+    ball->OnHitSpike.push_back([] {});
+    auto& spike = thing("Spike");
+    spike.addComponent<SpikeController>();
+    touch(spike);
+    EXPECT_EQ(heard("Death"), 1);
+
+    gsm->OnGameWin();
+    gsm->OnGameWin(); // the next win piece starts the clear again
+    EXPECT_EQ(heard("LevelClear"), 1);
 }
 
 TEST_F(BallTest, SaveBlockContactRestoresBothCharges) {

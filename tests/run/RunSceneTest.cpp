@@ -80,6 +80,7 @@ TEST_F(RunScene, TheAutoPlayerKeepsItsPlanWhileTheCourseGoesAsForeseen) {
     AutoPlayer::Run run = player->currentRun();
     ASSERT_EQ(run.outcome, RunOutcome::Running);
     EXPECT_EQ(run.revives, 0);
+    EXPECT_FALSE(world.log().contains("not found!")) << "every sound the run plays is in its scene";
     EXPECT_GT(run.jumps, 5);
     // Each jump needs a fresh look before it and a new plan after it; new pieces coming into view
     // need one each. Far fewer than a plan a frame.

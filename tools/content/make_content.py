@@ -556,7 +556,10 @@ def run_scene():
     # Sounds: the generated effects, one record per name the game plays.
     sounds = [("Jump", "sounds/jump.wav", 0.8), ("Walking", "sounds/thrust.wav", 0.6),
               ("Coin_Collect", "sounds/coin.wav", 0.7), ("LaserShotEnemy", "sounds/laser_shot.wav", 0.6),
-              ("LaserShotEnemy2", "sounds/laser_shot2.wav", 0.6)]
+              ("LaserShotEnemy2", "sounds/laser_shot2.wav", 0.6),
+              # What a player must notice without looking: landing, death, the level clear.
+              ("Land", "sounds/land.wav", 0.5), ("Death", "sounds/death.wav", 0.8),
+              ("LevelClear", "sounds/clear.wav", 0.8)]
     f.obj("Sound Manager", components=[comp("AudioManager", sounds=[
         {"name": n, "clip": p, "volume": v, "pitch": 1, "loop": False, "playOnAwake": False} for (n, p, v) in sounds])])
 
