@@ -23,6 +23,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
@@ -214,6 +215,39 @@ void checkScreens(const eng::LoadedContent& content, const GamePlayUIController&
     need(u.getComponent<eng::RectTransform>() != nullptr, s, "gameOverPanels", "the screens have no UI rectangle", out);
 }
 
+void checkShop(const eng::LoadedContent& content, const ShopController& shop, const Site& s, eng::Problems& out) {
+    need(bool(shop.scrollingPanel), s, "scrollingPanel", "no panel for the model buttons", out);
+    need(bool(shop.numberOfGemsText), s, "numberOfGemsText", "no gem count text", out);
+    picture(content, shop.darkLockedButton, s, "darkLockedButton", out);
+    picture(content, shop.lightLockedButton, s, "lightLockedButton", out);
+    const eng::GameObject* button = templateRoot(content, shop.modelButtonPrefab);
+    if (!button) {
+        out.push_back({s.file, s.at + "modelButtonPrefab", "no model button template \"" + shop.modelButtonPrefab.path + "\""});
+        return;
+    }
+    // The layout reads its width, the locked look needs its image, the sphere goes into child 0.
+    need(button->getComponent<eng::RectTransform>() != nullptr, s, "modelButtonPrefab", "the button has no UI rectangle", out);
+    need(button->getComponent<eng::Button>() != nullptr, s, "modelButtonPrefab", "the button has no Button", out);
+    need(button->getComponent<eng::Image>() != nullptr, s, "modelButtonPrefab", "the button has no Image", out);
+    need(button->transform().childCount() > 0, s, "modelButtonPrefab", "the button has no child to hold the model", out);
+}
+
+void checkGiftPanel(const eng::LoadedContent& content, const UIController& u, const Site& s, eng::Problems& out) {
+    const std::pair<bool, const char*> refs[] = {
+        {bool(u.numberOfGoldCubesText), "numberOfGoldCubesText"},
+        {bool(u.freeGiftButton), "freeGiftButton"},
+        {bool(u.remainingTimeUIText), "remainingTimeUIText"},
+        {templateRoot(content, u.presentCube) != nullptr, "presentCube"},
+        {templateRoot(content, u.presentExplosion) != nullptr, "presentExplosion"},
+        {bool(u.prizeMenu), "prizeMenu"},
+        {bool(u.newGemsText), "newGemsText"},
+    };
+    for (const auto& [ok, field] : refs)
+        need(ok, s, field, "not set", out);
+    if (u.remainingTimeUIText)
+        need(u.remainingText() != nullptr, s, "remainingTimeUIText", "the count-down button has no text", out);
+}
+
 } // namespace
 
 eng::ContentCheck hopContentCheck() {
@@ -247,6 +281,10 @@ eng::ContentCheck hopContentCheck() {
                         checkScreens(content, *screens, s, out);
                     } else if (auto* cam = dynamic_cast<const CameraController*>(component.get())) {
                         need(bool(cam->player), s, "player", "no ball", out);
+                    } else if (auto* shop = dynamic_cast<const ShopController*>(component.get())) {
+                        checkShop(content, *shop, s, out);
+                    } else if (auto* gift = dynamic_cast<const UIController*>(component.get())) {
+                        checkGiftPanel(content, *gift, s, out);
                     } else if (auto* menu = dynamic_cast<const HopStartMenu*>(component.get())) {
                         need(bool(menu->numberOfGemsText), s, "numberOfGemsText", "no gem count text", out);
                         need(bool(menu->leaderboardController), s, "leaderboardController", "no leaderboard", out);

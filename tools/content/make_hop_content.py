@@ -1,5 +1,5 @@
-"""Writes the colour-hop mode's scenes under assets/scenes: Splash, GamePlay (its start menu) and
-Settings, and appends them to the build list after the scenes already there. Run from anywhere:
+"""Writes the colour-hop mode's scenes under assets/scenes: Splash, GamePlay, Settings (with the free-gift
+panel) and Shop, and appends them to the build list after the scenes already there. Run from anywhere:
 python3 tools/content/make_hop_content.py [--out ASSET_FOLDER]."""
 
 import argparse
@@ -9,9 +9,9 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 
-from make_content import ASSETS, File, button, camera, canvas, cid, comp, label, light, mesh, rect  # noqa: E402
+from make_content import ASSETS, File, button, camera, canvas, cid, comp, label, light, mesh, rect, text  # noqa: E402
 
-SCENES = ["Splash", "GamePlay", "Settings"]
+SCENES = ["Splash", "GamePlay", "Settings", "Shop"]
 
 # The field's palette (the cube lanes recolour among these) and the night sky behind it.
 PALETTE = [(0.98, 0.38, 0.45), (0.22, 0.78, 0.80), (1.0, 0.78, 0.26)]
@@ -202,6 +202,8 @@ def gameplay():
            font=40)
     menu = f.obj("Start Menu Controller")
     menu_id = f.new_id()
+    button(f, start, "ShopButton", "BALL SHOP", (0.5, 1), (0, -320), (260, 64), [(ui_id, "onModelShopButtonClicked")],
+           colour=ACCENT, font=24)
     row = [("SettingsButton", "SETTINGS", ui_id, "onSettingsButtonClicked"),
            ("LeaderboardButton", "LEADERBOARD", ui_id, "onLeaderboardButtonClicked"),
            ("MainMenuButton", "MAIN MENU", menu_id, "onMainMenuButtonClicked")]
@@ -249,7 +251,7 @@ def gameplay():
 
     screens["components"].append(dict(comp(
         "GamePlayUIController", androidLeaderboardID=LEADERBOARD_ANDROID, iOSLeaderboardID=LEADERBOARD_IOS,
-        hours=6, minutes=0, seconds=0, numberOfGemsToUnlockNewBall=100,
+        **GIFT_WAIT, numberOfGemsToUnlockNewBall=100,
         beforeScoreText="I scored", afterScoreText="in Blitzorb's colour hop. Can you beat it?",
         mainCamera=cam["id"], presentCube="Prefabs/Hop/Present", presentExplosion="Prefabs/Hop/PresentExplosion",
         numberOfGemsText=cid(game_gems, "Text"), startMenu=start["id"], gameMenu=game["id"], gameOverMenu=over["id"],
@@ -267,6 +269,10 @@ def gameplay():
     return f
 
 
+# The wait between two free gifts: every screen that offers the gift must give the same one.
+GIFT_WAIT = dict(hours=6, minutes=0, seconds=0)
+
+
 def settings():
     f = File()
     camera(f, [0, 5.2, -7.5], [24, 0, 0], background=SKY)
@@ -274,28 +280,104 @@ def settings():
     field(f, rows=8, ball=False, colour_shift=1)
     ui = canvas(f)
     f.obj("Shade", parent=ui, components=[rect((0, 0), (1, 1), (0, 0), (0, 0)), comp("Image", color=[0.04, 0.05, 0.12, 0.35])])
-    panel = f.obj("Panel", parent=ui, components=[rect((0.5, 0.5), (0.5, 0.5), (0, -10), (620, 560)),
+    panel = f.obj("Panel", parent=ui, components=[rect((0.5, 0.5), (0.5, 0.5), (0, -10), (620, 660)),
                                                   comp("Image", sprite="pictures/ui/panel.png", color=list(PANEL))])
     label(f, panel, "Title", "SETTINGS", (0.5, 1), (0, -60), (560, 80), font=58, bold=True)
     controller_id = f.new_id()
-    label(f, panel, "Sound Label", "SOUND", (0.5, 1), (-90, -175), (260, 70), font=36, align="MiddleLeft", bold=True)
+    gift_id = f.new_id()
+    label(f, panel, "Sound Label", "SOUND", (0.5, 1), (-90, -165), (260, 70), font=36, align="MiddleLeft", bold=True)
     toggle = f.obj("SoundButton", parent=panel,
-                   components=[rect((0.5, 1), (0.5, 1), (130, -175), (110, 110)),
+                   components=[rect((0.5, 1), (0.5, 1), (130, -165), (100, 100)),
                                comp("Image", sprite="pictures/ui/sound_on.png", preserveAspect=True),
                                comp("Button", transition="SpriteSwap", pressedSprite="pictures/ui/sound_on_pressed.png",
-                                    onClick=[{"target": controller_id, "operation": "onSoundButtonClicked"}])])
-    label(f, panel, "Gems Label", "GEMS", (0.5, 1), (-90, -290), (260, 70), font=36, align="MiddleLeft", bold=True)
-    gems = icon_label(f, panel, "Gems", "pictures/ui/gem.png", "0", (0.5, 1), (150, -290))
-    button(f, panel, "RateButton", "RATE US", (0.5, 0), (0, 175), (360, 80), [(controller_id, "onPromotionButtonClicked")],
+                                    onClick=[{"target": controller_id, "operation": "onSoundButtonClicked"},
+                                             {"target": gift_id, "operation": "animateTouchedButton"}])])
+    label(f, panel, "Gems Label", "GEMS", (0.5, 1), (-90, -265), (260, 70), font=36, align="MiddleLeft", bold=True)
+    gems = icon_label(f, panel, "Gems", "pictures/ui/gem.png", "0", (0.5, 1), (150, -265))
+    # The free gift: the button while one is ready, else the count-down on a second (inert) button.
+    # Both start hidden: the panel's first frame shows the one that applies, and a press before it
+    # would meet a timer not yet told its wait.
+    gift = button(f, panel, "FreeGiftButton", "FREE GIFT", (0.5, 1), (0, -365), (360, 76),
+                  [(gift_id, "onFreeGiftButtonClicked")], colour=(0.85, 0.25, 0.35, 1.0), font=30, active=False)
+    countdown = f.obj("Gift Countdown", parent=panel, active=False,
+                      components=[rect((0.5, 1), (0.5, 1), (0, -365), (580, 76)), comp("Image", color=[0, 0, 0, 0.25]),
+                                  comp("Button", interactable=False)])
+    f.obj("Gift Countdown Text", parent=countdown,
+          components=[rect((0, 0), (1, 1), (0, 0), (0, 0)), text("", 26, (1, 1, 1), "MiddleCenter", True)])
+    button(f, panel, "RateButton", "RATE US", (0.5, 0), (0, 170), (360, 76), [(controller_id, "onPromotionButtonClicked"),
+                                                                            (gift_id, "animateTouchedButton")],
            colour=ACCENT, font=30)
-    button(f, panel, "BackButton", "BACK", (0.5, 0), (0, 75), (360, 80), [(controller_id, "onBackButtonClicked")],
+    button(f, panel, "BackButton", "BACK", (0.5, 0), (0, 75), (360, 76), [(controller_id, "onBackButtonClicked")],
            font=30)
+    # The prize: over everything, until its button is pressed.
+    prize = f.obj("Prize Menu", parent=ui, active=False,
+                  components=[rect((0, 0), (1, 1), (0, 0), (0, 0)), comp("Image", color=[0.04, 0.05, 0.12, 0.55])])
+    prize_box = f.obj("Prize Box", parent=prize,
+                      components=[rect((0.5, 0.5), (0.5, 0.5), (0, -150), (520, 300)),
+                                  comp("Image", sprite="pictures/ui/panel.png", color=list(PANEL))])
+    label(f, prize_box, "Prize Title", "FREE GIFT!", (0.5, 1), (0, -50), (480, 70), font=44, bold=True)
+    new_gems = icon_label(f, prize_box, "New Gems", "pictures/ui/gem.png", "+0", (0.5, 0.5), (20, 0), font=44)
+    button(f, prize_box, "PrizeDoneButton", "GREAT", (0.5, 0), (0, 60), (260, 70), [(gift_id, "onPrizeDoneButtonClicked")],
+           colour=ACCENT, font=30)
     f.obj("Settings", components=[dict(comp("SettingsController", soundButton=cid(toggle, "Button"),
                                             soundOnUnPressed="pictures/ui/sound_on.png",
                                             soundOnPressed="pictures/ui/sound_on_pressed.png",
                                             soundOffUnPressed="pictures/ui/sound_off.png",
                                             soundOffPressed="pictures/ui/sound_off_pressed.png",
                                             numberOfGemsText=cid(gems, "Text")), id=controller_id)])
+    f.obj("Gift Panel", components=[dict(comp("UIController", **GIFT_WAIT, numberOfGoldCubesText=cid(gems, "Text"),
+                                              freeGiftButton=cid(gift, "Button"),
+                                              remainingTimeUIText=cid(countdown, "Button"),
+                                              presentCube=PRESENT, presentExplosion=PRESENT_EXPLOSION,
+                                              prizeMenu=prize["id"], newGemsText=cid(new_gems, "Text")),
+                                         id=gift_id)])
+    return f
+
+
+PRESENT = "Prefabs/Hop/Present"
+PRESENT_EXPLOSION = "Prefabs/Hop/PresentExplosion"
+MODEL_BUTTON = "Prefabs/Hop/ModelButton"
+MODEL_BUTTON_SIZE = 130
+# The shop's canvas stands for a plane of this many world units per canvas unit: a model's sphere,
+# made ten units wide in the world, keeps that size inside its button and so comes out 100 canvas
+# units across.
+SHOP_CANVAS_SCALE = 0.1
+
+
+def shop_templates():
+    """The shop's model button: a tile whose first child holds the model's sphere."""
+    f = File()
+    b = f.obj("ModelButton", components=[rect((0, 0.5), (0, 0.5), (0, 0), (MODEL_BUTTON_SIZE, MODEL_BUTTON_SIZE),
+                                              pivot=(0, 0.5)),
+                                         comp("Image", sprite="pictures/ui/button.png", color=[0.30, 0.33, 0.58, 1]),
+                                         comp("Button")])
+    f.obj("Model Holder", parent=b, components=[rect((0.5, 0.5), (0.5, 0.5), (0, 0), (0, 0))])
+    return [(MODEL_BUTTON, f)]
+
+
+def shop():
+    f = File()
+    # The selected model's sphere sits at (0, 5.1, 0): in the upper middle of the view.
+    camera(f, [0, 4.55, -3.2], [0, 0, 0], background=SKY)
+    light(f)
+    models_controller(f)
+    ui = canvas(f)
+    ui["transform"] = {"scale": [SHOP_CANVAS_SCALE] * 3}
+    label(f, ui, "Title", "BALL SHOP", (0.5, 1), (0, -60), (700, 90), font=64, bold=True)
+    label(f, ui, "Hint", "Pick a ball you own. New balls come from the game-over screen.", (0.5, 1), (0, -120),
+          (1000, 40), font=22, colour=(0.85, 0.87, 0.95))
+    gems = icon_label(f, ui, "Gems", "pictures/ui/gem.png", "0", (1, 1), (-170, -60))
+    controller_id = f.new_id()
+    button(f, ui, "BackButton", "BACK", (0, 1), (120, -60), (180, 70), [(controller_id, "onBackButtonClicked")], font=26)
+    view = f.obj("Models View", parent=ui,
+                 components=[rect((0, 0), (1, 0), (0, 185), (-60, 320)), comp("Image", color=list(PANEL))])
+    content = f.obj("Models Panel", parent=view, components=[rect((0, 0), (0, 1), (0, 0), (400, 0), pivot=(0, 0.5))])
+    view["components"].append(dict(comp("ScrollView", content=cid(content, "RectTransform"), horizontal=True,
+                                        vertical=False, movementType="Elastic"), id=f.new_id()))
+    f.obj("Shop", components=[dict(comp("ShopController", modelButtonPrefab=MODEL_BUTTON,
+                                        scrollingPanel=cid(content, "RectTransform"), numberOfGemsText=cid(gems, "Text"),
+                                        darkLockedButton="pictures/ui/locked_dark.png",
+                                        lightLockedButton="pictures/ui/locked_light.png"), id=controller_id)])
     return f
 
 
@@ -307,7 +389,8 @@ def main(argv):
     splash().write(os.path.join(scenes, "Splash.json"))
     gameplay().write(os.path.join(scenes, "GamePlay.json"))
     settings().write(os.path.join(scenes, "Settings.json"))
-    for path, template in hop_templates():
+    shop().write(os.path.join(scenes, "Shop.json"))
+    for path, template in hop_templates() + shop_templates():
         template.write(os.path.join(args.out, "Resources", path + ".json"))
     build = os.path.join(args.out, "build.json")
     with open(build) as f:

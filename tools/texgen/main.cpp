@@ -235,6 +235,27 @@ Bitmap appIcon(int s) {
     return b;
 }
 
+// A locked model's button: a dark tile with a padlock; lighter while pressed.
+Bitmap lockedButton(bool pressed) {
+    const int s = 128;
+    Bitmap b(s, s);
+    const float k = pressed ? 1.0f : 0.55f;
+    fill(b, Rgba(0, 0, 0, 0.35f), roundRect(4, 8, 126, 128, 24));
+    fill(b, Rgba(0.16f * k + 0.08f, 0.17f * k + 0.08f, 0.30f * k + 0.1f), roundRect(2, 2, 124, 124, 24));
+    const Rgba ink(0.55f + 0.3f * k, 0.58f + 0.3f * k, 0.7f + 0.25f * k);
+    fill(b, ink, [](float x, float y) {
+        // The shackle: a ring's upper half over the body.
+        float ring = std::abs(std::hypot(x - 64, y - 54) - 17) - 5;
+        return std::max(ring, y - 58);
+    });
+    fill(b, ink, [](float x, float y) { return std::max(std::abs(x - 47) - 5, std::abs(y - 62) - 6); });
+    fill(b, ink, [](float x, float y) { return std::max(std::abs(x - 81) - 5, std::abs(y - 62) - 6); });
+    fill(b, ink, roundRect(38, 62, 90, 100, 7));
+    fill(b, Rgba(0.12f, 0.12f, 0.2f), circle(64, 78, 6));
+    fill(b, Rgba(0.12f, 0.12f, 0.2f), roundRect(61, 78, 67, 92, 2));
+    return b;
+}
+
 Bitmap grid() {
     const int s = 256;
     Bitmap b(s, s, Rgba(0.82f, 0.84f, 0.88f));
@@ -271,6 +292,8 @@ int main(int argc, char** argv) {
             ok &= save(out / "pictures/ui" /
                            (std::string("sound_") + (on ? "on" : "off") + (pressed ? "_pressed" : "") + ".png"),
                        soundToggle(on, pressed));
+    ok &= save(out / "pictures/ui/locked_dark.png", lockedButton(false));
+    ok &= save(out / "pictures/ui/locked_light.png", lockedButton(true));
     ok &= save(out / "textures/grid.png", grid());
     for (int size : {32, 48, 64, 128, 256})
         ok &= save(out / "icons" / ("blitzorb_" + std::to_string(size) + ".png"), appIcon(size));
