@@ -363,14 +363,16 @@ def shop():
     models_controller(f)
     ui = canvas(f)
     ui["transform"] = {"scale": [SHOP_CANVAS_SCALE] * 3}
+    # The title alone on top, the way back and the gems under it at the sides: three abreast do not
+    # fit a portrait screen's 720 canvas units.
     label(f, ui, "Title", "BALL SHOP", (0.5, 1), (0, -60), (700, 90), font=64, bold=True)
-    label(f, ui, "Hint", "Pick a ball you own. New balls come from the game-over screen.", (0.5, 1), (0, -120),
-          (1000, 40), font=22, colour=(0.85, 0.87, 0.95))
-    gems = icon_label(f, ui, "Gems", "pictures/ui/gem.png", "0", (1, 1), (-170, -60))
+    gems = icon_label(f, ui, "Gems", "pictures/ui/gem.png", "0", (1, 1), (-170, -150))
     controller_id = f.new_id()
-    button(f, ui, "BackButton", "BACK", (0, 1), (120, -60), (180, 70), [(controller_id, "onBackButtonClicked")], font=26)
+    button(f, ui, "BackButton", "BACK", (0, 1), (120, -150), (180, 70), [(controller_id, "onBackButtonClicked")], font=26)
+    label(f, ui, "Hint", "Pick a ball you own. New balls come from the game-over screen.", (0.5, 0), (0, 24),
+          (700, 36), font=20, colour=(0.85, 0.87, 0.95))
     view = f.obj("Models View", parent=ui,
-                 components=[rect((0, 0), (1, 0), (0, 185), (-60, 320)), comp("Image", color=list(PANEL))])
+                 components=[rect((0, 0), (1, 0), (0, 200), (-60, 300)), comp("Image", color=list(PANEL))])
     content = f.obj("Models Panel", parent=view, components=[rect((0, 0), (0, 1), (0, 0), (400, 0), pivot=(0, 0.5))])
     view["components"].append(dict(comp("ScrollView", content=cid(content, "RectTransform"), horizontal=True,
                                         vertical=False, movementType="Elastic"), id=f.new_id()))
