@@ -624,6 +624,8 @@ def run_scene():
     # After the panel, so it draws over the panel's dimming: the start title, the win text and
     # the final score.
     title = label(f, ui, "Title", "BLITZORB", (0.5, 0.5), (0, 120), (1100, 160), font=110, bold=True)
+    # Readable over a pale sky as well as over the dimmed panel.
+    title["components"][-1]["fields"].update(shadowColor=[0, 0, 0, 0.5], shadowOffset=[4, -4])
     # The end screen's heading ("GAME OVER", or "PAUSED" over the pause panel) and, under the
     # final score, the best score, the run's coins and what ended it.
     end_title = label(f, ui, "EndTitle", "GAME OVER", (0.5, 0.5), (0, 225), (900, 80), font=56, bold=True,

@@ -1,5 +1,6 @@
 #include "platform/ui/TextBase.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "platform/ui/UiSystem.h"
@@ -27,8 +28,22 @@ void TextBase::draw(UiSystem& ui, const ViewRect& screen, float scale, std::vect
     if (fontStyle == FontStyle::Bold)
         for (TextRun& r : rs)
             r.bold = true;
+    const size_t first = out.size();
     Vec2 size = regular->layout(rs, screen, options(scale), out, bold);
     preferred_ = scale > 0 ? size / scale : size;
+    if (shadowColor.a > 0) {
+        // The shadow goes first so the glyphs draw over it.
+        const size_t n = out.size() - first;
+        out.resize(out.size() + n);
+        std::copy_backward(out.begin() + static_cast<std::ptrdiff_t>(first),
+                           out.begin() + static_cast<std::ptrdiff_t>(first + n), out.end());
+        for (size_t i = first; i < first + n; ++i) {
+            UiDraw& d = out[i];
+            d.rect.x += shadowOffset.x * scale;
+            d.rect.y += shadowOffset.y * scale;
+            d.colour = Rgba(shadowColor.r, shadowColor.g, shadowColor.b, shadowColor.a * d.colour.a);
+        }
+    }
 }
 
 void TextBase::measure(UiSystem& ui, const ViewRect& screen, float scale) {
@@ -71,6 +86,8 @@ void TextBase::reflectText(Fields& f) {
     ENG_FIELD(f, alignment);
     ENG_FIELD(f, wrap);
     ENG_FIELD(f, lineSpacing);
+    ENG_FIELD(f, shadowColor);
+    ENG_FIELD(f, shadowOffset);
     reflectGraphic(f);
 }
 

@@ -29,6 +29,10 @@ public:
     TextAnchor alignment = TextAnchor::UpperLeft;
     bool wrap = true;
     float lineSpacing = 1;
+    /// A copy of the glyphs drawn under them in this colour (its alpha times the glyph's), offset by
+    /// `shadowOffset` canvas units: keeps a label readable over any background. Transparent: none.
+    Rgba shadowColor{0, 0, 0, 0};
+    Vec2 shadowOffset{3, -3};
 
     /// The runs to draw; the styled label splits its colour tags here.
     virtual std::vector<TextRun> runs() const = 0;

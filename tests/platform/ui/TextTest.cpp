@@ -106,6 +106,32 @@ TEST(Text, DrawsGlyphsInItsRectAtTheCanvasScale) {
     EXPECT_NEAR(text.preferredSize().y, dejaVu().lineHeight(40) / 2, 1e-3f);
 }
 
+TEST(Text, ShadowDrawsACopyUnderTheGlyphsOffsetInCanvasUnits) {
+    UiFixture f(1600, 1200, {800, 600});
+    RectTransform& rt = f.rect("Label", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {300, 60});
+    auto& text = rt.gameObject().addComponent<Text>();
+    text.text = "WIN";
+    text.fontSize = 20;
+    text.color = Rgba(1, 1, 1, 0.5f);
+    RenderFrame plain;
+    f.ui().build(plain);
+    ASSERT_EQ(plain.ui.size(), 3u);
+    text.shadowColor = Rgba(0, 0, 0, 0.8f);
+    text.shadowOffset = {2, -3};
+    RenderFrame shadowed;
+    f.ui().build(shadowed);
+    ASSERT_EQ(shadowed.ui.size(), 6u);
+    for (size_t i = 0; i < 3; ++i) {
+        const UiDraw& shadow = shadowed.ui[i];
+        const UiDraw& glyph = shadowed.ui[i + 3];
+        EXPECT_EQ(glyph.rect, plain.ui[i].rect);
+        EXPECT_NEAR(shadow.rect.x, glyph.rect.x + 4, 1e-3f); // scale 2
+        EXPECT_NEAR(shadow.rect.y, glyph.rect.y - 6, 1e-3f);
+        EXPECT_EQ(shadow.colour, Rgba(0, 0, 0, 0.4f));
+        EXPECT_EQ(glyph.colour, text.color);
+    }
+}
+
 TEST(Font, SizeWithoutDrawingMatchesTheLaidOutSizeAndMakesNoAtlas) {
     FontError error;
     auto font = Font::load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", error);
