@@ -14,6 +14,10 @@
 #include "platform/scene/Transform.h"
 #include "hop/ModelsController.h"
 #include "hop/SettingsController.h"
+#include "hop/ShopController.h"
+#include "hop/UIController.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
 
 namespace {
 
@@ -156,6 +160,43 @@ TEST(HopContentCheck, PlayFieldBallAndScreenRules) {
     EXPECT_TRUE(has(problems, "scenes/P.json", "/gameOverPanels", "fewer than five"));
     EXPECT_TRUE(has(problems, "scenes/P.json", "/leaderboardController", "not set"));
     EXPECT_TRUE(has(problems, "scenes/P.json", "/freeGiftButton", "not set"));
+}
+
+TEST(HopContentCheck, ShopAndGiftPanelRules) {
+    eng::test::TestWorld tw;
+    eng::World& world = tw.world();
+    // A button template without the image a locked model needs, nor a child for the sphere.
+    eng::GameObject& bare = world.createTemplateObject("ModelButton");
+    bare.addComponent<eng::RectTransform>();
+    bare.addComponent<eng::Button>();
+    eng::GameObject& shopObject = world.createTemplateObject("Shop");
+    auto& shop = shopObject.addComponent<ShopController>();
+    shop.modelButtonPrefab = {"Prefabs/Hop/ModelButton", &bare};
+    shop.darkLockedButton.path = "pictures/ui/none.png";
+    eng::GameObject& noTemplate = world.createTemplateObject("Shop 2");
+    noTemplate.addComponent<ShopController>().modelButtonPrefab.path = "Prefabs/Hop/Nowhere";
+    eng::GameObject& panelObject = world.createTemplateObject("Gift Panel");
+    auto& panel = panelObject.addComponent<UIController>();
+    eng::GameObject& countdown = world.createTemplateObject("Countdown");
+    panel.remainingTimeUIText = &countdown.addComponent<eng::Button>(); // no text on it
+
+    eng::LoadedContent content{world, {{"Shop", "scenes/Shop.json", {&shopObject, &noTemplate, &panelObject}}}, {}};
+    eng::Problems problems;
+    hopContentCheck()(content, problems);
+    const std::string f = "scenes/Shop.json";
+    EXPECT_TRUE(has(problems, f, "/scrollingPanel", "no panel"));
+    EXPECT_TRUE(has(problems, f, "/numberOfGemsText", "no gem count"));
+    EXPECT_TRUE(has(problems, f, "/darkLockedButton", "no picture file"));
+    EXPECT_TRUE(has(problems, f, "/lightLockedButton", "no picture"));
+    EXPECT_TRUE(has(problems, f, "/modelButtonPrefab", "no Image"));
+    EXPECT_TRUE(has(problems, f, "/modelButtonPrefab", "no child"));
+    EXPECT_FALSE(has(problems, f, "/modelButtonPrefab", "no Button"));
+    EXPECT_TRUE(has(problems, f, "/modelButtonPrefab", "no model button template \"Prefabs/Hop/Nowhere\""));
+    for (const char* field : {"/numberOfGoldCubesText", "/freeGiftButton", "/presentCube", "/presentExplosion",
+                              "/prizeMenu", "/newGemsText"})
+        EXPECT_TRUE(has(problems, f, field, "not set")) << field;
+    EXPECT_FALSE(has(problems, f, "/remainingTimeUIText", "not set"));
+    EXPECT_TRUE(has(problems, f, "/remainingTimeUIText", "has no text"));
 }
 
 } // namespace
