@@ -36,11 +36,26 @@ void GameObject::hierarchyActiveChanged(bool wasActive) {
 
 std::vector<GameObject*> GameObject::subtree() const {
     std::vector<GameObject*> out;
-    walkSubtree([&out](const GameObject& o) {
-        out.push_back(const_cast<GameObject*>(&o)); // the World owns them; this only lists them
-        return true;
-    });
+    std::vector<const Transform*> stack;
+    collectSubtree(out, stack);
     return out;
+}
+
+void GameObject::collectSubtree(std::vector<GameObject*>& out, std::vector<const Transform*>& stack) const {
+    // The same walk as walkSubtree, on the caller's buffers.
+    out.clear();
+    stack.clear();
+    stack.push_back(transform_);
+    while (!stack.empty()) {
+        const Transform* t = stack.back();
+        stack.pop_back();
+        out.push_back(const_cast<GameObject*>(&t->gameObject())); // the World owns them; this only lists them
+        const auto& ch = t->children();
+        for (auto it = ch.rbegin(); it != ch.rend(); ++it) {
+            BZ_ASSERT((*it)->parent() == t, "a child's parent link disagrees with its parent's child list");
+            stack.push_back(*it);
+        }
+    }
 }
 
 Component& GameObject::attach(std::unique_ptr<Component> c) { return world().attachComponent(*this, std::move(c)); }

@@ -105,6 +105,9 @@ private:
     void hierarchyActiveChanged(bool wasActive);
     /// walkSubtree over the objects the InChildren lookups see; `visit` returning false ends it.
     template <class F> void walkInChildren(bool includeInactive, F&& visit) const;
+    /// subtree() into `out` (cleared first), with `stack` as the walk's scratch: kept by the
+    /// caller, neither allocates once it has grown to the tree's size.
+    void collectSubtree(std::vector<GameObject*>& out, std::vector<const Transform*>& stack) const;
     Component& attach(std::unique_ptr<Component> c);
 
     std::string name_;

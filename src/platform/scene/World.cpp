@@ -231,15 +231,41 @@ void World::awakenObject(GameObject& go, ActivityMemo& memo) {
     }
 }
 
+// One nesting level's list of a tree, taken at the start: callbacks may change the tree while
+// it is walked.
+class World::TreeList {
+public:
+    TreeList(World& world, const GameObject& root) : world_(world) {
+        if (world.treeListsInUse_ == world.treeLists_.size())
+            world.treeLists_.push_back(std::make_unique<std::vector<GameObject*>>());
+        list_ = world.treeLists_[world.treeListsInUse_++].get();
+        root.collectSubtree(*list_, world.treeWalk_);
+    }
+    ~TreeList() {
+        list_->clear();
+        --world_.treeListsInUse_;
+    }
+    TreeList(const TreeList&) = delete;
+    TreeList& operator=(const TreeList&) = delete;
+
+    const std::vector<GameObject*>& objects() const { return *list_; }
+
+private:
+    World& world_;
+    std::vector<GameObject*>* list_;
+};
+
 void World::activate(GameObject& go) {
     ActivityMemo memo(*this);
-    for (GameObject* o : go.subtree())
+    TreeList tree(*this, go);
+    for (GameObject* o : tree.objects())
         if (!o->dead_ && memo.active(*o))
             awakenObject(*o, memo);
 }
 
 void World::deactivate(GameObject& go) {
-    for (GameObject* o : go.subtree()) {
+    TreeList tree(*this, go);
+    for (GameObject* o : tree.objects()) {
         for (size_t i = 0; i < o->components_.size(); ++i) {
             Component* c = o->components_[i].get();
             if (c->isBehaviour()) {

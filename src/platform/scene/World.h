@@ -258,6 +258,13 @@ private:
     bool quitRequested_ = false;
     Phase phase_ = Phase::Idle;
     uint64_t activityEpoch_ = 0; // bumped when any object's activity may have changed
+    // The lists of the trees being (de)activated, kept for reuse so that the steady state of a
+    // pooled game allocates nothing: a callback may (de)activate another tree while one is being
+    // walked, so each nesting level has its own list.
+    class TreeList;
+    std::vector<std::unique_ptr<std::vector<GameObject*>>> treeLists_;
+    size_t treeListsInUse_ = 0;
+    std::vector<const Transform*> treeWalk_;
 
     std::unordered_map<std::type_index, Service> services_;
     std::vector<WorldSystem*> systems_;

@@ -26,6 +26,21 @@ struct LateStepper final : Stepper {
     void lateUpdate() override { journal->push_back("lateUpdate"); }
 };
 
+// Switches another object along with its own: (de)activation inside a (de)activation.
+struct Follower final : Behaviour {
+    ENG_COMPONENT(Follower)
+    GameObject* other = nullptr;
+    Journal* journal = nullptr;
+    void onEnable() override { follow(true); }
+    void onDisable() override { follow(false); }
+    void follow(bool on) {
+        if (!other) // not yet wired: added to an active object, it is enabled at once
+            return;
+        journal->push_back(on ? "f:onEnable" : "f:onDisable");
+        other->setActive(on);
+    }
+};
+
 Journal only(const Journal& j, const std::string& label) {
     Journal out;
     for (auto& e : j)
@@ -117,4 +132,29 @@ TEST(FrameOrder, DeactivationPropagatesToChildren) {
     EXPECT_TRUE(j.empty());
     parent.gameObject().setActive(true);
     EXPECT_EQ(j, (Journal{"p:onEnable", "c:onEnable"}));
+}
+
+TEST(FrameOrder, ACallbackSwitchingAnotherTreeLeavesTheWalkedTreeWhole) {
+    Journal j;
+    World w;
+    Probe& a = addProbe(w, j, "a");
+    Probe& a2 = addProbe(w, j, "a2");
+    a2.transform().setParent(&a.transform());
+    Probe& b = addProbe(w, j, "b");
+    Probe& b2 = addProbe(w, j, "b2");
+    b2.transform().setParent(&b.transform());
+    auto& f = a.gameObject().addComponent<Follower>();
+    f.journal = &j;
+    f.other = &b.gameObject();
+    w.frame();
+    // Twice: the second round walks the lists the first left for reuse.
+    for (int round = 0; round < 2; ++round) {
+        j.clear();
+        a.gameObject().setActive(false);
+        EXPECT_EQ(j, (Journal{"a:onDisable", "f:onDisable", "b:onDisable", "b2:onDisable", "a2:onDisable"}));
+        j.clear();
+        a.gameObject().setActive(true);
+        EXPECT_EQ(j, (Journal{"a:onEnable", "f:onEnable", "b:onEnable", "b2:onEnable", "a2:onEnable"}));
+    }
+    EXPECT_TRUE(b2.gameObject().activeInHierarchy());
 }
