@@ -5,6 +5,8 @@
 #include <exception>
 #include <utility>
 
+#include "platform/routine/RoutineFramePool.h"
+
 namespace eng {
 
 class RoutineScheduler;
@@ -21,6 +23,10 @@ public:
     struct promise_type {
         RoutineTask* task = nullptr;
         std::coroutine_handle<> continuation;
+
+        // Frames come from a pool: a routine per moving object must not cost a heap allocation.
+        static void* operator new(std::size_t size) { return RoutineFramePool::allocate(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept { RoutineFramePool::release(frame, size); }
 
         Routine get_return_object() { return Routine{std::coroutine_handle<promise_type>::from_promise(*this)}; }
         std::suspend_always initial_suspend() noexcept { return {}; }

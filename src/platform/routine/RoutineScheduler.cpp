@@ -12,7 +12,14 @@ RoutineScheduler::~RoutineScheduler() { stopAll(); }
 RoutineId RoutineScheduler::start(uint64_t owner, Routine routine) {
     if (!routine.valid())
         return {};
-    auto task = std::make_unique<RoutineTask>();
+    std::unique_ptr<RoutineTask> task;
+    if (spareTasks_.empty()) {
+        task = std::make_unique<RoutineTask>();
+    } else {
+        task = std::move(spareTasks_.back());
+        spareTasks_.pop_back();
+        *task = RoutineTask{};
+    }
     task->scheduler = this;
     task->id = RoutineId{nextId_++};
     task->owner = owner;
@@ -178,7 +185,16 @@ void RoutineScheduler::collect() {
     auto dead = [](const std::unique_ptr<RoutineTask>& t) { return (t->finished || t->stopped) && !t->running; };
     for (auto& t : tasks_)
         BZ_ASSERT(!dead(t) || !t->root, "an ended routine kept its frame");
-    tasks_.erase(std::remove_if(tasks_.begin(), tasks_.end(), dead), tasks_.end());
+    // Ended records are kept for the next routines: one started per moving object each time it
+    // moves must not cost an allocation.
+    size_t kept = 0;
+    for (size_t i = 0; i < tasks_.size(); ++i) {
+        if (dead(tasks_[i]))
+            spareTasks_.push_back(std::move(tasks_[i]));
+        else
+            tasks_[kept++] = std::move(tasks_[i]); // i >= kept: a self-move at worst, which keeps it
+    }
+    tasks_.resize(kept);
 }
 
 } // namespace eng

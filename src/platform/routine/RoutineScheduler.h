@@ -71,6 +71,7 @@ private:
     RoutineTask* find(RoutineId id) const;
 
     std::vector<std::unique_ptr<RoutineTask>> tasks_;
+    std::vector<std::unique_ptr<RoutineTask>> spareTasks_;
     uint64_t nextId_ = 1;
     int depth_ = 0;
     double gameTime_ = 0, realTime_ = 0;

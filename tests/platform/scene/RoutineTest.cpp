@@ -38,6 +38,31 @@ struct Runner : Behaviour {
     }
 };
 
+// Tells a routine where its own frame is, without suspending it.
+struct FrameAddress {
+    void** out;
+    bool await_ready() const noexcept { return false; }
+    bool await_suspend(std::coroutine_handle<> h) const noexcept {
+        *out = h.address();
+        return false;
+    }
+    void await_resume() const noexcept {}
+};
+
+struct Pooled : Behaviour {
+    ENG_COMPONENT(Pooled)
+    Routine small(void** at) {
+        co_await FrameAddress{at};
+        co_await NextFrame{};
+    }
+    Routine large(void** at) {
+        volatile char big[RoutineFramePool::kLargest + 512] = {};
+        co_await FrameAddress{at};
+        co_await NextFrame{};
+        big[0] = big[sizeof big - 1];
+    }
+};
+
 int count(const std::vector<std::string>& v, const std::string& s) {
     return static_cast<int>(std::count(v.begin(), v.end(), s));
 }
@@ -216,4 +241,36 @@ TEST(Routines, ARoutineThatEndsItsOwnObjectLetsGoWhenItNextWaits) {
     EXPECT_EQ(guardsReleased, 1);
     w.runFrames(2);
     EXPECT_EQ(guardsReleased, 1);
+}
+
+TEST(Routines, EndedFramesAreHandedOutAgainAndOversizedOnesGoBackToTheHeap) {
+    World w;
+    auto& p = w.createObject().addComponent<Pooled>();
+    void* first = nullptr;
+    void* second = nullptr;
+    p.startRoutine(p.small(&first));
+    w.frame();
+    size_t spare = RoutineFramePool::spareBlocks();
+    ASSERT_GT(spare, 0u);
+    p.startRoutine(p.small(&second));
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(RoutineFramePool::spareBlocks(), spare - 1);
+    // A frame stopped with its owner goes back too.
+    p.gameObject().setActive(false);
+    EXPECT_EQ(RoutineFramePool::spareBlocks(), spare);
+    p.gameObject().setActive(true);
+
+    void* big = nullptr;
+    p.startRoutine(p.large(&big));
+    ASSERT_NE(big, nullptr);
+    w.frame();
+    EXPECT_EQ(RoutineFramePool::spareBlocks(), spare);
+
+    // A burst leaves at most the cap of one size behind.
+    std::vector<void*> at(RoutineFramePool::kMaxSparePerSize + 40);
+    for (void*& a : at)
+        p.startRoutine(p.small(&a));
+    w.frame();
+    EXPECT_LE(RoutineFramePool::spareBlocks(), spare + RoutineFramePool::kMaxSparePerSize);
+    EXPECT_GE(RoutineFramePool::spareBlocks(), RoutineFramePool::kMaxSparePerSize);
 }
