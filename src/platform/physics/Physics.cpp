@@ -200,11 +200,58 @@ Physics::Impl::~Impl() {
             b.rb->state().body = nullptr;
 }
 
+namespace {
+// Empties a record for reuse: its Bullet objects go (they are out of the world by now), the
+// lists keep their room.
+void clearForReuse(BodyRec& b) {
+    b.body.reset(); // before the shapes it refers to
+    b.compound.reset();
+    auto at = std::move(b.receivers.at);
+    auto children = std::move(b.info.children);
+    b = BodyRec{};
+    at.clear();
+    children.clear();
+    b.receivers.at = std::move(at);
+    b.info.children = std::move(children);
+}
+
+void clearForReuse(ColliderRec& c) {
+    c.own.reset(); // before the shapes it refers to
+    c.ownCompound.reset();
+    c.shape.reset();
+    auto ancestors = std::move(c.ancestors);
+    auto at = std::move(c.receivers.at);
+    auto children = std::move(c.info.children);
+    c = ColliderRec{};
+    ancestors.clear();
+    at.clear();
+    children.clear();
+    c.ancestors = std::move(ancestors);
+    c.receivers.at = std::move(at);
+    c.info.children = std::move(children);
+}
+
+// A spare node of `map` under `key` (its record empty), or a new one.
+template <class Map> typename Map::node_type takeNode(Map& map, std::vector<typename Map::node_type>& spare, uint64_t key) {
+    if (spare.empty()) {
+        // A map node can only be had from a map: made in place, then taken out.
+        auto [it, made] = map.emplace(key, std::make_unique<typename Map::mapped_type::element_type>());
+        (void)made;
+        return map.extract(it);
+    }
+    auto node = std::move(spare.back());
+    spare.pop_back();
+    node.key() = key;
+    return node;
+}
+} // namespace
+
 void Physics::Impl::addBody(Rigidbody& rb) {
     uint64_t key = rb.id().key();
     if (bodies.count(key))
         return;
-    auto rec = std::make_unique<BodyRec>();
+    auto node = takeNode(bodies, spareBodies, key);
+    BodyRec* rec = node.mapped().get();
     rec->handle = &rb;
     rec->rb = &rb;
     rec->serial = ++lastSerial;
@@ -212,8 +259,8 @@ void Physics::Impl::addBody(Rigidbody& rb) {
     rec->tf = &rb.transform();
     rec->st = &rb.state();
     rec->info.kind = ObjKind::Body;
-    rec->info.body = rec.get();
-    bodies[key] = std::move(rec);
+    rec->info.body = rec;
+    bodies.insert(std::move(node));
     structureDirty = true;
     listsDirty = true;
 }
@@ -237,7 +284,9 @@ void Physics::Impl::removeBody(Rigidbody& rb) {
         st.body = nullptr;
         dynamics.removeRigidBody(b.body.get());
     }
-    bodies.erase(it);
+    auto node = bodies.extract(it);
+    clearForReuse(*node.mapped());
+    spareBodies.push_back(std::move(node));
     structureDirty = true; // its colliders fall to the next body up, or become static
     listsDirty = true;
 }
@@ -246,18 +295,19 @@ void Physics::Impl::addCollider(Collider& c) {
     uint64_t key = c.id().key();
     if (colliders.count(key))
         return;
-    auto rec = std::make_unique<ColliderRec>();
+    auto node = takeNode(colliders, spareColliders, key);
+    ColliderRec* rec = node.mapped().get();
     rec->handle = &c;
     rec->col = &c;
     rec->key = key;
     rec->go = &c.gameObject();
     rec->tf = &c.transform();
-    rec->info.children = {rec.get()};
-    rec->info.first = rec.get();
+    rec->info.children.push_back(rec);
+    rec->info.first = rec;
     rec->info.firstKey = key;
     rec->changedList = &changedColliders;
-    c.setPhysicsRecord(rec.get());
-    colliders[key] = std::move(rec);
+    c.setPhysicsRecord(rec);
+    colliders.insert(std::move(node));
     structureDirty = true;
     listsDirty = true;
 }
@@ -273,7 +323,9 @@ void Physics::Impl::removeCollider(Collider& c) {
     releaseFromBody(rec);
     forgetPairsOf(it->first);
     c.setPhysicsRecord(nullptr);
-    colliders.erase(it);
+    auto node = colliders.extract(it);
+    clearForReuse(*node.mapped());
+    spareColliders.push_back(std::move(node));
     listsDirty = true;
 }
 
@@ -879,10 +931,10 @@ void Physics::Impl::dispatchEvents() {
             deliver(*ps, false, kinds[bucket % 3]);
         }
     dispatching = false;
-    std::vector<uint64_t> gone;
-    gone.swap(forgotten);
-    for (uint64_t k : gone)
+    // Not dispatching any more: forgetPairsOf adds nothing to the list while it is walked.
+    for (uint64_t k : forgotten)
         forgetPairsOf(k);
+    forgotten.clear();
 }
 
 void Physics::Impl::deliver(const PairState& ps, bool selfIsA, PairEvent ev) {

@@ -189,4 +189,34 @@ TEST(PhysicsRegistry, SceneFilesCanNameEveryPhysicsComponent) {
     EXPECT_NE(dynamic_cast<CircleCollider2D*>(reg.create("CircleCollider2D").get()), nullptr);
 }
 
+TEST_F(PhysicsTest, ObjectsSwitchedOffAndOnKeepTheirOwnKindAndListenersWhateverCameBetween) {
+    // Entries left by switched-off colliders and bodies are handed to the next ones: nothing of
+    // the old one (trigger, kinematic, listeners) may carry over, either way round.
+    box("Ground", {0, 0, 0}, {30, 1, 30});
+    GameObject& zone = box("Zone", {10, 2, 0}, {2, 2, 2});
+    zone.getComponent<BoxCollider>()->setTrigger(true);
+    zone.addComponent<Rigidbody>().setKinematic(true);
+    auto& zoneRec = zone.addComponent<Recorder>();
+    step();
+    for (int round = 0; round < 2; ++round) {
+        zone.setActive(false);
+        GameObject& b = ball("B" + std::to_string(round), {static_cast<float>(-5 * round), 1.2f, 0});
+        auto& recB = b.addComponent<Recorder>();
+        step(40);
+        EXPECT_EQ(recB.count("enter Ground"), 1);
+        EXPECT_EQ(recB.count("tenter Ground"), 0);
+        EXPECT_NEAR(b.transform().position().y, 1.0f, 0.05f); // solid: rests on the ground
+        b.setActive(false);
+
+        zone.setActive(true);
+        zoneRec.events.clear();
+        GameObject& c = ball("C" + std::to_string(round), {10, 4, 0});
+        step(40);
+        EXPECT_EQ(zoneRec.count("tenter C" + std::to_string(round)), 1);
+        EXPECT_EQ(zoneRec.count("enter C" + std::to_string(round)), 0);
+        EXPECT_NEAR(c.transform().position().y, 1.0f, 0.05f); // fell through the trigger
+        c.setActive(false);
+    }
+}
+
 } // namespace eng::test

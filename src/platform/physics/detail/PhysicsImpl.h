@@ -237,6 +237,11 @@ struct Physics::Impl {
     // Keyed by component id: iteration order is the same in identical worlds.
     std::map<uint64_t, std::unique_ptr<physics_detail::BodyRec>> bodies;
     std::map<uint64_t, std::unique_ptr<physics_detail::ColliderRec>> colliders;
+    // Entries of components that left, emptied of their Bullet objects but keeping their lists'
+    // room: pooled objects switch on and off all the time, and each return cost several
+    // allocations for the entry, the map node and the lists.
+    std::vector<decltype(bodies)::node_type> spareBodies;
+    std::vector<decltype(colliders)::node_type> spareColliders;
     // The same records in the same order, for the per-step walks; rebuilt by sync after a change.
     std::vector<physics_detail::BodyRec*> bodyList;
     std::vector<physics_detail::ColliderRec*> colliderList;
