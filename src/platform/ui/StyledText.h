@@ -15,6 +15,12 @@ public:
     bool richText = true;
 
     std::vector<TextRun> runs() const override;
+    void runsInto(std::vector<TextRun>& out) const override {
+        if (richText)
+            out = runs();
+        else
+            plainRuns(out);
+    }
     bool readsTags() const override { return richText; }
     void reflect(Fields& f) override {
         reflectText(f);

@@ -11,6 +11,7 @@ public:
     Text() { color = Rgba(0.196f, 0.196f, 0.196f, 1); }
 
     std::vector<TextRun> runs() const override;
+    void runsInto(std::vector<TextRun>& out) const override { plainRuns(out); }
     void reflect(Fields& f) override { reflectText(f); }
 };
 

@@ -16,6 +16,21 @@ TextLayoutOptions TextBase::options(float scale) const {
     return o;
 }
 
+void TextBase::plainRuns(std::vector<TextRun>& out) const {
+    out.resize(1);
+    out[0].text = text;
+    out[0].colour = drawnColour();
+    out[0].bold = false;
+}
+
+std::vector<TextRun>& TextBase::laidOutRuns() {
+    runsInto(runs_);
+    if (fontStyle == FontStyle::Bold)
+        for (TextRun& r : runs_)
+            r.bold = true;
+    return runs_;
+}
+
 void TextBase::draw(UiSystem& ui, const ViewRect& screen, float scale, std::vector<UiDraw>& out) {
     measured_.pixelSize = std::numeric_limits<float>::quiet_NaN(); // drawn: a later measure starts afresh
     Font* regular = ui.font(font.path, false);
@@ -24,10 +39,7 @@ void TextBase::draw(UiSystem& ui, const ViewRect& screen, float scale, std::vect
         return;
     }
     Font* bold = ui.font(font.path, true);
-    std::vector<TextRun> rs = runs();
-    if (fontStyle == FontStyle::Bold)
-        for (TextRun& r : rs)
-            r.bold = true;
+    std::vector<TextRun>& rs = laidOutRuns();
     const size_t first = out.size();
     Vec2 size = regular->layout(rs, screen, options(scale), out, bold);
     preferred_ = scale > 0 ? size / scale : size;
@@ -70,10 +82,7 @@ void TextBase::measure(UiSystem& ui, const ViewRect& screen, float scale) {
         return;
     }
     Font* bold = ui.font(font.path, true);
-    std::vector<TextRun> rs = runs();
-    if (fontStyle == FontStyle::Bold)
-        for (TextRun& r : rs)
-            r.bold = true;
+    std::vector<TextRun>& rs = laidOutRuns();
     Vec2 size = regular->size(rs, screen, o, bold);
     preferred_ = scale > 0 ? size / scale : size;
 }

@@ -36,6 +36,9 @@ public:
 
     /// The runs to draw; the styled label splits its colour tags here.
     virtual std::vector<TextRun> runs() const = 0;
+    /// runs() into `out`, whose strings keep their room: a label whose text changes every few
+    /// frames (a score) is laid out again without a new list.
+    virtual void runsInto(std::vector<TextRun>& out) const { out = runs(); }
     /// Width and height of the laid-out text in canvas units (as last drawn).
     Vec2 preferredSize() const { return preferred_; }
 
@@ -45,6 +48,8 @@ public:
 protected:
     TextBase() { raycastTarget = false; }
     void reflectText(Fields& f);
+    /// The text as it is in one run of the drawn colour, into `out` (its strings keep their room).
+    void plainRuns(std::vector<TextRun>& out) const;
     /// Whether runs() reads markup out of the text (a change of it changes the size).
     virtual bool readsTags() const { return false; }
 
@@ -57,8 +62,11 @@ private:
         bool wrap = false, tags = false;
     };
     TextLayoutOptions options(float scale) const;
+    /// The runs being laid out; kept between layouts.
+    std::vector<TextRun>& laidOutRuns();
 
     Vec2 preferred_;
+    std::vector<TextRun> runs_;
     Measured measured_;
 };
 
