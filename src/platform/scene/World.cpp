@@ -329,7 +329,8 @@ void World::destroy(GameObject* object, float delaySeconds) {
     }
     if (object->destroyPending_)
         return;
-    for (GameObject* o : object->subtree())
+    TreeList tree(*this, *object);
+    for (GameObject* o : tree.objects())
         o->destroyPending_ = true;
     destroyQueue_.push_back(object);
 }
@@ -360,7 +361,8 @@ void World::dontDestroyOnLoad(GameObject& object) { object.transform_->root().ga
 void World::destroyNow(GameObject& go) {
     if (go.dead_)
         return;
-    std::vector<GameObject*> tree = go.subtree();
+    TreeList list(*this, go); // callbacks below may switch or destroy other trees
+    const std::vector<GameObject*>& tree = list.objects();
     for (GameObject* o : tree)
         for (size_t i = 0; i < o->components_.size(); ++i)
             if (o->components_[i]->isBehaviour())
