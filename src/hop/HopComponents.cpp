@@ -27,6 +27,7 @@
 #include "platform/ui/Text.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
+#include "progress/SceneAudio.h"
 
 void registerHopComponents(eng::ComponentRegistry& registry) {
     registry.add<ModelsController>();
@@ -40,6 +41,8 @@ void registerHopComponents(eng::ComponentRegistry& registry) {
     registry.add<GamePlayUIController>();
     registry.add<ShopController>();
     registry.add<UIController>();
+    // Shared with the ball run: music loop, clicks and the stored sound levels.
+    registry.add<SceneAudio>();
 }
 
 namespace {

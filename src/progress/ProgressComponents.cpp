@@ -5,6 +5,7 @@
 #include "platform/data/ComponentRegistry.h"
 #include "platform/scene/GameObject.h"
 #include "progress/AudioManager.h"
+#include "progress/SceneAudio.h"
 #include "progress/BuyAndUseCard.h"
 #include "progress/Cannon.h"
 #include "progress/CannonArray.h"
@@ -23,6 +24,7 @@
 void registerProgressComponents(eng::ComponentRegistry& registry) {
     registry.add<GameManager>();
     registry.add<AudioManager>();
+    registry.add<SceneAudio>();
     registry.add<GameMaster>();
     registry.add<Checkpoints>();
     registry.add<PlayerPos>();

@@ -136,6 +136,7 @@ void PlayerController::onTriggerEnter(eng::Collider& other) {
         inWinBlock = true;
     if (matches(o, "Bound")) {
         inWinBlock = true;
+        PlaySound("Bounce");
         ProcessInputJumpOnce();
         // The bounce keeps the jump available.
         canJump = true;

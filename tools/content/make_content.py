@@ -559,7 +559,7 @@ def run_scene():
               ("LaserShotEnemy2", "sounds/laser_shot2.wav", 0.6),
               # What a player must notice without looking: landing, death, the level clear.
               ("Land", "sounds/land.wav", 0.5), ("Death", "sounds/death.wav", 0.8),
-              ("LevelClear", "sounds/clear.wav", 0.8)]
+              ("LevelClear", "sounds/clear.wav", 0.8), ("Bounce", "sounds/bounce.wav", 0.7)]
     f.obj("Sound Manager", components=[comp("AudioManager", sounds=[
         {"name": n, "clip": p, "volume": v, "pitch": 1, "loop": False, "playOnAwake": False} for (n, p, v) in sounds])])
 
@@ -784,6 +784,17 @@ def write_build_list(path):
         f.write("\n")
 
 
+RUN_MUSIC = "sounds/music_run.wav"
+
+
+def scene_audio(f, music, switch_key=""):
+    """The scene's music loop, button click and count-down tick; added last, so the scene's other
+    object ids stay as they were."""
+    f.obj("Scene Audio", components=[comp("SceneAudio", music=music, musicVolume=0.7, click="sounds/click.wav",
+                                          tick="sounds/tick.wav", switchKey=switch_key)])
+    return f
+
+
 def main(argv):
     parser = argparse.ArgumentParser(description="Writes the ball-run content under the asset folder.")
     parser.add_argument("--check", action="store_true", help="prove every piece and pair clearable first")
@@ -811,15 +822,15 @@ def main(argv):
     for i in range(S.CARD_COUNT):
         S.cannon_template(File, comp, mesh, i).write(os.path.join(res, *S.CANNON_FOLDER.split("/"), f"Buyable_{i}.json"))
     S.card_template(File, comp, rect, text).write(os.path.join(res, S.CARD_TEMPLATE + ".json"))
-    S.main_menu(File, comp, rect, text, label, button, camera, light, mesh,
-                COLOURS["SaveBlock"]).write(os.path.join(scenes, "MainMenu.json"))
-    S.store_scene(File, comp, rect, text, label, button, camera, light).write(os.path.join(scenes, S.STORE_SCENE + ".json"))
+    scene_audio(S.main_menu(File, comp, rect, text, label, button, camera, light, mesh,
+                COLOURS["SaveBlock"]), RUN_MUSIC).write(os.path.join(scenes, "MainMenu.json"))
+    scene_audio(S.store_scene(File, comp, rect, text, label, button, camera, light), RUN_MUSIC).write(os.path.join(scenes, S.STORE_SCENE + ".json"))
     levels = menu_scene("LEVELS", [("CONTINUE", 2), ("SHOWCASE", "Showcase", "ShowcaseButton"), ("BACK", 0)],
                         pixel_look=True)
     S.continue_level(levels, comp, label)
-    levels.write(os.path.join(scenes, "LevelSelection.json"))
-    showcase_scene().write(os.path.join(scenes, "Showcase.json"))
-    run_scene().write(os.path.join(scenes, "Run.json"))
+    scene_audio(levels, RUN_MUSIC).write(os.path.join(scenes, "LevelSelection.json"))
+    scene_audio(showcase_scene(), RUN_MUSIC).write(os.path.join(scenes, "Showcase.json"))
+    scene_audio(run_scene(), RUN_MUSIC).write(os.path.join(scenes, "Run.json"))
     write_build_list(os.path.join(out, "build.json"))
     return 0
 

@@ -9,7 +9,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 
-from make_content import ASSETS, File, button, camera, canvas, cid, comp, label, light, mesh, rect, text  # noqa: E402
+from make_content import ASSETS, File, button, camera, canvas, cid, comp, label, light, mesh, rect, scene_audio, text  # noqa: E402
 
 SCENES = ["Splash", "GamePlay", "Settings", "Shop"]
 
@@ -383,15 +383,19 @@ def shop():
     return f
 
 
+# The mode's own sound switch ("sound" = "Off") silences its music and clicks.
+HOP_MUSIC = "sounds/music_hop.wav"
+
+
 def main(argv):
     parser = argparse.ArgumentParser(description="Writes the colour-hop scenes under the asset folder.")
     parser.add_argument("--out", default=ASSETS, help="asset folder to write into (default: the repository's)")
     args = parser.parse_args(argv)
     scenes = os.path.join(args.out, "scenes")
-    splash().write(os.path.join(scenes, "Splash.json"))
-    gameplay().write(os.path.join(scenes, "GamePlay.json"))
-    settings().write(os.path.join(scenes, "Settings.json"))
-    shop().write(os.path.join(scenes, "Shop.json"))
+    scene_audio(splash(), HOP_MUSIC, switch_key="sound").write(os.path.join(scenes, "Splash.json"))
+    scene_audio(gameplay(), HOP_MUSIC, switch_key="sound").write(os.path.join(scenes, "GamePlay.json"))
+    scene_audio(settings(), HOP_MUSIC, switch_key="sound").write(os.path.join(scenes, "Settings.json"))
+    scene_audio(shop(), HOP_MUSIC, switch_key="sound").write(os.path.join(scenes, "Shop.json"))
     for path, template in hop_templates() + shop_templates():
         template.write(os.path.join(args.out, "Resources", path + ".json"))
     build = os.path.join(args.out, "build.json")

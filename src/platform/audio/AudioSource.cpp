@@ -27,7 +27,8 @@ AudioDevice* AudioSource::voice() {
 
 void AudioSource::push() {
     AudioDevice* d = voice();
-    float v = mute ? 0.0f : volume;
+    const AudioSystem& audio = world().system<AudioSystem>();
+    float v = mute ? 0.0f : volume * audio.groupGain(music);
     if (v != sentVolume_)
         d->setVolume(id_, sentVolume_ = v);
     if (pitch != sentPitch_)
@@ -82,6 +83,7 @@ void AudioSource::reflect(Fields& f) {
     ENG_FIELD(f, loop);
     ENG_FIELD(f, playOnAwake);
     ENG_FIELD(f, mute);
+    ENG_FIELD(f, music);
     f.op("Play", [this] { play(); });
     f.op("Stop", [this] { stop(); });
 }

@@ -22,6 +22,8 @@ public:
     bool loop = false;
     bool playOnAwake = true;
     bool mute = false;
+    /// Music rather than an effect: scaled by the audio system's music gain instead of its effects gain.
+    bool music = false;
 
     void setClip(std::shared_ptr<const AudioClip> clip);
     const std::shared_ptr<const AudioClip>& clip() const { return clip_; }

@@ -1,5 +1,6 @@
 #include "platform/audio/AudioSystem.h"
 
+#include <algorithm>
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/NullAudioDevice.h"
 #include "platform/data/ComponentRegistry.h"
@@ -44,5 +45,10 @@ std::shared_ptr<const AudioClip> AudioSystem::clip(const std::string& path) {
 void AudioSystem::onInput(World& world) { device_->update(world.time().unscaledDeltaTime()); }
 
 void registerAudioComponents(ComponentRegistry& registry) { registry.add<AudioSource>(); }
+
+void AudioSystem::setGroupGain(bool music, float gain) {
+    gain = gain != gain ? 0.0f : std::clamp(gain, 0.0f, 1.0f);
+    (music ? musicGain_ : effectsGain_) = gain;
+}
 
 } // namespace eng

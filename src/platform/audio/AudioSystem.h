@@ -31,6 +31,10 @@ public:
     /// Master volume 0..1 (0 mutes everything).
     void setListenerVolume(float v) { device_->setListenerVolume(v); }
     float listenerVolume() const { return device_->listenerVolume(); }
+    /// Gains 0..1 of the two groups of sources (effects, music); a source's volume is scaled by
+    /// its group's gain when it next reaches the device (within the frame).
+    void setGroupGain(bool music, float gain);
+    float groupGain(bool music) const { return music ? musicGain_ : effectsGain_; }
 
     /// A WAV clip by asset path, loaded once; null (logged once) when missing or unreadable.
     std::shared_ptr<const AudioClip> clip(const std::string& path);
@@ -43,6 +47,7 @@ private:
     World& world_;
     std::unique_ptr<AudioDevice> device_;
     uint64_t generation_ = 1;
+    float effectsGain_ = 1, musicGain_ = 1;
     std::vector<std::filesystem::path> roots_;
     std::map<std::string, std::shared_ptr<const AudioClip>> clips_;
 };

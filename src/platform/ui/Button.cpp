@@ -1,6 +1,7 @@
 #include "platform/ui/Button.h"
 
 #include "platform/scene/World.h"
+#include "platform/ui/UiSystem.h"
 
 namespace eng {
 
@@ -18,6 +19,9 @@ void Button::removeAllListeners() { listeners_.clear(); }
 bool Button::click() {
     if (!isInteractable())
         return false;
+    // Before the listeners: one of them may load a scene or destroy this button.
+    if (auto* ui = world().find<UiSystem>())
+        ui->notifyClick();
     // Copies: a listener may add or remove listeners, or destroy this button.
     std::vector<OperationCall> calls = onClick;
     auto listeners = listeners_;

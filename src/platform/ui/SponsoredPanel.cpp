@@ -53,6 +53,7 @@ void SponsoredPanel::show(std::string_view placement, double seconds, RewardedVi
     done_ = done ? std::move(done) : [](VideoResult) {};
     startedAt_ = world_.time().realTimeAsDouble();
     endsAt_ = startedAt_ + std::max(0.0, seconds);
+    shownSecond_ = -1;
 
     GameObject& root = world_.createObject("Sponsored Panel");
     world_.dontDestroyOnLoad(root);
@@ -111,6 +112,11 @@ void SponsoredPanel::onInput(World& world) {
         input->input().swallowKeyPresses();
     if (Text* t = countdown_.get())
         t->text = countdownText();
+    if (const int left = secondsLeft(); left != shownSecond_) {
+        shownSecond_ = left;
+        if (onSecond)
+            onSecond(left);
+    }
     if (RectTransform* b = bar_.get()) {
         const double span = endsAt_ - startedAt_;
         const float share = span > 0 ? static_cast<float>((now - startedAt_) / span) : 1.0f;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/scene/Handle.h"
@@ -30,6 +31,9 @@ public:
     int secondsLeft() const;
     /// The count-down's text, e.g. "Reward in 3 s".
     std::string countdownText() const;
+    /// Called with the seconds left each time the count-down shows a new whole second (the first
+    /// in the frame after show()); e.g. to sound a tick.
+    std::function<void(int secondsLeft)> onSecond;
 
 private:
     void close();
@@ -40,6 +44,7 @@ private:
     Handle<RectTransform> bar_;
     double startedAt_ = 0, endsAt_ = 0;
     RewardedVideo::Done done_;
+    int shownSecond_ = -1;
 };
 
 } // namespace eng

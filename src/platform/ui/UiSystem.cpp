@@ -350,4 +350,20 @@ void registerUiComponents(ComponentRegistry& registry) {
     registry.add<LocalPositionTween>();
 }
 
+int UiSystem::addClickListener(std::function<void()> listener) {
+    clickListeners_.emplace_back(nextClickListener_, std::move(listener));
+    return nextClickListener_++;
+}
+
+void UiSystem::removeClickListener(int id) {
+    std::erase_if(clickListeners_, [id](const auto& l) { return l.first == id; });
+}
+
+void UiSystem::notifyClick() {
+    // A copy: a listener may remove itself.
+    auto listeners = clickListeners_;
+    for (auto& [id, fn] : listeners)
+        fn();
+}
+
 } // namespace eng

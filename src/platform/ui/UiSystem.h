@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -34,6 +35,11 @@ public:
 
     /// Lays out every active canvas now (the frame does it before input and before drawing).
     void layout();
+    /// Called after every button click of the world's buttons (e.g. to sound a click); returns
+    /// an id for removeClickListener.
+    int addClickListener(std::function<void()> listener);
+    void removeClickListener(int id);
+    void notifyClick();
     /// The topmost raycast-target graphic under a screen point in pixels, or null; as of the
     /// last layout (call layout() first after changing the UI).
     Graphic* hitTest(Vec2 screen) const;
@@ -95,6 +101,8 @@ private:
     // The renderers marked screen-space by the last layout, to unmark those that left the UI.
     std::vector<Handle<MeshRenderer>> marked_;
     std::vector<const void*> viewports_;
+    std::vector<std::pair<int, std::function<void()>>> clickListeners_;
+    int nextClickListener_ = 1;
     std::vector<Canvas*> canvases_;
     Handle<Selectable> focus_;
     Handle<Selectable> pressed_;
