@@ -215,9 +215,9 @@ TEST_F(BallTest, BoundTriggerWithoutAChargeKeepsTheJump) {
     EXPECT_TRUE(ball->inWinBlock);
 }
 
-// A landing from the air, a death and a level clear are each heard once; rolling on along the
+// A landing from the air, a bounce pad, a death and a level clear are each heard once; rolling on along the
 // ground is not a landing.
-TEST_F(BallTest, LandingDeathAndClearEachPlayTheirSoundOnce) {
+TEST_F(BallTest, LandingBounceDeathAndClearEachPlayTheirSoundOnce) {
     ready();
     world.createObject("Sound Manager").addComponent<AudioManager>(); // no records: plays are logged
     world.frame();
@@ -229,6 +229,10 @@ TEST_F(BallTest, LandingDeathAndClearEachPlayTheirSoundOnce) {
     touch(ground);
     touch(ground);
     EXPECT_EQ(heard("Land"), 1);
+
+    auto& pad = thing("Bound");
+    ball->onTriggerEnter(*pad.getComponent<eng::Collider>());
+    EXPECT_EQ(heard("Bounce"), 1);
 
     ball->OnHitSpike.push_back([] {});
     auto& spike = thing("Spike");

@@ -31,6 +31,8 @@ public:
     void play();
     void stop();
     bool isPlaying() const;
+    /// The device's voice for this source (0 before it first reaches the device).
+    AudioSourceId voiceId() const { return id_; }
 
     void awake() override;
     void onEnable() override;
