@@ -20,6 +20,7 @@
 #include "progress/GameManager.h"
 #include "progress/GameMaster.h"
 #include "progress/StoredKeys.h"
+#include "run/BandLook.h"
 #include "run/BlockController.h"
 #include "run/MenuUSS.h"
 #include "run/PlayerController.h"
@@ -113,6 +114,11 @@ void GameSceneManager::update() {
     PlayerController* ball = player.get();
     if (eng::Text* coins = coinsText.get())
         coins->text = std::to_string(GameManager::CoinCount());
+    // The number alone reads as coins; its caption comes and goes with it.
+    if (eng::Text* caption = highScoreCaption.get()) {
+        const eng::Text* best = highScore.get();
+        caption->setEnabled(best && best->enabled() && best->gameObject().activeInHierarchy());
+    }
     if (!gameStarted) {
         if (eng::Camera* cam = mainCamera.get())
             cam->transform().setPosition({OffSetX, OffSetY, OffSetZ});
@@ -153,12 +159,15 @@ void GameSceneManager::update() {
 
 void GameSceneManager::ShowEndScreen(bool paused) {
     const bool lost = gameStarted && gameOver && !levelCleared_;
+    const bool cleared = gameStarted && levelCleared_;
     if (eng::Text* title = gameOverTitle.get()) {
         title->gameObject().setActive(lost || (gameStarted && paused));
         title->text = lost ? "GAME OVER" : "PAUSED";
     }
     if (eng::Text* details = gameOverDetails.get()) {
-        details->gameObject().setActive(lost);
+        details->gameObject().setActive(lost || cleared);
+        if (cleared)
+            details->text = "COINS +" + std::to_string(std::max(0, GameManager::CoinCount() - coinsAtStart_));
         if (lost) {
             eng::KeyValueStore* store = world().find<eng::KeyValueStore>();
             std::string line = newBest_ ? "NEW BEST"
@@ -414,6 +423,9 @@ void GameSceneManager::LayPiece(const eng::TemplateRef& piece, float& pointer, b
     if (eng::GameObject* container = blockContainer.get())
         go.transform().setParent(&container->transform(), true);
     go.transform().setLocalPosition({pointer, 0, 0});
+    if (&pointer == &pointerScenarioBlocks)
+        if (BandLook* look = bandLook.get())
+            look->tintPiece(go);
     BlockController* block = go.getComponent<BlockController>();
     pointer += block->size;
     blocks.emplace_back(block);
@@ -679,8 +691,14 @@ void GameSceneManager::OnGameWin() {
     enableText(gameOverText, true);
     setText(gameOverText, "LEVEL " + std::to_string(currentLevel) + "! CLEARED");
     // Each further win piece starts the routine again; the clear is heard once.
-    if (!levelCleared_)
+    if (!levelCleared_) {
         AudioManager::PlayIn(world(), "LevelClear");
+        if (eng::ParticleSystem* burst = partSys.get()) {
+            if (PlayerController* ball = player.get())
+                burst->transform().setPosition(ball->transform().position());
+            burst->play();
+        }
+    }
     world().time().setTimeScale(1);
     if (PlayerController* ball = player.get())
         ball->setEnabled(false);
@@ -761,6 +779,9 @@ void GameSceneManager::reflect(eng::Fields& f) {
     ENG_FIELD(f, gameOverTitle);
     ENG_FIELD(f, gameOverDetails);
     ENG_FIELD(f, coinsText);
+    ENG_FIELD(f, highScoreCaption);
+    ENG_FIELD(f, bandLook);
+    ENG_FIELD(f, partSys);
 
     f.op("StartGame", [this] { StartGame(); });
     f.op("AllFunctions", [this] { AllFunctions(); });

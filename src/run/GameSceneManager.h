@@ -17,6 +17,7 @@ class ParticleSystem;
 class Slider;
 class Text;
 } // namespace eng
+class BandLook;
 class BlockController;
 class MenuUSS;
 class PlayerController;
@@ -72,10 +73,8 @@ public:
     eng::Handle<eng::GameObject> finalGoal;
     eng::Handle<eng::Slider> slider;
 
-private:
+    /// The level clear's burst, moved to the ball when it plays.
     eng::Handle<eng::ParticleSystem> partSys;
-
-public:
     float FillSpeed = 0.5f;
 
 private:
@@ -155,6 +154,10 @@ public:
     eng::Handle<eng::Text> gameOverDetails;
     /// The coin balance, kept current every frame.
     eng::Handle<eng::Text> coinsText;
+    /// The caption over the best score on the HUD ("BEST"), shown whenever the number is.
+    eng::Handle<eng::Text> highScoreCaption;
+    /// The look of the level's band; tints the course pieces as they are laid.
+    eng::Handle<BandLook> bandLook;
 
     // ---- director and main loop ----
     void awake() override;

@@ -14,6 +14,7 @@
 #include "run/CoinCollectable.h"
 #include "run/DestroyableBlock.h"
 #include "run/Door.h"
+#include "run/BandLook.h"
 #include "run/DropShadow.h"
 #include "run/FireControl.h"
 #include "run/GameSceneManager.h"
@@ -33,6 +34,7 @@ void registerRunComponents(eng::ComponentRegistry& registry) {
     registry.add<SpikeController>();
     registry.add<DestroyableBlock>();
     registry.add<DropShadow>();
+    registry.add<BandLook>();
     registry.add<CameraMovement>();
     registry.add<CoinCollectable>();
     registry.add<GameSceneManager>();

@@ -1,6 +1,11 @@
 #include "RunFixture.h"
 
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
 #include "progress/StoredKeys.h"
+#include "run/BandLook.h"
+#include "run/CoinCollectable.h"
 
 using namespace run_test;
 
@@ -359,6 +364,118 @@ TEST_F(DirectorTest, LevelWinStoresOnlyAGreaterScore) {
     EXPECT_EQ(tw.store().getInt(StoredKeys::HighScore), 1001);
     EXPECT_EQ(highScore->text, "1001");
     EXPECT_FLOAT_EQ(world.time().timeScale(), 1);
+}
+
+// The look follows the stored level: the last band whose first level is reached.
+TEST_F(DirectorTest, BandLookFollowsTheStoredLevel) {
+    const struct {
+        int level;
+        int look;
+    } cases[] = {{1, 0}, {10, 0}, {11, 1}, {30, 1}, {50, 2}, {500, 2}, {0, 0}, {-3, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        BandLook look;
+        look.fromLevel = {1, 11, 50};
+        EXPECT_EQ(look.lookFor(c.level), c.look);
+    }
+
+    tw.store().setInt(StoredKeys::ItsLeveln, 12);
+    BandLook* look = nullptr;
+    eng::Light* sun = nullptr;
+    build([&] {
+        auto& o = world.createObject("Look");
+        look = &o.addComponent<BandLook>();
+        sun = &world.createObject("Sun").addComponent<eng::Light>();
+        look->fromLevel = {1, 11, 50};
+        look->sky = {{0.5f, 0.7f, 0.9f}, {0.9f, 0.6f, 0.4f}, {0.1f, 0.1f, 0.3f}};
+        look->sun = {{1, 1, 1}, {1, 0.8f, 0.7f}, {0.6f, 0.6f, 1}};
+        look->camera = camera;
+        look->light = sun;
+    });
+    world.frame();
+    EXPECT_EQ(look->currentLook(), 1);
+    EXPECT_EQ(camera->backgroundColor, eng::Rgba(0.9f, 0.6f, 0.4f));
+    EXPECT_EQ(sun->color, eng::Rgba(1, 0.8f, 0.7f));
+}
+
+// Course pieces take the band's tint as they are laid; coins keep their gold, the hazard row its
+// own colours.
+TEST_F(DirectorTest, LaidCoursePiecesTakeTheBandTintButCoinsDoNot) {
+    const std::string inner =
+        R"({"id": 10, "name": "Top", "parent": 1, "components": [{"type": "MeshRenderer", "fields": {"color": [0.5, 1, 1, 1]}}]},)"
+        R"({"id": 11, "name": "Coin", "parent": 1, "components": [{"type": "CoinCollectable"},)"
+        R"({"type": "MeshRenderer", "fields": {"color": [1, 0.9, 0.2, 1]}}]})";
+    files.piece("Prefabs/Blocks/Scenario/Easy/Easy", 8, inner);
+    files.piece("Prefabs/Blocks/Hazards/Row", 10, inner);
+    tw.store().setInt(StoredKeys::ItsLeveln, 3);
+    build([&] {
+        BandLook& look = world.createObject("Look").addComponent<BandLook>();
+        look.fromLevel = {1};
+        look.tint = {{0.5f, 0.5f, 0.8f}};
+        gsm->bandLook = &look;
+    });
+    world.frame();
+    startRun();
+    int course = 0, hazards = 0;
+    for (const auto& handle : gsm->laidBlocks()) {
+        const BlockController* block = handle.get();
+        if (!block)
+            continue;
+        const bool hazardRow = block->gameObject().name().rfind("Row", 0) == 0;
+        (hazardRow ? hazards : course)++;
+        for (const eng::MeshRenderer* r : block->gameObject().getComponentsInChildren<eng::MeshRenderer>(true)) {
+            SCOPED_TRACE(block->gameObject().name() + "/" + r->gameObject().name());
+            if (r->getComponent<CoinCollectable>())
+                EXPECT_EQ(r->color, eng::Rgba(1, 0.9f, 0.2f));
+            else if (hazardRow)
+                EXPECT_EQ(r->color, eng::Rgba(0.5f, 1, 1));
+            else
+                EXPECT_EQ(r->color, eng::Rgba(0.25f, 0.5f, 0.8f));
+        }
+    }
+    EXPECT_GT(course, 0);
+    EXPECT_GT(hazards, 0);
+}
+
+// The clear: a burst at the ball (once, though every further win piece restarts the routine) and the
+// coins the level paid under the message; the best score's caption comes and goes with its number.
+TEST_F(DirectorTest, LevelClearBurstsAtTheBallAndShowsTheLevelsCoins) {
+    eng::ParticleSystem* burst = nullptr;
+    eng::Text* details = nullptr;
+    eng::Text* caption = nullptr;
+    GameManager::CoinCount(20);
+    build([&] {
+        burst = &world.createObject("Burst").addComponent<eng::ParticleSystem>();
+        burst->playOnAwake = false;
+        burst->burstCount = 30;
+        gsm->partSys = burst;
+        details = label("Details");
+        gsm->gameOverDetails = details;
+        caption = label("Caption");
+        gsm->highScoreCaption = caption;
+    });
+    world.frame();
+    EXPECT_TRUE(caption->enabled()); // the best score shows on the start screen
+    startRun();
+    GameManager::CoinCount(27);
+    putBall(40, 1);
+    EXPECT_FALSE(burst->isPlaying());
+    gsm->OnGameOver();
+    world.frame();
+    EXPECT_TRUE(caption->enabled());
+    gsm->ResetScore();
+    world.frame();
+    EXPECT_FALSE(caption->enabled());
+    gsm->OnGameWin();
+    EXPECT_TRUE(burst->isPlaying());
+    EXPECT_EQ(burst->transform().position(), eng::Vec3(40, 1, 0));
+    world.frame();
+    EXPECT_EQ(burst->particleCount(), 30);
+    EXPECT_TRUE(details->gameObject().activeInHierarchy());
+    EXPECT_EQ(details->text, "COINS +7");
+    putBall(60, 1);
+    gsm->OnGameWin();
+    EXPECT_EQ(burst->transform().position(), eng::Vec3(40, 1, 0));
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "platform/physics/PhysicsComponents.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/scene/SceneSource.h"
 #include "platform/scene/World.h"
 #include "platform/ui/Slider.h"
@@ -93,6 +94,7 @@ struct RunTest : ::testing::Test {
         eng::ComponentRegistry registry;
         registerRunComponents(registry);
         eng::registerPhysicsComponents(registry);
+        eng::registerRenderComponents(registry);
         world.provide(std::make_unique<eng::ContentLibrary>(world, files.root(), registry));
     }
 

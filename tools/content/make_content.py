@@ -454,7 +454,7 @@ def camera(f, pos, rot, background=(0.52, 0.72, 0.92), fit_aspect=None):
 
 
 def light(f):
-    f.obj("Sun", rot=[50, -30, 0], components=[comp("Light", intensity=1.0)])
+    return f.obj("Sun", rot=[50, -30, 0], components=[comp("Light", intensity=1.0)])
 
 
 def canvas(f):
@@ -511,7 +511,25 @@ def run_scene():
     f.obj("Cannons", components=[S.catalogue(comp), comp("GameplayManager")])
     # The course is read along x: an upright phone must still see the ball and the way ahead.
     cam = camera(f, [4, 2.5, -12], [6, 0, 0], fit_aspect=1.7778)
-    light(f)
+    sun = light(f)
+    # One look per difficulty band, from a clear morning through dusk to night, so the level
+    # number can be told from the picture alone. The tint is mild: hazards keep their colours.
+    looks = [  # from level, sky, sun, course tint
+        (1, (0.52, 0.72, 0.92), (1.0, 1.0, 1.0), (1.0, 1.0, 1.0)),
+        (11, (0.45, 0.78, 0.80), (1.0, 1.0, 0.94), (0.92, 1.0, 0.92)),
+        (21, (0.93, 0.74, 0.50), (1.0, 0.88, 0.72), (1.0, 0.90, 0.78)),
+        (31, (0.62, 0.42, 0.62), (1.0, 0.72, 0.70), (0.95, 0.80, 0.90)),
+        (50, (0.15, 0.17, 0.34), (0.70, 0.74, 1.0), (0.80, 0.82, 1.0)),
+    ]
+    band_look = f.obj("Band Look", components=[comp(
+        "BandLook", fromLevel=[lv for (lv, _, _, _) in looks], sky=[list(c) + [1] for (_, c, _, _) in looks],
+        sun=[list(c) + [1] for (_, _, c, _) in looks], tint=[list(c) + [1] for (_, _, _, c) in looks],
+        camera=cid(cam, "Camera"), light=cid(sun, "Light"))])
+    # The level clear's burst, moved to the ball when it plays.
+    burst = f.obj("Clear Burst", rot=[-90, 0, 0], components=[comp(
+        "ParticleSystem", burstCount=90, startLifetime=1.4, startSpeed=9.0, startSize=0.3,
+        startColor=[1, 0.85, 0.3, 1], endColor=[1, 0.4, 0.6, 0], gravityModifier=0.6, spreadAngle=70,
+        playOnAwake=False, maxParticles=128)])
 
     # The start platform the ball waits on; the streamed course begins where it ends (x = 16).
     start = f.obj("Start")
@@ -580,7 +598,11 @@ def run_scene():
     score = label(f, ui, "Score", "0", (0.5, 1), (0, -50), (400, 70), font=56, bold=True)
     best_image = f.obj("Best", parent=ui, active=False,
                        components=[rect((1, 1), (1, 1), (-170, -50), (300, 70)), comp("Image", color=[0, 0, 0, 0.35])])
-    best = label(f, ui, "HighScore", "0", (1, 1), (-170, -50), (300, 70), font=40, colour=(1, 0.85, 0.3))
+    best = label(f, ui, "HighScore", "0", (1, 1), (-120, -50), (200, 70), font=40, colour=(1, 0.85, 0.3),
+                 align="MiddleLeft")
+    # Without it the number reads as coins (the coin balance is gold too).
+    best_caption = label(f, ui, "HighScoreCaption", "BEST", (1, 1), (-280, -50), (100, 70), font=26, bold=True,
+                         align="MiddleRight")
     bonus = label(f, ui, "Bonus", "", (0.5, 1), (0, -110), (300, 50), font=36, colour=(1, 0.85, 0.3))
     # The coin balance with its icon, top left: the number top right is the best score.
     f.obj("CoinIcon", parent=ui, components=[rect((0, 1), (0, 1), (44, -50), (44, 44)),
@@ -651,6 +673,9 @@ def run_scene():
         "gameOverTitle": cid(end_title, "Text"),
         "gameOverDetails": cid(end_details, "Text"),
         "coinsText": cid(coins, "Text"),
+        "highScoreCaption": cid(best_caption, "Text"),
+        "bandLook": cid(band_look, "BandLook"),
+        "partSys": cid(burst, "ParticleSystem"),
         "player": player_id,
         "blockContainer": container["id"],
         "menu": m,

@@ -1,0 +1,54 @@
+#include "run/BandLook.h"
+
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/scene/Fields.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/World.h"
+#include "platform/store/KeyValueStore.h"
+#include "progress/StoredKeys.h"
+#include "run/CoinCollectable.h"
+
+int BandLook::lookFor(int level) const {
+    int look = 0;
+    for (size_t i = 0; i < fromLevel.size(); ++i)
+        if (level >= fromLevel[i])
+            look = static_cast<int>(i);
+    return look;
+}
+
+void BandLook::start() {
+    eng::KeyValueStore* store = world().find<eng::KeyValueStore>();
+    const int level = store ? store->getInt(StoredKeys::ItsLeveln, StoredKeys::kFirstLevel) : StoredKeys::kFirstLevel;
+    look_ = lookFor(level);
+    const size_t i = static_cast<size_t>(look_);
+    if (eng::Camera* cam = camera.get(); cam && i < sky.size())
+        cam->backgroundColor = sky[i];
+    if (eng::Light* sunLight = light.get(); sunLight && i < sun.size())
+        sunLight->color = sun[i];
+}
+
+void BandLook::tintPiece(eng::GameObject& piece) const {
+    const size_t i = static_cast<size_t>(look_);
+    if (i >= tint.size())
+        return;
+    const eng::Rgba t = tint[i];
+    for (eng::MeshRenderer* r : piece.getComponentsInChildren<eng::MeshRenderer>(true)) {
+        // Coins keep their gold: they must read as coins in every band.
+        if (r->getComponent<CoinCollectable>())
+            continue;
+        r->color.r *= t.r;
+        r->color.g *= t.g;
+        r->color.b *= t.b;
+    }
+}
+
+void BandLook::reflect(eng::Fields& f) {
+    ENG_FIELD(f, fromLevel);
+    ENG_FIELD(f, sky);
+    ENG_FIELD(f, sun);
+    ENG_FIELD(f, tint);
+    ENG_FIELD(f, camera);
+    ENG_FIELD(f, light);
+}
