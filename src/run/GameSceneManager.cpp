@@ -14,6 +14,7 @@
 #include "platform/scene/ClassState.h"
 #include "platform/scene/World.h"
 #include "platform/store/KeyValueStore.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "progress/AudioManager.h"
@@ -166,6 +167,14 @@ void GameSceneManager::ShowEndScreen(bool paused) {
     }
     if (eng::Text* details = gameOverDetails.get()) {
         details->gameObject().setActive(lost || cleared);
+        // Over a clear the line goes under the message, which takes two lines there.
+        if (eng::RectTransform* rect = details->getComponent<eng::RectTransform>()) {
+            if (!detailsPlaced_) {
+                detailsY_ = rect->anchoredPosition.y;
+                detailsPlaced_ = true;
+            }
+            rect->anchoredPosition.y = cleared ? detailsY_ + kClearDetailsDrop : detailsY_;
+        }
         if (cleared)
             details->text = "COINS +" + std::to_string(std::max(0, GameManager::CoinCount() - coinsAtStart_));
         if (lost) {

@@ -206,6 +206,10 @@ public:
 
 private:
     bool levelCleared_ = false; // set by the level win; later deaths do not end the run
+    /// Canvas units the end screen's details line moves down over a clear.
+    static constexpr float kClearDetailsDrop = -260;
+    float detailsY_ = 0;
+    bool detailsPlaced_ = false;
     void LBlocksFunction();
     void FillLowerBands();
     /// Lays pieces from `pool` until the look-ahead is covered; false when the pool cannot advance

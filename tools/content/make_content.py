@@ -654,6 +654,7 @@ def run_scene():
                       active=False)
     end_details = label(f, ui, "EndDetails", "", (0.5, 0.5), (0, 60), (700, 36), font=28,
                         colour=(1, 0.85, 0.3), active=False)
+    end_details["components"][-1]["fields"].update(shadowColor=[0, 0, 0, 0.6], shadowOffset=[2, -2])
     menu_ref["fields"] = {
         "pauseMenuUI": panel["id"], "ResumeButton": resume["id"], "PauseButton": pause["id"],
         "MainMenuButton": main["id"], "NextLevelButton": nxt["id"], "ToLevelSelectButton": levels["id"],
