@@ -3,7 +3,6 @@
 // object made or destroyed), per frame and per recycled row.
 // Usage: hop_play_bench [SEED [TARGET]] (default seed 3, target 60).
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
@@ -19,6 +18,7 @@
 #include "hop/HopAutoPlayer.h"
 #include "hop/HopComponents.h"
 #include "hop/PlayerController_hop.h"
+#include "HeapCount.h"
 #include "platform/app/Application.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/ContentLibrary.h"
@@ -28,54 +28,6 @@
 #include "platform/store/KeyValueStore.h"
 #include "platform/store/PersistentDataFolder.h"
 #include "platform/ui/UiSystem.h"
-
-// Every heap allocation of the process, C++ and C alike (Bullet and SQLite allocate with malloc):
-// glibc lets the program replace the malloc family and reach its own through the __libc_ names.
-extern "C" {
-void* __libc_malloc(size_t);
-void* __libc_calloc(size_t, size_t);
-void* __libc_realloc(void*, size_t);
-void* __libc_memalign(size_t, size_t);
-void __libc_free(void*);
-}
-
-namespace {
-// Helper threads (the store's) allocate too: their counts land in the frame they come in, which
-// can only make the figure larger, never hide an allocation.
-std::atomic<size_t> allocations{0};
-} // namespace
-
-extern "C" {
-void* malloc(size_t n) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_malloc(n);
-}
-void* calloc(size_t count, size_t n) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_calloc(count, n);
-}
-void* realloc(void* p, size_t n) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_realloc(p, n);
-}
-void* memalign(size_t alignment, size_t n) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_memalign(alignment, n);
-}
-void* aligned_alloc(size_t alignment, size_t n) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_memalign(alignment, n);
-}
-int posix_memalign(void** out, size_t alignment, size_t n) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    void* p = __libc_memalign(alignment, n);
-    if (!p)
-        return 12; // ENOMEM
-    *out = p;
-    return 0;
-}
-void free(void* p) { __libc_free(p); }
-}
 
 int main(int argc, char** argv) {
     const uint64_t seed = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 3;
@@ -117,11 +69,11 @@ int main(int argc, char** argv) {
         size_t steadyFrames = 0, steadyAllocs = 0, framesWithAllocs = 0, maxAllocs = 0;
         int firstScore = -1, lastScore = -1;
         for (int i = 0; i < 60 * 120; ++i) {
-            const size_t before = allocations.load(std::memory_order_relaxed);
+            const size_t before = heapAllocations();
             auto t0 = clock::now();
             world.frame();
             auto t1 = clock::now();
-            const size_t made = allocations.load(std::memory_order_relaxed) - before;
+            const size_t made = heapAllocations() - before;
             const PlayerController_hop* ball = world.findObjectOfType<PlayerController_hop>();
             if (!ball || !ball->gameStarted)
                 continue;

@@ -3,7 +3,6 @@
 // many heap allocations a frame makes.
 // Usage: run_level_bench [LEVEL [SEED]] (default level 50, seed 5).
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
@@ -14,6 +13,7 @@
 #include <vector>
 #include <unistd.h>
 
+#include "HeapCount.h"
 #include "platform/app/Application.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/data/ComponentRegistry.h"
@@ -29,54 +29,6 @@
 #include "run/AutoPlayer.h"
 #include "run/RunComponents.h"
 #include "run/RunOutcome.h"
-
-// Every heap allocation of the process, C++ and C alike (Bullet and SQLite allocate with malloc):
-// glibc lets the program replace the malloc family and reach its own through the __libc_ names.
-extern "C" {
-void* __libc_malloc(size_t);
-void* __libc_calloc(size_t, size_t);
-void* __libc_realloc(void*, size_t);
-void* __libc_memalign(size_t, size_t);
-void __libc_free(void*);
-}
-
-namespace {
-// Helper threads (the store's) allocate too: their counts land in the frame they come in, which
-// can only make the figure larger, never hide an allocation.
-std::atomic<size_t> allocations{0};
-} // namespace
-
-extern "C" {
-void* malloc(size_t n) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_malloc(n);
-}
-void* calloc(size_t count, size_t n) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_calloc(count, n);
-}
-void* realloc(void* p, size_t n) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_realloc(p, n);
-}
-void* memalign(size_t alignment, size_t n) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_memalign(alignment, n);
-}
-void* aligned_alloc(size_t alignment, size_t n) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_memalign(alignment, n);
-}
-int posix_memalign(void** out, size_t alignment, size_t n) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    void* p = __libc_memalign(alignment, n);
-    if (!p)
-        return 12; // ENOMEM
-    *out = p;
-    return 0;
-}
-void free(void* p) { __libc_free(p); }
-}
 
 int main(int argc, char** argv) {
     const int level = argc > 1 ? std::atoi(argv[1]) : 50;
@@ -124,11 +76,11 @@ int main(int argc, char** argv) {
         double startGame = -1;
         double worstCost = 0, worstAt = 0; // the dearest frame, and when in the run it came
         for (int i = 0; i < cap; ++i) {
-            const size_t before = allocations.load(std::memory_order_relaxed);
+            const size_t before = heapAllocations();
             auto t0 = clock::now();
             world.frame();
             auto t1 = clock::now();
-            const size_t made = allocations.load(std::memory_order_relaxed) - before;
+            const size_t made = heapAllocations() - before;
             if (player.playedRuns().empty())
                 continue; // the start screen before the press
             if (startGame < 0)
