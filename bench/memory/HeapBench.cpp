@@ -6,13 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
+
+#include "PreloadRun.h"
 
 namespace fs = std::filesystem;
 
@@ -20,33 +19,7 @@ namespace {
 
 // Bytes at the peak, or a negative value when the program failed.
 double peakOf(const std::vector<std::string>& argv, const fs::path& out) {
-    fs::remove(out);
-    pid_t pid = fork();
-    if (pid < 0)
-        return -1;
-    if (pid == 0) {
-        int devnull = open("/dev/null", O_WRONLY);
-        if (devnull >= 0) {
-            dup2(devnull, 1);
-            dup2(devnull, 2);
-        }
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("LD_PRELOAD", BLITZORB_HEAP_PEAK, 1);
-        setenv("HEAP_PEAK_FILE", out.c_str(), 1);
-        std::vector<char*> args;
-        for (const std::string& a : argv)
-            args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execv(args[0], args.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    std::ifstream in(out);
-    long long bytes = 0;
-    if (!(in >> bytes) || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
-    return static_cast<double>(bytes);
+    return static_cast<double>(runPreloaded(argv, BLITZORB_HEAP_PEAK, "HEAP_PEAK_FILE", out));
 }
 
 } // namespace

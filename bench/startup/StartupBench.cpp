@@ -12,53 +12,22 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
+
+#include "PreloadRun.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-long long nowNs() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
-}
-
 // Milliseconds from fork to the first swap, or a negative value when the program failed.
 double startOnce(const std::vector<std::string>& argv, const fs::path& mark) {
-    fs::remove(mark);
-    long long t0 = nowNs();
-    pid_t pid = fork();
-    if (pid < 0)
-        return -1;
-    if (pid == 0) {
-        int devnull = open("/dev/null", O_WRONLY);
-        if (devnull >= 0) {
-            dup2(devnull, 1);
-            dup2(devnull, 2);
-        }
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("LD_PRELOAD", BLITZORB_SWAP_MARK, 1);
-        setenv("STARTUP_MARK_FILE", mark.c_str(), 1);
-        std::vector<char*> args;
-        for (const std::string& a : argv)
-            args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execv(args[0], args.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    std::ifstream in(mark);
-    long long t1 = 0;
-    if (!(in >> t1) || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    long long t0 = 0;
+    long long t1 = runPreloaded(argv, BLITZORB_SWAP_MARK, "STARTUP_MARK_FILE", mark, &t0);
+    if (t1 < 0)
         return -1;
     return static_cast<double>(t1 - t0) / 1e6;
 }
