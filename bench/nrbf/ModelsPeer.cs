@@ -1,29 +1,11 @@
 // The peer of nrbf_bench: the same catalogues (12 and 100 models, names "Model number i", every
 // third owned, model n/2 selected) through .NET's standard binary serializer, bytes -> catalogue ->
 // bytes. Prints the file size and microseconds per round trip. Build and run with Mono:
-//   mcs -out:Blitzorb.exe ModelsPeer.cs && mono Blitzorb.exe
+//   mcs -out:Blitzorb.exe ModelsPeer.cs ../../tests/hop/interop/Models.cs && mono Blitzorb.exe
 using System;
 using System.Diagnostics;
 using System.IO;
-using System.Reflection;
 using System.Runtime.Serialization.Formatters.Binary;
-
-[assembly: AssemblyVersion("1.0.0.0")]
-
-namespace ModelsNamespace {
-    [Serializable]
-    public class ModelData {
-        public int modelNumber;
-        public string modelName;
-        public bool unlocked;
-    }
-
-    [Serializable]
-    public class Models {
-        public ModelData[] models;
-        public ModelData selectedModel;
-    }
-}
 
 static class ModelsPeer {
     static byte[] Save(BinaryFormatter f, ModelsNamespace.Models m) {

@@ -7,7 +7,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-$here/../../build/release}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mcs -out:"$work/Blitzorb.exe" "$here/ModelsPeer.cs" >/dev/null
+mcs -out:"$work/Blitzorb.exe" "$here/ModelsPeer.cs" "$here/../../tests/hop/interop/Models.cs" >/dev/null
 "$build/bench/nrbf/nrbf_bench" "$work"
 echo
 mono "$work/Blitzorb.exe" "$work"

@@ -1,29 +1,9 @@
 // Reads a model save file with the standard .NET binary serializer, writes it back unchanged, and
 // writes a changed copy: model 3 owned and selected, model 5 renamed. Usage:
-//   mono ModelsInterop.exe IN SAME CHANGED
-// The program's assembly is named and versioned as the game's library, so the classes it writes
-// carry the same full names as the game's file.
+//   mcs -out:Blitzorb.exe ModelsInterop.cs Models.cs && mono Blitzorb.exe IN SAME CHANGED
 using System;
 using System.IO;
-using System.Reflection;
 using System.Runtime.Serialization.Formatters.Binary;
-
-[assembly: AssemblyVersion("1.0.0.0")]
-
-namespace ModelsNamespace {
-    [Serializable]
-    public class ModelData {
-        public int modelNumber;
-        public string modelName;
-        public bool unlocked;
-    }
-
-    [Serializable]
-    public class Models {
-        public ModelData[] models;
-        public ModelData selectedModel;
-    }
-}
 
 static class ModelsInterop {
     static int Main(string[] args) {
