@@ -1,20 +1,12 @@
 #pragma once
 
-#include "hazards/PatrolMover.h"
-#include "platform/scene/Fields.h"
+#include "hazards/BlockMover.h"
 
-/// A patrolling block along world y; the scene sets its timing, its force and the range of the
-/// draw that picks its first direction.
-class BlockMovesVertical final : public PatrolMover {
+/// A patrolling block along world y.
+class BlockMovesVertical final : public BlockMover {
 public:
     ENG_COMPONENT(BlockMovesVertical)
 
-    float minRandomRange = 0;
-    float maxRandomRange = 1;
-
-    void reflect(eng::Fields& f) override;
-
 protected:
     eng::Vec3 axis() const override { return {0, 1, 0}; }
-    float firstDraw() override;
 };

@@ -1,10 +1,10 @@
-#include "hazards/BlockMovesVertical.h"
+#include "hazards/BlockMover.h"
 
 #include "platform/scene/World.h"
 
-float BlockMovesVertical::firstDraw() { return world().random().range(minRandomRange, maxRandomRange); }
+float BlockMover::firstDraw() { return world().random().range(minRandomRange, maxRandomRange); }
 
-void BlockMovesVertical::reflect(eng::Fields& f) {
+void BlockMover::reflect(eng::Fields& f) {
     ENG_FIELD(f, PATROL_TIME);
     ENG_FIELD(f, PATROL_FORCE);
     ENG_FIELD(f, minRandomRange);
