@@ -5,6 +5,7 @@
 
 namespace eng {
 class GameObject;
+struct Collision;
 }
 
 /// A shot a ShootingSystem creates from a template and fires once, right after creation. Damage
@@ -21,4 +22,7 @@ public:
 protected:
     /// Gives `target` a DAMAGED message of `damage` from `launcher`, if it carries a handler.
     static void damageTarget(eng::GameObject& target, eng::GameObject* launcher, int damage);
+    /// The contact rule of the flying shots: `target` touched is damaged, and the shot dies at its
+    /// first contact with anything but another projectile.
+    void strikeOnContact(const eng::Collision& c, eng::GameObject* target, eng::GameObject* launcher, int damage);
 };

@@ -1,6 +1,5 @@
 #include "hazards/NormalProjectile.h"
 
-#include "platform/physics/Collision.h"
 #include "platform/scene/World.h"
 
 void NormalProjectile::FireProjectile(eng::GameObject* launcher, eng::GameObject* target, int damage, float) {
@@ -20,11 +19,5 @@ void NormalProjectile::update() {
 }
 
 void NormalProjectile::onCollisionEnter(const eng::Collision& c) {
-    eng::GameObject* other = c.gameObject;
-    if (!other)
-        return;
-    if (m_target.get() == other)
-        damageTarget(*other, m_launcher.get(), m_damage);
-    if (!other->getComponent<BaseProjectile>())
-        world().destroy(&gameObject());
+    strikeOnContact(c, m_target.get(), m_launcher.get(), m_damage);
 }

@@ -1,6 +1,5 @@
 #include "hazards/TrackingProjectile.h"
 
-#include "platform/physics/Collision.h"
 #include "platform/scene/World.h"
 
 void TrackingProjectile::FireProjectile(eng::GameObject* launcher, eng::GameObject* target, int damage, float) {
@@ -22,11 +21,5 @@ void TrackingProjectile::update() {
 }
 
 void TrackingProjectile::onCollisionEnter(const eng::Collision& c) {
-    eng::GameObject* other = c.gameObject;
-    if (!other)
-        return;
-    if (m_target.get() == other)
-        damageTarget(*other, m_launcher.get(), m_damage);
-    if (!other->getComponent<BaseProjectile>())
-        world().destroy(&gameObject());
+    strikeOnContact(c, m_target.get(), m_launcher.get(), m_damage);
 }
