@@ -13,21 +13,14 @@
 #include "hazards/NormalProjectile.h"
 #include "hazards/ShootingSystem.h"
 #include "hazards/WanderingAI.h"
-#include "platform/data/ComponentRegistry.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/ui/Slider.h"
 
-using hazards_test::FieldNames;
-using hazards_test::HazardsTest;
-using Names = std::vector<std::string>;
+using hazards_test::expectRegisteredWithFields;
+using hazards_test::HazardsContentTest;
 
 TEST(EnemyRegistration, ScenesCanNameEveryComponentWithItsFields) {
-    eng::ComponentRegistry r;
-    registerHazardComponents(r);
-    struct Case {
-        const char* type;
-        Names fields;
-    } cases[] = {
+    expectRegisteredWithFields({
         {"MessageHandler", {"messages"}},
         {"Health", {"maxHealth"}},
         {"HealthUi", {"slider", "followObject", "worldOffset", "barTemplate"}},
@@ -47,26 +40,12 @@ TEST(EnemyRegistration, ScenesCanNameEveryComponentWithItsFields) {
         {"AIRandom", {}},
         {"MoveDestination", {}},
         {"AIRandomNavMesh", {}},
-    };
-    for (const Case& c : cases) {
-        auto made = r.create(c.type);
-        ASSERT_NE(made, nullptr) << c.type;
-        FieldNames names;
-        made->reflect(names);
-        EXPECT_EQ(names.names, c.fields) << c.type;
-    }
+    });
 }
 
 namespace {
 
-struct EnemyContentTest : HazardsTest {
-    std::vector<eng::Problem> check(eng::GameObject& o) {
-        eng::LoadedContent content{world, {}, {}};
-        content.scenes.push_back({"Scene", "scenes/Scene.json", {&o}});
-        eng::Problems out;
-        hazardsContentCheck()(content, out);
-        return out;
-    }
+struct EnemyContentTest : HazardsContentTest {
     eng::TemplateRef tpl(const char* name, const std::function<void(eng::GameObject&)>& build) {
         auto& t = world.createTemplateObject(name);
         build(t);
@@ -140,7 +119,7 @@ TEST_F(EnemyContentTest, RefusesBadHealthShotsWithoutLifeAndUnfireableProjectile
     for (const auto& c : cases) {
         auto& o = world.createTemplateObject(c.name);
         c.build(o, *this);
-        auto problems = check(o);
+        auto problems = check({&o});
         std::string all;
         for (const auto& p : problems)
             all += p.text() + "\n";

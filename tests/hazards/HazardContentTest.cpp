@@ -9,20 +9,12 @@
 #include "hazards/SpawnController.h"
 #include "hazards/SpikeHorizontal.h"
 #include "hazards/BlockMovesVertical.h"
-#include "platform/data/ComponentRegistry.h"
 #include "platform/render/Camera.h"
 
-using hazards_test::FieldNames;
-using hazards_test::HazardsTest;
-using Names = std::vector<std::string>;
+using hazards_test::expectRegisteredWithFields;
 
 TEST(HazardRegistration, ScenesCanNameEveryComponentWithItsFieldsInOrder) {
-    eng::ComponentRegistry r;
-    registerHazardComponents(r);
-    struct Case {
-        const char* type;
-        Names fields;
-    } cases[] = {
+    expectRegisteredWithFields({
         {"BlockMovesHorizontal", {"PATROL_TIME", "PATROL_FORCE", "minRandomRange", "maxRandomRange", "patrol", "patrolTimer"}},
         {"BlockMovesVertical", {"PATROL_TIME", "PATROL_FORCE", "minRandomRange", "maxRandomRange", "patrol", "patrolTimer"}},
         {"SpikeHorizontal", {"PATROL_FORCE", "patrol"}},
@@ -41,15 +33,7 @@ TEST(HazardRegistration, ScenesCanNameEveryComponentWithItsFieldsInOrder) {
         {"SpawnObject", {"SpawnItem", "SpawnItem2", "SpawnItem3", "SpawnItem4", "SpawnItem5"}},
         {"PixelCamera", {"referenceHeight", "pixelsPerUnit"}},
         {"SnapToPixel", {}},
-    };
-    for (const Case& c : cases) {
-        auto made = r.create(c.type);
-        ASSERT_NE(made, nullptr) << c.type;
-        EXPECT_EQ(made->typeName(), c.type);
-        FieldNames names;
-        made->reflect(names);
-        EXPECT_EQ(names.names, c.fields) << c.type;
-    }
+    });
 }
 
 TEST(HazardDefaults, FieldsStartAtTheirDocumentedValues) {
@@ -73,27 +57,7 @@ TEST(HazardDefaults, FieldsStartAtTheirDocumentedValues) {
     EXPECT_EQ(pc.pixelsPerUnit, 32);
 }
 
-namespace {
-
-struct ContentCheckTest : HazardsTest {
-    std::vector<eng::Problem> check(std::vector<eng::GameObject*> sceneObjects, std::vector<eng::GameObject*> templates = {}) {
-        eng::LoadedContent content{world, {}, {}};
-        content.scenes.push_back({"Scene", "scenes/Scene.json", std::move(sceneObjects)});
-        for (eng::GameObject* t : templates)
-            content.templates.push_back({"Prefabs/Blocks/Hazards/" + t->name(), t});
-        eng::Problems out;
-        hazardsContentCheck()(content, out);
-        return out;
-    }
-    static std::string all(const std::vector<eng::Problem>& ps) {
-        std::string s;
-        for (const auto& p : ps)
-            s += p.text() + "\n";
-        return s;
-    }
-};
-
-} // namespace
+using ContentCheckTest = hazards_test::HazardsContentTest;
 
 TEST_F(ContentCheckTest, PatrolsAndPendulumsWithoutABodyAreReportedWhereTheySit) {
     auto& bare = world.createTemplateObject("Bare");

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "TestWorld.h"
+#include "hazards/HazardComponents.h"
+#include "platform/data/ComponentRegistry.h"
+#include "platform/data/ContentCheck.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/World.h"
@@ -38,6 +41,45 @@ struct FieldNames final : eng::IgnoringFields {
     void value(std::string_view n, eng::TemplateRef&) override { names.emplace_back(n); }
     void reference(std::string_view n, eng::RefAccess&) override { names.emplace_back(n); }
     void list(std::string_view n, eng::ListAccess&) override { names.emplace_back(n); }
+};
+
+/// A registered component type and the fields it declares, in order.
+struct RegisteredFields {
+    const char* type;
+    std::vector<std::string> fields;
+};
+
+/// Every type of the table is registered under its name, which it reports, with the fields listed.
+inline void expectRegisteredWithFields(const std::vector<RegisteredFields>& cases) {
+    eng::ComponentRegistry r;
+    registerHazardComponents(r);
+    for (const RegisteredFields& c : cases) {
+        auto made = r.create(c.type);
+        ASSERT_NE(made, nullptr) << c.type;
+        EXPECT_EQ(made->typeName(), c.type);
+        FieldNames names;
+        made->reflect(names);
+        EXPECT_EQ(names.names, c.fields) << c.type;
+    }
+}
+
+/// The hazards' content check over one scene of `sceneObjects` and the given templates.
+struct HazardsContentTest : HazardsTest {
+    std::vector<eng::Problem> check(std::vector<eng::GameObject*> sceneObjects, std::vector<eng::GameObject*> templates = {}) {
+        eng::LoadedContent content{world, {}, {}};
+        content.scenes.push_back({"Scene", "scenes/Scene.json", std::move(sceneObjects)});
+        for (eng::GameObject* t : templates)
+            content.templates.push_back({"Prefabs/Blocks/Hazards/" + t->name(), t});
+        eng::Problems out;
+        hazardsContentCheck()(content, out);
+        return out;
+    }
+    static std::string all(const std::vector<eng::Problem>& ps) {
+        std::string s;
+        for (const auto& p : ps)
+            s += p.text() + "\n";
+        return s;
+    }
 };
 
 } // namespace hazards_test
