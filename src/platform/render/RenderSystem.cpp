@@ -54,7 +54,8 @@ std::shared_ptr<Texture> RenderSystem::texture(const std::string& path) {
     return tex;
 }
 
-void RenderSystem::gather(World& world) {
+// The lists emptied (they keep their room) and the active cameras taken, drawn or not.
+void RenderSystem::beginFrame(World& world) {
     RenderFrame& f = frame_;
     f.cameras.clear();
     f.meshes.clear();
@@ -62,11 +63,15 @@ void RenderSystem::gather(World& world) {
     f.particles.clear();
     f.ui.clear();
     f.uiMeshes.clear();
-    f.ambient = ambient;
-
     for (Camera* c : world.objectsOfType<Camera>())
         if (c->enabled())
             f.cameras.push_back(c->pass());
+}
+
+void RenderSystem::gather(World& world) {
+    beginFrame(world);
+    RenderFrame& f = frame_;
+    f.ambient = ambient;
 
     f.light = DirectionalLight{};
     for (Light* l : world.objectsOfType<Light>())
@@ -134,16 +139,7 @@ void RenderSystem::gather(World& world) {
 // A frame that draws nothing: the cameras (their hooks still run), and the state that drawing
 // would have advanced.
 void RenderSystem::advance(World& world) {
-    RenderFrame& f = frame_;
-    f.cameras.clear();
-    f.meshes.clear();
-    f.lines.clear();
-    f.particles.clear();
-    f.ui.clear();
-    f.uiMeshes.clear();
-    for (Camera* c : world.objectsOfType<Camera>())
-        if (c->enabled())
-            f.cameras.push_back(c->pass());
+    beginFrame(world);
     float now = world.time().time();
     for (TrailRenderer* t : world.objectsOfType<TrailRenderer>())
         if (t->enabled())

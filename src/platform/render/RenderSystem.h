@@ -75,6 +75,7 @@ public:
     void onRender(World& world) override;
 
 private:
+    void beginFrame(World& world);
     void gather(World& world);
     void advance(World& world);
     std::filesystem::path findAsset(const std::string& path) const;
