@@ -704,7 +704,7 @@ void GameSceneManager::OnGameWin() {
         AudioManager::PlayIn(world(), "LevelClear");
         if (eng::ParticleSystem* burst = partSys.get()) {
             if (PlayerController* ball = player.get())
-                burst->transform().setPosition(ball->transform().position());
+                burst->transform().setPosition(ball->transform().position() + eng::Vec3{clearBurstLead, 0, 0});
             burst->play();
         }
     }
@@ -791,6 +791,7 @@ void GameSceneManager::reflect(eng::Fields& f) {
     ENG_FIELD(f, highScoreCaption);
     ENG_FIELD(f, bandLook);
     ENG_FIELD(f, partSys);
+    ENG_FIELD(f, clearBurstLead);
 
     f.op("StartGame", [this] { StartGame(); });
     f.op("AllFunctions", [this] { AllFunctions(); });

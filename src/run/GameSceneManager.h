@@ -75,6 +75,9 @@ public:
 
     /// The level clear's burst, moved to the ball when it plays.
     eng::Handle<eng::ParticleSystem> partSys;
+    /// How far ahead of the ball (along x) the burst plays: the ball rolls on after the clear and
+    /// passes through it rather than leaving it behind at once.
+    float clearBurstLead = 6;
     float FillSpeed = 0.5f;
 
 private:

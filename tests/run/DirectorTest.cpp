@@ -437,7 +437,7 @@ TEST_F(DirectorTest, LaidCoursePiecesTakeTheBandTintButCoinsDoNot) {
     EXPECT_GT(hazards, 0);
 }
 
-// The clear: a burst at the ball (once, though every further win piece restarts the routine) and the
+// The clear: a burst just ahead of the ball (once, though every further win piece restarts the routine) and the
 // coins the level paid under the message; the best score's caption comes and goes with its number.
 TEST_F(DirectorTest, LevelClearBurstsAtTheBallAndShowsTheLevelsCoins) {
     eng::ParticleSystem* burst = nullptr;
@@ -468,14 +468,14 @@ TEST_F(DirectorTest, LevelClearBurstsAtTheBallAndShowsTheLevelsCoins) {
     EXPECT_FALSE(caption->enabled());
     gsm->OnGameWin();
     EXPECT_TRUE(burst->isPlaying());
-    EXPECT_EQ(burst->transform().position(), eng::Vec3(40, 1, 0));
+    EXPECT_EQ(burst->transform().position(), eng::Vec3(40 + gsm->clearBurstLead, 1, 0));
     world.frame();
     EXPECT_EQ(burst->particleCount(), 30);
     EXPECT_TRUE(details->gameObject().activeInHierarchy());
     EXPECT_EQ(details->text, "COINS +7");
     putBall(60, 1);
     gsm->OnGameWin();
-    EXPECT_EQ(burst->transform().position(), eng::Vec3(40, 1, 0));
+    EXPECT_EQ(burst->transform().position(), eng::Vec3(40 + gsm->clearBurstLead, 1, 0));
 }
 
 } // namespace
