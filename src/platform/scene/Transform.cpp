@@ -11,7 +11,29 @@ namespace eng {
 
 Transform& Component::transform() const { return owner_->transform(); }
 
-void Transform::touch() { ++changeCount_; }
+void Transform::touch() {
+    ++changeCount_;
+    invalidate();
+}
+
+void Transform::invalidate() {
+    if (worldStale_)
+        return; // everything below is stale already
+    worldStale_ = true;
+    if (children_.empty())
+        return;
+    // Kept between calls: marking a wide subtree allocates only the first time.
+    thread_local std::vector<Transform*> pending;
+    pending.assign(children_.begin(), children_.end());
+    while (!pending.empty()) {
+        Transform* t = pending.back();
+        pending.pop_back();
+        if (t->worldStale_)
+            continue;
+        t->worldStale_ = true;
+        pending.insert(pending.end(), t->children_.begin(), t->children_.end());
+    }
+}
 
 void Transform::setLocalPosition(Vec3 p) {
     localPosition_ = p;
@@ -27,80 +49,56 @@ void Transform::setLocalScale(Vec3 s) {
     world().hierarchyChanged(*this);
 }
 
-namespace {
-// Calls `f` on each transform from the root down to `t`. A loop, not recursion: parent chains may
-// be far deeper than the call stack. Most are a few levels deep, and those stay off the heap.
-template <class F> void fromRoot(const Transform& t, F&& f) {
+// Each level composes exactly as parent.transformPoint(local) and parent.rotation() * local did, in
+// the same order, so results are bit for bit those of a walk up through the parents. Only the
+// stale part of the chain is composed, on top of the nearest kept placement above it.
+const Transform::Placement& Transform::placement() const {
+    if (!worldStale_)
+        return world_;
     constexpr size_t kOnStack = 32;
     std::array<const Transform*, kOnStack> near;
-    std::vector<const Transform*> far;
+    std::vector<const Transform*> far; // only for long stale chains
     size_t n = 0;
-    for (const Transform* p = &t; p; p = p->parent(), ++n) {
+    const Transform* p = this;
+    for (; p && p->worldStale_; p = p->parent_, ++n) {
         if (n < kOnStack)
             near[n] = p;
         else
             far.push_back(p);
     }
-    for (size_t i = n; i-- > kOnStack;)
-        f(*far[i - kOnStack]);
-    for (size_t i = std::min(n, kOnStack); i-- > 0;)
-        f(*near[i]);
-}
-} // namespace
-
-// Each level composes exactly as parent.transformPoint(local) and parent.rotation() * local
-// did, in the same order, so results are bit for bit those of a walk up through the parents.
-Transform::Placement Transform::placement() const {
-    if (!parent_)
-        return {localPosition_, localRotation_, localScale_};
-    Placement w;
-    bool root = true;
-    fromRoot(*this, [&](const Transform& t) {
-        if (root) {
-            w = {t.localPosition_, t.localRotation_, t.localScale_};
-            root = false;
-            return;
+    const Placement* above = p ? &p->world_ : nullptr;
+    auto compose = [&above](const Transform& t) {
+        if (!above) {
+            t.world_ = {t.localPosition_, t.localRotation_, t.localScale_};
+        } else {
+            const Placement& w = *above;
+            t.world_.position = w.position + w.rotation * Vec3::scale(w.scale, t.localPosition_);
+            t.world_.rotation = w.rotation * t.localRotation_;
+            t.world_.scale = Vec3::scale(w.scale, t.localScale_);
         }
-        w.position = w.position + w.rotation * Vec3::scale(w.scale, t.localPosition_);
-        w.rotation = w.rotation * t.localRotation_;
-        w.scale = Vec3::scale(w.scale, t.localScale_);
-    });
-    return w;
+        t.worldStale_ = false;
+        above = &t.world_;
+    };
+    for (size_t i = n; i-- > kOnStack;)
+        compose(*far[i - kOnStack]);
+    for (size_t i = std::min(n, kOnStack); i-- > 0;)
+        compose(*near[i]);
+    return world_;
 }
 
 Vec3 Transform::position() const { return parent_ ? placement().position : localPosition_; }
 
-Rotation Transform::rotation() const {
-    if (!parent_)
-        return localRotation_;
-    Rotation r;
-    bool root = true;
-    fromRoot(*this, [&](const Transform& t) {
-        r = root ? t.localRotation_ : r * t.localRotation_;
-        root = false;
-    });
-    return r;
-}
+Rotation Transform::rotation() const { return parent_ ? placement().rotation : localRotation_; }
 
-Vec3 Transform::lossyScale() const {
-    if (!parent_)
-        return localScale_;
-    Vec3 s;
-    bool root = true;
-    fromRoot(*this, [&](const Transform& t) {
-        s = root ? t.localScale_ : Vec3::scale(s, t.localScale_);
-        root = false;
-    });
-    return s;
-}
+Vec3 Transform::lossyScale() const { return parent_ ? placement().scale : localScale_; }
 
 Vec3 Transform::transformPoint(Vec3 local) const {
-    Placement w = placement();
+    const Placement& w = placement();
     return w.position + w.rotation * Vec3::scale(w.scale, local);
 }
 
 Vec3 Transform::inverseTransformPoint(Vec3 world) const {
-    Placement w = placement();
+    const Placement& w = placement();
     Vec3 s = w.scale;
     Vec3 l = w.rotation.inverse() * (world - w.position);
     auto div = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
@@ -145,6 +143,8 @@ bool Transform::setParent(Transform* parent, bool worldPositionStays) {
         return false;
     // Only a kept world placement needs the old one (a walk up the whole chain).
     Placement before = worldPositionStays ? placement() : Placement{};
+    // Before the move: the subtree's kept placements were composed under the old parent.
+    invalidate();
     if (parent_) {
         auto& sib = parent_->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
@@ -193,6 +193,8 @@ void Transform::reflect(Fields& f) {
     f.field("position", localPosition_);
     f.field("rotation", localRotation_);
     f.field("scale", localScale_);
+    // Loads and copies write the fields directly.
+    invalidate();
 }
 
 } // namespace eng

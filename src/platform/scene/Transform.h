@@ -10,9 +10,10 @@
 
 namespace eng {
 
-/// Placement of a game object relative to its parent; every object has exactly one. World
-/// placement is computed through the parents on each query, from the root down (a loop: parent
-/// chains may be far deeper than the call stack).
+/// Placement of a game object relative to its parent; every object has exactly one. The world
+/// placement is composed from the root down (a loop: parent chains may be far deeper than the call
+/// stack) and kept until this transform or one above it changes: a change marks the subtree stale,
+/// and a stale transform always has only stale transforms below it.
 class Transform final : public Component {
 public:
     ENG_COMPONENT(Transform)
@@ -82,14 +83,18 @@ private:
         Rotation rotation;
         Vec3 scale;
     };
-    Placement placement() const;
+    const Placement& placement() const;
     void touch();
+    /// Marks this transform's kept world placement and its whole subtree's stale.
+    void invalidate();
     Vec3 localPosition_{};
     Rotation localRotation_{};
     Vec3 localScale_{1, 1, 1};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     uint64_t changeCount_ = 0;
+    mutable Placement world_{};
+    mutable bool worldStale_ = true;
 };
 
 } // namespace eng

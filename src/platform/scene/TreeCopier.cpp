@@ -26,6 +26,7 @@ std::vector<GameObject*> TreeCopier::copy(World& world, std::span<GameObject* co
             to.localPosition_ = from.localPosition_;
             to.localRotation_ = from.localRotation_;
             to.localScale_ = from.localScale_;
+            to.invalidate();
             map[from.id()] = &to;
             for (auto& c : src->components()) {
                 if (c.get() == &from)
@@ -47,6 +48,7 @@ std::vector<GameObject*> TreeCopier::copy(World& world, std::span<GameObject* co
                 auto& into = static_cast<Transform&>(*it->second);
                 t.parent_ = &into;
                 into.children_.push_back(&t);
+                t.invalidate();
             } else if (parent) {
                 t.setParent(parent, false);
             }

@@ -1,3 +1,7 @@
+#include <cmath>
+#include <functional>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "Probe.h"
@@ -174,6 +178,55 @@ TEST(Objects, TransformHierarchyKeepsOrDropsWorldPlacement) {
     EXPECT_EQ(parent.transform().child(1), &other.transform());
     EXPECT_EQ(parent.transform().child(5), nullptr);
     EXPECT_NEAR(parent.transform().forward().x, 1, 1e-4);
+}
+
+// World placements are kept between reads: every kind of change above a transform must reach it,
+// also after it was read (kept) and through a level that was not itself read.
+TEST(Objects, KeptWorldPlacementFollowsEveryChangeAbove) {
+    World w;
+    Transform& root = w.createObject("root").transform();
+    Transform& mid = w.createObject("mid").transform();
+    Transform& leaf = w.createObject("leaf").transform();
+    Transform& other = w.createObject("other").transform();
+    root.setLocalPosition({10, 0, 0});
+    mid.setLocalPosition({0, 5, 0});
+    leaf.setLocalPosition({1, 0, 0});
+    other.setLocalPosition({0, 0, 100});
+    mid.setParent(&root, false);
+    leaf.setParent(&mid, false);
+    auto near = [](Vec3 a, Vec3 b) { return std::abs(a.x - b.x) + std::abs(a.y - b.y) + std::abs(a.z - b.z) < 1e-4f; };
+    struct Step {
+        const char* change;
+        std::function<void()> apply;
+        Vec3 leafAt;
+    };
+    std::vector<Step> steps = {
+        {"nothing yet", [] {}, {11, 5, 0}},
+        {"root moved", [&] { root.setLocalPosition({20, 0, 0}); }, {21, 5, 0}},
+        {"middle scaled", [&] { mid.setLocalScale({2, 2, 2}); }, {22, 5, 0}},
+        {"root moved in world space", [&] { root.setPosition({0, 0, 0}); }, {2, 5, 0}},
+        {"leaf moved under another parent", [&] { leaf.setParent(&other, false); }, {1, 0, 100}},
+        {"its new parent moved", [&] { other.translate({0, 1, 0}); }, {1, 1, 100}},
+        {"back under the middle, world kept", [&] { leaf.setParent(&mid, true); }, {1, 1, 100}},
+        {"the middle moved", [&] { mid.setLocalPosition({0, 6, 0}); }, {1, 2, 100}},
+        {"the middle taken out", [&] { mid.setParent(nullptr, false); }, {1, 2, 100}},
+        {"the old root moved (no longer above)", [&] { root.setLocalPosition({50, 0, 0}); }, {1, 2, 100}},
+    };
+    for (const Step& s : steps) {
+        s.apply();
+        EXPECT_TRUE(near(leaf.position(), s.leafAt)) << s.change << ": " << leaf.position().x << ", "
+                                                     << leaf.position().y << ", " << leaf.position().z;
+    }
+    // Rotation and scale come from the same kept placement.
+    mid.setLocalRotation(Rotation::euler(0, 90, 0));
+    EXPECT_NEAR(leaf.forward().x, mid.forward().x, 1e-5);
+    mid.setLocalScale({3, 3, 3});
+    EXPECT_NEAR(leaf.lossyScale().x, 1.5, 1e-6); // its own 0.5 kept the world scale of 1 on the way back
+    // Reflection writes (loads, copies) land directly in the fields.
+    Transform& copy = w.instantiate(mid.gameObject()).transform();
+    EXPECT_TRUE(near(copy.position(), mid.position()));
+    ASSERT_EQ(copy.childCount(), 1u);
+    EXPECT_TRUE(near(copy.child(0)->position(), leaf.position()));
 }
 
 namespace {
