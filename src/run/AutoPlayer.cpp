@@ -391,6 +391,19 @@ void AutoPlayer::finishRun(RunOutcome outcome, const GameSceneManager& gsm) {
     inRun_ = false;
 }
 
+eng::GameObject* AutoPlayer::tagged(std::string_view tag, eng::Handle<eng::GameObject>& kept, uint64_t& revision) {
+    eng::World& w = world();
+    eng::GameObject* o = kept.get();
+    // Nothing kept is never kept: an object may gain the tag or come active without any
+    // component coming or going.
+    if (o && revision == w.componentRevision() && !o->destroyPending() && o->tag() == tag && o->activeInHierarchy())
+        return o;
+    o = w.findWithTag(tag);
+    kept = o;
+    revision = w.componentRevision();
+    return o;
+}
+
 void AutoPlayer::update() {
     eng::World& w = world();
     const double now = w.time().realTimeAsDouble();
@@ -412,9 +425,9 @@ void AutoPlayer::update() {
     }
     bool played = static_cast<int>(runs_.size()) >= runs && !inRun_;
 
-    eng::GameObject* director = w.findWithTag("GM");
+    eng::GameObject* director = tagged("GM", directorObject_, directorRevision_);
     GameSceneManager* gsm = director ? director->getComponent<GameSceneManager>() : nullptr;
-    eng::GameObject* ballObject = w.findWithTag("Player");
+    eng::GameObject* ballObject = tagged("Player", ballObject_, ballRevision_);
     PlayerController* ball = ballObject ? ballObject->getComponent<PlayerController>() : nullptr;
     if (!gsm || !ball) {
         // A menu: press the control that leads into the run, whatever else the menu offers (the

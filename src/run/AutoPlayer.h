@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -9,6 +10,7 @@
 #include "platform/core/Vec3.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Fields.h"
+#include "platform/scene/Handle.h"
 #include "platform/scene/ObjectId.h"
 #include "run/RunOutcome.h"
 
@@ -128,8 +130,16 @@ private:
     void tally(Run& r, const GameSceneManager& gsm, bool coins) const;
     void finishRun(RunOutcome outcome, const GameSceneManager& gsm);
     int storedCoins() const;
+    /// The first active object with `tag`, as `World::findWithTag` finds it, kept from frame to
+    /// frame: the world is scanned again only when components came or went anywhere (objects made
+    /// or destroyed) or the kept one lost its tag, its activity or its life.
+    eng::GameObject* tagged(std::string_view tag, eng::Handle<eng::GameObject>& kept, uint64_t& revision);
 
     std::vector<Run> runs_;
+    eng::Handle<eng::GameObject> directorObject_;
+    eng::Handle<eng::GameObject> ballObject_;
+    uint64_t directorRevision_ = ~uint64_t{0};
+    uint64_t ballRevision_ = ~uint64_t{0};
     /// The director of the current run, and of the last cleared one until the scene reloads.
     eng::ObjectId director_;
     int sceneIndex_ = -2;
