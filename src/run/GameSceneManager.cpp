@@ -113,8 +113,15 @@ void GameSceneManager::StartGame() {
 
 void GameSceneManager::update() {
     PlayerController* ball = player.get();
-    if (eng::Text* coins = coinsText.get())
-        coins->text = std::to_string(GameManager::CoinCount());
+    if (eng::Text* coins = coinsText.get()) {
+        const eng::KeyValueStore* store = world().find<eng::KeyValueStore>();
+        const std::uint64_t changes = store ? store->changes() : 0;
+        if (!coinsShown || changes != coinsShownAt) {
+            coins->text = std::to_string(GameManager::CoinCount());
+            coinsShownAt = changes;
+            coinsShown = true;
+        }
+    }
     // The number alone reads as coins; its caption comes and goes with it.
     if (eng::Text* caption = highScoreCaption.get()) {
         const eng::Text* best = highScore.get();

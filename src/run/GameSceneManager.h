@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
@@ -157,6 +158,14 @@ public:
     eng::Handle<eng::Text> gameOverDetails;
     /// The coin balance, kept current every frame.
     eng::Handle<eng::Text> coinsText;
+
+private:
+    // The store's change count when the balance was last shown; the balance is read again only
+    // after some write (a read a frame cost a query and an allocation).
+    std::uint64_t coinsShownAt = 0;
+    bool coinsShown = false;
+
+public:
     /// The caption over the best score on the HUD ("BEST"), shown whenever the number is.
     eng::Handle<eng::Text> highScoreCaption;
     /// The look of the level's band; tints the course pieces as they are laid.

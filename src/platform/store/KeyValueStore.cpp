@@ -615,21 +615,32 @@ std::string KeyValueStore::getString(std::string_view key, std::string_view def)
 
 bool KeyValueStore::hasKey(std::string_view key) const { return impl_->has(key); }
 
-bool KeyValueStore::setInt(std::string_view key, std::int32_t value) { return impl_->put(key, &value, nullptr); }
+bool KeyValueStore::setInt(std::string_view key, std::int32_t value) {
+    ++changes_;
+    return impl_->put(key, &value, nullptr);
+}
 
 bool KeyValueStore::setString(std::string_view key, std::string_view value) {
+    ++changes_;
     return impl_->put(key, nullptr, &value);
 }
 
-bool KeyValueStore::setMany(std::span<const Entry> entries) { return impl_->putMany(entries); }
+bool KeyValueStore::setMany(std::span<const Entry> entries) {
+    ++changes_;
+    return impl_->putMany(entries);
+}
 
 bool KeyValueStore::deleteKey(std::string_view key) {
+    ++changes_;
     bool existed = false;
     impl_->remove(key, existed);
     return existed;
 }
 
-bool KeyValueStore::deleteAll() { return impl_->clear(); }
+bool KeyValueStore::deleteAll() {
+    ++changes_;
+    return impl_->clear();
+}
 
 std::vector<std::string> KeyValueStore::keys() const {
     std::vector<std::string> names;

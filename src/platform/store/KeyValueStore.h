@@ -72,12 +72,16 @@ public:
     const std::filesystem::path& file() const;
     /// False when the store lives in memory (asked for, or no file could be used).
     bool persistent() const;
+    /// Grows with every set or delete through this store, so a reader that shows a stored value
+    /// each frame can tell cheaply whether it may have changed.
+    std::uint64_t changes() const { return changes_; }
 
     class Impl;
 
 private:
     explicit KeyValueStore(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
+    std::uint64_t changes_ = 0;
 };
 
 } // namespace eng
