@@ -1,18 +1,7 @@
 # The program headless in the colour-hop scenes, on a fresh data folder under WORK: the splash's
 # first-launch keys and counter, the model file, the models tool, a click on the settings screen,
 # the way in from the main menu, and the gift timer under a shifted clock.
-file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK})
-set(DATA ${WORK}/data)
-
-function(run name)
-  execute_process(COMMAND ${PROGRAM} --headless --data-dir ${DATA} ${ARGN}
-                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "${name}: the program failed (${rc}):\n${out}\n${err}")
-  endif()
-  set(OUT "${out}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/HeadlessProgram.cmake)
 
 # expect(FILE KEY... WANT): the summary's value at the path of keys is WANT.
 function(expect file)

@@ -2,17 +2,7 @@
 # folder under WORK: pressing an owned model's button changes the selection in modelsInfo.dat (read
 # back with the models tool), a locked one leaves the file byte for byte as it was; a ready gift
 # collected adds one prize and stamps it.
-file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK})
-set(DATA ${WORK}/data)
-
-function(run name)
-  execute_process(COMMAND ${PROGRAM} --headless --data-dir ${DATA} ${ARGN}
-                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "${name}: the program failed (${rc}):\n${out}\n${err}")
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/HeadlessProgram.cmake)
 
 function(summary_value file out)
   set(keys ${ARGN})
