@@ -598,11 +598,12 @@ def run_scene():
     score = label(f, ui, "Score", "0", (0.5, 1), (0, -50), (400, 70), font=56, bold=True)
     best_image = f.obj("Best", parent=ui, active=False,
                        components=[rect((1, 1), (1, 1), (-170, -50), (300, 70)), comp("Image", color=[0, 0, 0, 0.35])])
-    best = label(f, ui, "HighScore", "0", (1, 1), (-120, -50), (200, 70), font=40, colour=(1, 0.85, 0.3),
+    best = label(f, ui, "HighScore", "0", (1, 1), (-120, -62), (200, 50), font=40, colour=(1, 0.85, 0.3),
                  align="MiddleLeft")
-    # Without it the number reads as coins (the coin balance is gold too).
-    best_caption = label(f, ui, "HighScoreCaption", "BEST", (1, 1), (-280, -50), (100, 70), font=26, bold=True,
-                         align="MiddleRight")
+    # Without it the number reads as coins (the coin balance is gold too). Above the number, not
+    # beside it: on an upright phone's canvas a caption to its left meets the score in the middle.
+    best_caption = label(f, ui, "HighScoreCaption", "BEST", (1, 1), (-120, -22), (200, 28), font=22, bold=True,
+                         align="MiddleLeft")
     bonus = label(f, ui, "Bonus", "", (0.5, 1), (0, -110), (300, 50), font=36, colour=(1, 0.85, 0.3))
     # The coin balance with its icon, top left: the number top right is the best score.
     f.obj("CoinIcon", parent=ui, components=[rect((0, 1), (0, 1), (44, -50), (44, 44)),
