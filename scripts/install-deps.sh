@@ -16,6 +16,7 @@ PACKAGES=(
   python3
   xvfb xauth xdotool
   desktop-file-utils appstream
+  mono-mcs mono-runtime
 )
 
 missing=()
