@@ -822,6 +822,14 @@ def scene_audio(f, music, switch_key=""):
     return f
 
 
+def back_key(f, *names):
+    """Escape (or a gamepad's B) presses the first of these buttons that shows: a panel's own close
+    button before the screen's way back. Added last, like the scene audio."""
+    ids = [cid(next(o for o in f.objects if o["name"] == n), "Button") for n in names]
+    f.obj("Back Key", components=[comp("BackKey", buttons=ids)])
+    return f
+
+
 def main(argv):
     parser = argparse.ArgumentParser(description="Writes the ball-run content under the asset folder.")
     parser.add_argument("--check", action="store_true", help="prove every piece and pair clearable first")
@@ -851,12 +859,13 @@ def main(argv):
     S.card_template(File, comp, rect, text).write(os.path.join(res, S.CARD_TEMPLATE + ".json"))
     scene_audio(S.main_menu(File, comp, rect, text, label, button, camera, light, mesh,
                 COLOURS["SaveBlock"]), RUN_MUSIC).write(os.path.join(scenes, "MainMenu.json"))
-    scene_audio(S.store_scene(File, comp, rect, text, label, button, camera, light), RUN_MUSIC).write(os.path.join(scenes, S.STORE_SCENE + ".json"))
+    back_key(scene_audio(S.store_scene(File, comp, rect, text, label, button, camera, light), RUN_MUSIC),
+             "CloseButton", "BackButton").write(os.path.join(scenes, S.STORE_SCENE + ".json"))
     levels = menu_scene("LEVELS", [("CONTINUE", 2), ("SHOWCASE", "Showcase", "ShowcaseButton"), ("BACK", 0)],
                         pixel_look=True)
     S.continue_level(levels, comp, label)
-    scene_audio(levels, RUN_MUSIC).write(os.path.join(scenes, "LevelSelection.json"))
-    scene_audio(showcase_scene(), RUN_MUSIC).write(os.path.join(scenes, "Showcase.json"))
+    back_key(scene_audio(levels, RUN_MUSIC), "BackButton").write(os.path.join(scenes, "LevelSelection.json"))
+    back_key(scene_audio(showcase_scene(), RUN_MUSIC), "BackButton").write(os.path.join(scenes, "Showcase.json"))
     scene_audio(run_scene(), RUN_MUSIC).write(os.path.join(scenes, "Run.json"))
     write_build_list(os.path.join(out, "build.json"))
     return 0

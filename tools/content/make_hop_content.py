@@ -9,7 +9,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 
-from make_content import ASSETS, File, button, camera, canvas, cid, comp, label, light, mesh, rect, scene_audio, text  # noqa: E402
+from make_content import ASSETS, File, back_key, button, camera, canvas, cid, comp, label, light, mesh, rect, scene_audio, text  # noqa: E402
 
 SCENES = ["Splash", "GamePlay", "Settings", "Shop"]
 
@@ -394,8 +394,8 @@ def main(argv):
     scenes = os.path.join(args.out, "scenes")
     scene_audio(splash(), HOP_MUSIC, switch_key="sound").write(os.path.join(scenes, "Splash.json"))
     scene_audio(gameplay(), HOP_MUSIC, switch_key="sound").write(os.path.join(scenes, "GamePlay.json"))
-    scene_audio(settings(), HOP_MUSIC, switch_key="sound").write(os.path.join(scenes, "Settings.json"))
-    scene_audio(shop(), HOP_MUSIC, switch_key="sound").write(os.path.join(scenes, "Shop.json"))
+    back_key(scene_audio(settings(), HOP_MUSIC, switch_key="sound"), "PrizeDoneButton", "BackButton").write(os.path.join(scenes, "Settings.json"))
+    back_key(scene_audio(shop(), HOP_MUSIC, switch_key="sound"), "BackButton").write(os.path.join(scenes, "Shop.json"))
     for path, template in hop_templates() + shop_templates():
         template.write(os.path.join(args.out, "Resources", path + ".json"))
     build = os.path.join(args.out, "build.json")

@@ -9,6 +9,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/World.h"
+#include "platform/ui/BackKey.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
@@ -344,6 +345,7 @@ void registerUiComponents(ComponentRegistry& registry) {
     registry.add<Text>();
     registry.add<StyledText>();
     registry.add<Button>();
+    registry.add<BackKey>();
     registry.add<Slider>();
     registry.add<ScrollView>();
     registry.add<HorizontalLayoutGroup>();

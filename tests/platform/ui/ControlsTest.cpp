@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "UiFixture.h"
+#include "platform/ui/BackKey.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
@@ -130,6 +131,72 @@ TEST(Slider, ValueIsClampedAndFillFollows) {
     f.frame({InputEvent::pointerMove({700, 300})});
     EXPECT_FLOAT_EQ(slider.value(), 20);
     f.frame({InputEvent::pointerUp({700, 300})});
+}
+
+} // namespace
+} // namespace eng
+
+namespace eng {
+namespace {
+
+// A screen's way back under an open panel with its own close button.
+struct BackKeyScene : test::UiFixture {
+    Counter* counter;
+    Button* close;
+    Button* back;
+    BackKey* key;
+    GameObject* panel;
+    BackKeyScene() : UiFixture(800, 600, {800, 600}) {
+        counter = &tw->createObject("Director").addComponent<Counter>();
+        auto make = [&](const char* name, GameObject* parent) {
+            Button& b = rect(name, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {10, 10}, parent).gameObject().addComponent<Button>();
+            b.onClick.push_back({counter, "Pressed"});
+            return &b;
+        };
+        back = make("BackButton", nullptr);
+        panel = &rect("Panel", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}).gameObject();
+        close = make("CloseButton", panel);
+        key = &tw->createObject("Back Key").addComponent<BackKey>();
+        key->buttons = {close, back};
+    }
+};
+
+TEST(BackKey, PressesTheFirstShownInteractableButtonOncePerPress) {
+    BackKeyScene s;
+    int backs = 0;
+    s.back->addListener([&] { ++backs; });
+    s.close->addListener([&s] { s.panel->setActive(false); });
+
+    s.frame({InputEvent::keyDown(Key::Escape)});
+    EXPECT_EQ(s.counter->presses, 1) << "the panel's close button alone";
+    EXPECT_FALSE(s.panel->activeSelf());
+    EXPECT_EQ(backs, 0);
+    s.frame(); // held: no second press
+    EXPECT_EQ(s.counter->presses, 1);
+    s.frame({InputEvent::keyUp(Key::Escape)});
+
+    s.frame({InputEvent::keyDown(Key::Escape)});
+    EXPECT_EQ(backs, 1) << "the panel hidden, the way back";
+    s.frame({InputEvent::keyUp(Key::Escape)});
+
+    s.back->interactable = false;
+    s.frame({InputEvent::keyDown(Key::Escape)});
+    EXPECT_EQ(backs, 1) << "nothing pressable, nothing pressed";
+    s.frame({InputEvent::keyUp(Key::Escape), InputEvent::keyDown(Key::Space), InputEvent::keyDown(Key::P)});
+    EXPECT_EQ(s.counter->presses, 2);
+}
+
+TEST(BackKey, AGamepadsEastButtonGoesBackTooAndADestroyedButtonIsSkipped) {
+    BackKeyScene s;
+    int backs = 0;
+    s.back->addListener([&] { ++backs; });
+    s.tw->destroy(s.panel);
+    s.frame();
+    InputEvent down;
+    down.type = InputEvent::Type::GamepadButtonDown;
+    down.button = GamepadButton::East;
+    s.frame({down});
+    EXPECT_EQ(backs, 1);
 }
 
 } // namespace
