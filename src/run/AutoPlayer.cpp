@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <utility>
 
 #include "platform/input/InputSystem.h"
@@ -51,7 +52,7 @@ namespace {
 // Which pads have fired, without a heap allocation for the usual few.
 class PadMarks {
 public:
-    explicit PadMarks(size_t n) {
+    explicit PadMarks(size_t n, uint64_t first64 = 0) : bits_(first64) {
         if (n > 64)
             more_.assign(n - 64, 0);
     }
@@ -62,23 +63,90 @@ public:
         else
             more_[i - 64] = 1;
     }
+    uint64_t first64() const { return bits_; }
 
 private:
     uint64_t bits_ = 0;
     std::vector<char> more_;
 };
 
-} // namespace
-
-AutoPlayer::Flight AutoPlayer::simulate(const Model& m, Ball b, int jumpAt, int maxSteps, bool stopOnLanding,
-                                        std::vector<Ball>* path) {
-    const float dt = m.step;
-    PadMarks padUsed(m.pads.size());
-    // Pads already under the ball have fired their jump.
+// Pads already under the ball have fired their jump.
+PadMarks padsUnder(const AutoPlayer::Model& m, const AutoPlayer::Ball& b) {
+    PadMarks marks(m.pads.size());
     for (size_t i = 0; i < m.pads.size(); ++i)
         if (overlapsBox(b.x, b.y, m.radius, m.pads[i]))
-            padUsed.set(i);
+            marks.set(i);
+    return marks;
+}
+
+// What a step tests, in the order of Scratch::reachFrom.
+enum Reach : size_t { Under, Spikes, Sides, Pads, kReachKinds };
+
+// Sorts the course by step for `steps` steps from `x` (see Scratch::reach). A piece is listed at a
+// step when the ball's x there is within the x range the step's own test could hit it in, widened
+// a little for rounding: the lists only skip tests that cannot succeed.
+void indexReach(const AutoPlayer::Model& m, float x, int steps, AutoPlayer::Scratch& s) {
+    const float dt = m.step;
+    const size_t n = static_cast<size_t>(std::max(0, steps)) + 1;
+    s.xs.resize(n);
+    s.xs[0] = x;
+    for (size_t g = 1; g < n; ++g) {
+        x += m.speed * dt; // exactly as simulate() moves the ball
+        s.xs[g] = x;
+    }
+    const bool ordered = std::is_sorted(s.xs.begin(), s.xs.end());
+    // Calls `add(step, kind, index)` for each piece at each step it is within reach.
+    auto each = [&](auto add) {
+        auto range = [&](Reach kind, size_t index, float lo, float hi) {
+            const float slack = 0.01f + 1e-5f * std::max(std::fabs(lo), std::fabs(hi));
+            lo -= slack;
+            hi += slack;
+            if (!ordered) {
+                for (size_t g = 0; g < n; ++g)
+                    add(g, kind, index);
+                return;
+            }
+            auto first = std::lower_bound(s.xs.begin(), s.xs.end(), lo);
+            auto last = std::upper_bound(first, s.xs.end(), hi);
+            for (auto it = first; it < last; ++it)
+                add(static_cast<size_t>(it - s.xs.begin()), kind, index);
+        };
+        const float r = m.radius + m.margin;
+        for (size_t i = 0; i < m.ground.size(); ++i)
+            range(Under, i, m.ground[i].x0, m.ground[i].x1);
+        for (size_t i = 0; i < m.spikes.size(); ++i)
+            range(Spikes, i, m.spikes[i].xMin - r, m.spikes[i].xMax + r);
+        for (size_t i = 0; i < m.ground.size(); ++i)
+            range(Sides, i, m.ground[i].x0 - r, std::min(m.ground[i].x1 + r, m.ground[i].x0 + m.radius));
+        for (size_t i = 0; i < m.pads.size(); ++i)
+            range(Pads, i, m.pads[i].x0 - m.radius, m.pads[i].x1 + m.radius);
+    };
+    // Counted, then filled in place: each step's lists keep the model's order.
+    std::vector<uint32_t>& from = s.reachFrom;
+    from.assign(n * kReachKinds + 1, 0);
+    each([&](size_t g, Reach kind, size_t) { ++from[g * kReachKinds + kind + 1]; });
+    for (size_t i = 1; i < from.size(); ++i)
+        from[i] += from[i - 1];
+    s.reach.resize(from.back());
+    each([&](size_t g, Reach kind, size_t index) { s.reach[from[g * kReachKinds + kind]++] = static_cast<uint32_t>(index); });
+    for (size_t i = from.size() - 1; i > 0; --i)
+        from[i] = from[i - 1];
+    from[0] = 0;
+}
+
+// The ball from `b`, which is `first` steps from where the scratch's reach was indexed from (at
+// most its length less `maxSteps`), as AutoPlayer::simulate(). With `rolled`, the state after
+// each step that does not end the flight is appended to it.
+AutoPlayer::Flight fly(const AutoPlayer::Model& m, const AutoPlayer::Scratch& s, int first, AutoPlayer::Ball b,
+                       PadMarks& padUsed, int jumpAt, int maxSteps, bool stopOnLanding,
+                       std::vector<AutoPlayer::Ball>* path, std::vector<AutoPlayer::Scratch::Rolled>* rolled) {
+    const float dt = m.step;
     for (int k = 0; k < maxSteps; ++k) {
+        const size_t at = static_cast<size_t>(first + k + 1) * kReachKinds;
+        auto near = [&](Reach kind) {
+            return std::span<const uint32_t>(s.reach.data() + s.reachFrom[at + kind],
+                                             s.reach.data() + s.reachFrom[at + kind + 1]);
+        };
         if (k == jumpAt && b.canJump) {
             b.vy = m.takeoff;
             b.canJump = false;
@@ -92,11 +160,14 @@ AutoPlayer::Flight AutoPlayer::simulate(const Model& m, Ball b, int jumpAt, int 
         }
         float bottom = b.y - m.radius;
         // Support: a ground box under the centre whose top the bottom of the ball is at.
-        const Box* under = nullptr;
-        for (const Box& g : m.ground)
+        const AutoPlayer::Box* under = nullptr;
+        for (uint32_t i : near(Under)) {
+            const AutoPlayer::Box& g = m.ground[i];
             if (b.x >= g.x0 && b.x <= g.x1 && bottom <= g.y1 + 1e-3f && bottom > g.y1 - kSurfaceSlack &&
                 prevBottom >= g.y1 - kSurfaceSlack)
                 under = &g;
+        }
+        bool landed = false;
         if (b.onGround && !under) {
             b.onGround = false;
             b.vy = 0;
@@ -105,27 +176,32 @@ AutoPlayer::Flight AutoPlayer::simulate(const Model& m, Ball b, int jumpAt, int 
             b.vy = 0;
             b.onGround = true;
             b.canJump = true;
+            landed = true;
             if (stopOnLanding) {
                 if (path)
                     path->push_back(b);
-                return {Fate::Landed, k + 1, b};
+                return {AutoPlayer::Fate::Landed, k + 1, b};
             }
         }
         if (path)
             path->push_back(b);
         if (b.y < m.lowest)
-            return {Fate::Dead, k + 1, b};
+            return {AutoPlayer::Fate::Dead, k + 1, b};
         float r = m.radius + m.margin;
-        for (const Solid& s : m.spikes)
-            if (b.x + r >= s.xMin && b.x - r <= s.xMax && b.y + r >= s.yMin && b.y - r <= s.yMax &&
-                hitsSolid(b.x, b.y, r, s))
-                return {Fate::Dead, k + 1, b};
+        for (uint32_t i : near(Spikes)) {
+            const AutoPlayer::Solid& sp = m.spikes[i];
+            if (b.x + r >= sp.xMin && b.x - r <= sp.xMax && b.y + r >= sp.yMin && b.y - r <= sp.yMax &&
+                hitsSolid(b.x, b.y, r, sp))
+                return {AutoPlayer::Fate::Dead, k + 1, b};
+        }
         // Running into the side of a ground box leaves the ball stuck against it.
-        for (const Box& g : m.ground)
+        for (uint32_t i : near(Sides)) {
+            const AutoPlayer::Box& g = m.ground[i];
             if (b.y - m.radius < g.y1 - kSurfaceSlack && overlapsBox(b.x, b.y, m.radius + m.margin, g) &&
                 b.x < g.x0 + m.radius)
-                return {Fate::Dead, k + 1, b};
-        for (size_t i = 0; i < m.pads.size(); ++i) {
+                return {AutoPlayer::Fate::Dead, k + 1, b};
+        }
+        for (uint32_t i : near(Pads)) {
             if (padUsed.get(i) || !overlapsBox(b.x, b.y, m.radius, m.pads[i]))
                 continue;
             padUsed.set(i);
@@ -137,8 +213,25 @@ AutoPlayer::Flight AutoPlayer::simulate(const Model& m, Ball b, int jumpAt, int 
             if (path)
                 path->back() = b;
         }
+        if (rolled)
+            rolled->push_back({b, padUsed.first64(), landed});
     }
-    return {Fate::Alive, maxSteps, b};
+    return {AutoPlayer::Fate::Alive, maxSteps, b};
+}
+
+} // namespace
+
+AutoPlayer::Flight AutoPlayer::simulate(const Model& m, Ball b, int jumpAt, int maxSteps, bool stopOnLanding,
+                                        std::vector<Ball>* path) {
+    Scratch scratch;
+    return simulate(m, b, jumpAt, maxSteps, stopOnLanding, path, scratch);
+}
+
+AutoPlayer::Flight AutoPlayer::simulate(const Model& m, Ball b, int jumpAt, int maxSteps, bool stopOnLanding,
+                                        std::vector<Ball>* path, Scratch& scratch) {
+    indexReach(m, b.x, maxSteps, scratch);
+    PadMarks padUsed = padsUnder(m, b);
+    return fly(m, scratch, 0, b, padUsed, jumpAt, maxSteps, stopOnLanding, path, nullptr);
 }
 
 int AutoPlayer::plan(const Model& m, const Ball& start, int horizonSteps, int earliest) {
@@ -153,35 +246,59 @@ int AutoPlayer::plan(const Model& m, const Ball& start, int horizonSteps, int ea
     // speed is constant) and the height it lands at.
     std::vector<Scratch::Landing>& memo = scratch.memo;
     std::vector<char>& marks = scratch.marks;
+    std::vector<Scratch::Rolled>& rolled = scratch.rolled;
     memo.clear();
     marks.clear();
+    rolled.clear();
+    indexReach(m, start.x, horizonSteps, scratch);
+    // A takeoff's flight goes on from the roll's state at its step, with the pads the roll has
+    // fired by then: that needs the pads in the 64 the roll keeps, and no landing on the roll
+    // before the takeoff (a flight stops at its first landing).
+    const bool resumeRolls = m.pads.size() <= 64;
     auto survives = [&](auto& self, const Ball& b, int used, int first) -> int {
         int left = horizonSteps - used;
         if (left <= 0)
             return -1;
-        Flight roll = simulate(m, b, -1, left, false);
+        // The marks of this state's takeoffs sit on the shared stack from `base` on, its roll's
+        // states from `rollBase` on; a landing judged in between pushes its own above them and
+        // takes them off again.
+        const size_t base = marks.size(), rollBase = rolled.size();
+        auto done = [&](int result) {
+            marks.resize(base);
+            rolled.resize(rollBase);
+            return result;
+        };
+        PadMarks rollPads = padsUnder(m, b);
+        Flight roll = fly(m, scratch, used, b, rollPads, -1, left, false, nullptr, resumeRolls ? &rolled : nullptr);
         if (roll.fate == Fate::Alive)
-            return -1;
+            return done(-1);
         if (!b.canJump)
-            return -2;
-        // The marks of this state's takeoffs sit on the shared stack from `base` on; a landing
-        // judged in between pushes its own above them and takes them off again.
-        const size_t base = marks.size();
+            return done(-2);
         auto mark = [&](int j) { return marks[base + static_cast<size_t>(j)]; };
         // The middle of a window of good takeoffs [i, e] (steps from `from`), when it can still be
         // reached: as far from either edge as timing allows. Steps before `first` count for the
         // middle (the window stays where it is as the ball nears it) but cannot be chosen.
         const int from = std::max(0, roll.steps - flight);
         auto pick = [&](int i, int e) { return from + e >= first ? std::max(first, from + (i + e) / 2) : -1; };
-        auto done = [&](int result) {
-            marks.resize(base);
-            return result;
-        };
+        bool resume = resumeRolls;
+        for (int j = 0; j < from && resume; ++j)
+            resume = !rolled[rollBase + static_cast<size_t>(j)].landed;
         int windowFrom = -1; // start of the window of clearing takeoffs being marked
         for (int j = from; j < roll.steps; ++j) {
+            if (j > from && resume)
+                resume = !rolled[rollBase + static_cast<size_t>(j - 1)].landed;
             // 2: the jump carries the ball past where rolling on would end it; 1: it only gets the
             // ball somewhere a later jump can go on from (a hop short of the danger).
-            Flight f = simulate(m, b, j, left, true);
+            Flight f;
+            if (resume && j > 0) {
+                const Scratch::Rolled at = rolled[rollBase + static_cast<size_t>(j - 1)];
+                PadMarks pads(m.pads.size(), at.pads);
+                f = fly(m, scratch, used + j, at.ball, pads, 0, left - j, true, nullptr, nullptr);
+                f.steps += j;
+            } else {
+                PadMarks pads = padsUnder(m, b);
+                f = fly(m, scratch, used, b, pads, j, left, true, nullptr, nullptr);
+            }
             char ok = f.fate == Fate::Alive ? 2 : 0;
             if (f.fate == Fate::Landed) {
                 const int step = used + f.steps, height = static_cast<int>(std::lround(f.end.y * 100));
@@ -315,9 +432,11 @@ bool AutoPlayer::buildModel(PlayerController& ball, Model& m, Ball& b) {
         eng::GameObject& o = c->gameObject();
         eng::Bounds bb = c->bounds();
         eng::Vec3 lo = bb.min(), hi = bb.max();
+        if (hi.x < x0 || lo.x > x1)
+            continue;
         // A spike sliding across the lane counts wherever it is on its way.
         const auto* slide = o.getComponent<SpikeHorizontal>();
-        if (hi.x < x0 || lo.x > x1 || (!slide && (lo.z > 0.4f || hi.z < -0.4f)))
+        if (!slide && (lo.z > 0.4f || hi.z < -0.4f))
             continue;
         // A person reacts to what has been in view for a moment, never to what just appeared.
         auto seen = firstSeen_.try_emplace(o.id(), now).first->second;
@@ -563,7 +682,7 @@ void AutoPlayer::replan(const Ball& b, int horizonSteps, int earliest) {
     plan_.at = plan(plan_.model, b, horizonSteps, earliest, scratch_);
     plan_.path.clear();
     plan_.path.push_back(b);
-    simulate(plan_.model, b, plan_.at >= 0 ? plan_.at : -1, horizonSteps, false, &plan_.path);
+    simulate(plan_.model, b, plan_.at >= 0 ? plan_.at : -1, horizonSteps, false, &plan_.path, scratch_);
     plan_.valid = true;
     ++plansMade_;
 }

@@ -93,12 +93,9 @@ public:
         int steps = 0;
         Ball end;
     };
-    /// Steps the ball `maxSteps` physics steps ahead, jumping at step `jumpAt` (-1: never). With a
-    /// `path`, the state after each step is appended to it.
-    static Flight simulate(const Model& m, Ball b, int jumpAt, int maxSteps, bool stopOnLanding,
-                           std::vector<Ball>* path = nullptr);
-    /// What one plan keeps between plans: a flat memo of the landings already judged and the
-    /// takeoff marks of the plans in progress, so that a plan allocates nothing once warm.
+    /// What one plan keeps between plans, so that a plan allocates nothing once warm: a flat memo
+    /// of the landings already judged, the takeoff marks and roll states of the plans in progress,
+    /// and the course sorted by step.
     struct Scratch {
         struct Landing {
             int step = 0, height = 0;
@@ -106,7 +103,29 @@ public:
         };
         std::vector<Landing> memo;
         std::vector<char> marks;
+        /// A roll's state after each of its steps (the pads it has fired with it, up to 64), so a
+        /// takeoff's flight starts where the roll was instead of rolling there again.
+        struct Rolled {
+            Ball ball;
+            uint64_t pads = 0;
+            bool landed = false;
+        };
+        std::vector<Rolled> rolled;
+        /// The ball's x after each step from the start is the same on every path (the forward
+        /// speed is constant): per step, the pieces within its reach there, in model order, so a
+        /// step tests a few pieces rather than the whole course. `reachFrom` holds four offsets
+        /// into `reach` a step (ground under, spikes, ground sides, pads) and one more at the end.
+        std::vector<float> xs;
+        std::vector<uint32_t> reachFrom;
+        std::vector<uint32_t> reach;
     };
+    /// Steps the ball `maxSteps` physics steps ahead, jumping at step `jumpAt` (-1: never). With a
+    /// `path`, the state after each step is appended to it.
+    static Flight simulate(const Model& m, Ball b, int jumpAt, int maxSteps, bool stopOnLanding,
+                           std::vector<Ball>* path = nullptr);
+    /// The same, with the buffers of `scratch`.
+    static Flight simulate(const Model& m, Ball b, int jumpAt, int maxSteps, bool stopOnLanding,
+                           std::vector<Ball>* path, Scratch& scratch);
     /// The step (from now) at which to jump, -1 when no jump is needed within the horizon, or -2
     /// when nothing saves the ball. `earliest` is the first step a press can still reach.
     static int plan(const Model& m, const Ball& b, int horizonSteps, int earliest);
