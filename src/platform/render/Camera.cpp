@@ -59,7 +59,7 @@ float Camera::viewOrthographicSize() const { return orthographicSize * fitStretc
 
 CameraPass Camera::pass() const {
     CameraPass p;
-    p.position = transform().position();
+    p.position = transform().position() + transform().rotation() * viewOffset;
     p.rotation = transform().rotation();
     p.orthographic = orthographic;
     p.orthographicSize = viewOrthographicSize();
@@ -68,9 +68,12 @@ CameraPass Camera::pass() const {
     p.farClip = farClipPlane;
     p.viewport = rect;
     p.clearColour = backgroundColor;
+    p.clearTopColour = backgroundTopColor;
     p.clear = clearFlags == CameraClearFlags::SolidColor ? ClearMode::Colour
+              : clearFlags == CameraClearFlags::Gradient ? ClearMode::Gradient
               : clearFlags == CameraClearFlags::Depth    ? ClearMode::DepthOnly
                                                          : ClearMode::Nothing;
+    p.fog = {fog, fogColor, fogStart, fogEnd};
     p.depth = depth;
     p.target = targetTexture;
     p.postRender = onRenderImage;
@@ -117,6 +120,11 @@ void Camera::reflect(Fields& f) {
     ENG_FIELD(f, backgroundColor);
     ENG_FIELD(f, clearFlags);
     ENG_FIELD(f, depth);
+    ENG_FIELD(f, backgroundTopColor);
+    ENG_FIELD(f, fog);
+    ENG_FIELD(f, fogColor);
+    ENG_FIELD(f, fogStart);
+    ENG_FIELD(f, fogEnd);
 }
 
 } // namespace eng

@@ -7,9 +7,11 @@
 
 namespace eng {
 
-enum class CameraClearFlags { SolidColor, Depth, Nothing };
+/// Gradient clears to a vertical blend, `backgroundColor` at the bottom of the view to
+/// `backgroundTopColor` at its top.
+enum class CameraClearFlags { SolidColor, Depth, Nothing, Gradient };
 template <> struct EnumNames<CameraClearFlags> {
-    static constexpr std::string_view names[] = {"SolidColor", "Depth", "Nothing"};
+    static constexpr std::string_view names[] = {"SolidColor", "Depth", "Nothing", "Gradient"};
 };
 
 /// A view of the scene from this object's transform, looking along its forward (+z).
@@ -35,6 +37,18 @@ public:
     CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
     /// Lower depth draws first.
     float depth = 0;
+    Rgba backgroundTopColor{0.19f, 0.30f, 0.47f, 1};
+    /// Distance fog over what this camera draws: meshes fade into `fogColor` from `fogStart` to
+    /// `fogEnd` units away.
+    bool fog = false;
+    Rgba fogColor{0.5f, 0.6f, 0.7f, 1};
+    float fogStart = 20;
+    float fogEnd = 80;
+
+    /// Moves the picture, not the camera: the view is drawn from this far off the transform, in
+    /// the camera's own axes (a shake). The transform, and with it everything that reads where
+    /// the camera is (worldToScreenPoint included), stays put. Not saved with the scene.
+    Vec3 viewOffset;
 
     /// Null renders to the screen.
     std::shared_ptr<RenderTexture> targetTexture;

@@ -25,6 +25,7 @@ uniform mat4 uViewProj;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColour;
+out vec3 vWorld;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     // Normals through the cofactor matrix: the inverse transpose up to scale, and still right
@@ -34,7 +35,9 @@ void main() {
     vNormal = (determinant(m) < 0.0 ? -1.0 : 1.0) * (cof * aNormal);
     vUv = aUv;
     vColour = iColour;
-    gl_Position = uViewProj * model * vec4(aPos, 1.0);
+    vec4 world = model * vec4(aPos, 1.0);
+    vWorld = world.xyz;
+    gl_Position = uViewProj * world;
 }
 )";
 
@@ -42,11 +45,16 @@ const char* kMeshFragment = R"(#version 330 core
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColour;
+in vec3 vWorld;
 uniform sampler2D uTex;
 uniform vec3 uToLight;
 uniform vec3 uLightColour;
 uniform vec3 uAmbient;
 uniform int uLit;
+uniform vec3 uEye;
+// start, 1 / (end - start), on (1) or off (0)
+uniform vec3 uFog;
+uniform vec3 uFogColour;
 out vec4 fragColour;
 void main() {
     vec4 c = texture(uTex, vUv) * vColour;
@@ -55,6 +63,8 @@ void main() {
         float d = max(dot(n, uToLight), 0.0);
         c.rgb *= uAmbient + uLightColour * d;
     }
+    float f = clamp((distance(vWorld, uEye) - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
+    c.rgb = mix(c.rgb, uFogColour, f);
     fragColour = c;
 }
 )";
@@ -156,6 +166,7 @@ PixelRect toPixels(const ViewRect& r, int width, int height) {
 struct GlRenderer::Impl {
     GLuint meshProgram = 0, spriteProgram = 0;
     GLint uViewProj = -1, uToLight = -1, uLightColour = -1, uAmbient = -1, uLit = -1, uMeshTex = -1;
+    GLint uEye = -1, uFog = -1, uFogColour = -1;
     GLint uMvp = -1, uSpriteTex = -1;
     GLuint instanceVbo = 0;
     GLuint spriteVao = 0, spriteVbo = 0;
@@ -419,6 +430,26 @@ struct GlRenderer::Impl {
 
     void drawScene(const RenderFrame& frame, const CameraPass& cam, float aspect, RenderStats& stats);
 
+    void setFog(const Fog& fog, Vec3 eye) {
+        const bool on = fog.enabled && fog.end > fog.start;
+        glUniform3f(uEye, eye.x, eye.y, eye.z);
+        glUniform3f(uFog, fog.start, on ? 1.0f / (fog.end - fog.start) : 0.0f, on ? 1.0f : 0.0f);
+        glUniform3f(uFogColour, fog.colour.r, fog.colour.g, fog.colour.b);
+    }
+
+    // The viewport filled with a vertical blend, under everything the camera draws.
+    void clearGradient(const CameraPass& cam, RenderStats& stats) {
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_BLEND);
+        std::vector<SpriteVertex> verts;
+        const Rgba lo = cam.clearColour, hi = cam.clearTopColour;
+        quad(verts, {-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}, lo, lo, hi, hi);
+        drawSprites(verts, Mat4::identity(), texture(nullptr), stats);
+    }
+
     // A mesh among the UI's rectangles, in screen pixels. Back faces culled and no depth buffer,
     // which is right for the convex shapes a UI shows (a model inside a button).
     void drawUiMesh(const RenderFrame& frame, const UiMeshDraw& d, float width, float height, RenderStats& stats) {
@@ -450,6 +481,7 @@ struct GlRenderer::Impl {
         glUniform3f(uAmbient, frame.ambient.r, frame.ambient.g, frame.ambient.b);
         glUniform1i(uMeshTex, 0);
         glUniform1i(uLit, d.lit ? 1 : 0);
+        setFog(Fog{}, Vec3{});
         Instance one;
         std::memcpy(one.model, d.model.m, sizeof one.model);
         one.colour[0] = d.colour.r;
@@ -481,6 +513,9 @@ std::unique_ptr<GlRenderer> GlRenderer::create(std::string& error) {
     impl->uAmbient = glGetUniformLocation(mp, "uAmbient");
     impl->uLit = glGetUniformLocation(mp, "uLit");
     impl->uMeshTex = glGetUniformLocation(mp, "uTex");
+    impl->uEye = glGetUniformLocation(mp, "uEye");
+    impl->uFog = glGetUniformLocation(mp, "uFog");
+    impl->uFogColour = glGetUniformLocation(mp, "uFogColour");
     impl->uMvp = glGetUniformLocation(sp, "uMvp");
     impl->uSpriteTex = glGetUniformLocation(sp, "uTex");
     glGenBuffers(1, &impl->instanceVbo);
@@ -568,6 +603,7 @@ void GlRenderer::Impl::drawScene(const RenderFrame& frame, const CameraPass& cam
                 frame.light.colour.b * frame.light.intensity);
     glUniform3f(uAmbient, frame.ambient.r, frame.ambient.g, frame.ambient.b);
     glUniform1i(uMeshTex, 0);
+    setFog(cam.fog, cam.position);
     glActiveTexture(GL_TEXTURE0);
 
     std::vector<Instance> instances;
@@ -692,6 +728,8 @@ void GlRenderer::render(const RenderFrame& frame) {
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         } else if (cam->clear == ClearMode::DepthOnly) {
             glClear(GL_DEPTH_BUFFER_BIT);
+        } else if (cam->clear == ClearMode::Gradient) {
+            impl_->clearGradient(*cam, stats_);
         }
         impl_->drawScene(frame, *cam, static_cast<float>(rect.w) / static_cast<float>(rect.h), stats_);
         glDisable(GL_SCISSOR_TEST);

@@ -14,7 +14,8 @@ void NullRenderer::render(const RenderFrame& frame) {
     stats_ = {};
     for (const CameraPass* cam : camerasByDepth(frame)) {
         ++stats_.cameras;
-        if (!cam->target && cam->clear == ClearMode::Colour)
+        // A gradient reads as its bottom colour: the null screen is one colour.
+        if (!cam->target && (cam->clear == ClearMode::Colour || cam->clear == ClearMode::Gradient))
             screenColour_ = cam->clearColour;
         if (cam->postRender) {
             int tw = cam->target ? cam->target->width() : width_;

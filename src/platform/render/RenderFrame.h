@@ -22,7 +22,18 @@ struct ViewRect {
     constexpr bool operator==(const ViewRect&) const = default;
 };
 
-enum class ClearMode : uint8_t { Colour, DepthOnly, Nothing };
+/// Gradient: a vertical blend from `clearColour` at the bottom of the viewport to
+/// `clearTopColour` at its top (a sky).
+enum class ClearMode : uint8_t { Colour, DepthOnly, Nothing, Gradient };
+
+/// Distance fog: meshes blend into `colour` from `start` to `end` (world units from the camera),
+/// fully at `end` and beyond.
+struct Fog {
+    bool enabled = false;
+    Rgba colour{0.5f, 0.6f, 0.7f, 1};
+    float start = 20, end = 80;
+    constexpr bool operator==(const Fog&) const = default;
+};
 
 /// Receives the camera's rendered image and where it should end up (null: the screen, in the
 /// camera's viewport). Copy with Renderer::blit; an image not copied is not shown.
@@ -40,7 +51,10 @@ struct CameraPass {
     float nearClip = 0.3f, farClip = 1000;
     ViewRect viewport;
     Rgba clearColour{0.19f, 0.30f, 0.47f, 1};
+    /// The top of a gradient clear.
+    Rgba clearTopColour{0.19f, 0.30f, 0.47f, 1};
     ClearMode clear = ClearMode::Colour;
+    Fog fog;
     /// Lower depth renders first.
     float depth = 0;
     /// Null: the screen.

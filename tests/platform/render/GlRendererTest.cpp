@@ -276,5 +276,53 @@ TEST_F(GlRenderer, LinesAndParticlesShow) {
     EXPECT_GT(img.at(160, y).b, 0.9f);
 }
 
+TEST_F(GlRenderer, GradientClearBlendsBottomToTopOfTheViewport) {
+    RenderFrame f;
+    CameraPass cam = cameraAt({0, 0, -5});
+    cam.clear = ClearMode::Gradient;
+    cam.clearColour = Rgba(1, 0.5f, 0, 1);
+    cam.clearTopColour = Rgba(0, 0.5f, 1, 1);
+    cam.viewport = {0, 0, 1, 0.5f}; // the lower half: its own top and bottom, not the screen's
+    f.cameras.push_back(cam);
+    f.meshes.push_back(cube({0, 0, 0}, Rgba::green(), {0.5f, 0.5f, 0.5f}));
+    renderer().render(f);
+    Bitmap img = renderer().capture(); // top row first
+    Rgba bottom = img.at(5, 178), top = img.at(5, 91), middle = img.at(5, 135);
+    EXPECT_GT(bottom.r, 0.95f);
+    EXPECT_LT(bottom.b, 0.05f);
+    EXPECT_LT(top.r, 0.05f);
+    EXPECT_GT(top.b, 0.95f);
+    EXPECT_NEAR(middle.r, 0.5f, 0.05f);
+    EXPECT_NEAR(middle.b, 0.5f, 0.05f);
+    EXPECT_LT(img.at(5, 40).b + img.at(5, 40).r, 0.05f); // above the viewport: untouched black
+    // The scene draws over the sky.
+    EXPECT_GT(img.at(160, 135).g, 0.5f);
+    EXPECT_LT(img.at(160, 135).b, 0.2f);
+}
+
+TEST_F(GlRenderer, FogBlendsMeshesIntoItsColourWithDistance) {
+    const Rgba fogColour(0.8f, 0.7f, 0.9f, 1);
+    auto centreAt = [&](float z, bool fogOn) {
+        RenderFrame f;
+        CameraPass cam = cameraAt({0, 0, 0});
+        cam.fog = {fogOn, fogColour, 10, 30};
+        f.cameras.push_back(cam);
+        // Unlit red: only the fog changes its colour. Its front face is half a unit nearer.
+        f.meshes.push_back({Mesh::primitive(PrimitiveType::Cube), Mat4::trs({0, 0, z}, {}, Vec3::one()), Rgba::red(),
+                            nullptr, false});
+        renderer().render(f);
+        return renderer().capture().at(160, 90);
+    };
+    Rgba near = centreAt(8, true), mid = centreAt(20.5f, true), far = centreAt(45, true), off = centreAt(45, false);
+    EXPECT_GT(near.r, 0.98f); // nearer than the start: its own colour
+    EXPECT_LT(near.b, 0.02f);
+    // Half way from start to end: half blended.
+    EXPECT_NEAR(mid.b, 0.5f * 0.9f, 0.06f);
+    EXPECT_NEAR(far.r, fogColour.r, 0.02f); // past the end: all fog
+    EXPECT_NEAR(far.b, fogColour.b, 0.02f);
+    EXPECT_GT(off.r, 0.98f);
+    EXPECT_LT(off.b, 0.02f);
+}
+
 } // namespace
 } // namespace eng

@@ -87,6 +87,37 @@ TEST(Camera, PassCarriesOrthographicSizeViewportAndHook) {
     EXPECT_EQ(Camera::main(tw.world()), nullptr);
 }
 
+// The sky and the fog are the camera's: they go with its scene, and the pass carries them as set.
+// A view offset (a shake) moves only what is drawn: the transform and the screen mapping that
+// game code reads stay where they were.
+TEST(Camera, PassCarriesGradientFogAndViewOffsetWithoutMovingTheCamera) {
+    TestWorld tw;
+    tw->system<RenderSystem>().setScreenSize(800, 600);
+    auto& cam = tw->createObject("Cam").addComponent<Camera>();
+    cam.transform().setPosition({1, 2, -10});
+    cam.transform().setRotation(Rotation::euler(0, 90, 0)); // looking along +x: its right is -z
+    cam.clearFlags = CameraClearFlags::Gradient;
+    cam.backgroundColor = Rgba(0.9f, 0.8f, 0.6f, 1);
+    cam.backgroundTopColor = Rgba(0.2f, 0.3f, 0.7f, 1);
+    cam.fog = true;
+    cam.fogColor = Rgba(0.9f, 0.8f, 0.6f, 1);
+    cam.fogStart = 12;
+    cam.fogEnd = 60;
+    const Vec3 seen{5, 2, -10};
+    const Vec3 before = cam.worldToScreenPoint(seen);
+    cam.viewOffset = {0.5f, -0.25f, 0};
+    tw.frames(1);
+    const CameraPass& pass = tw->system<RenderSystem>().lastFrame().cameras.at(0);
+    EXPECT_EQ(pass.clear, ClearMode::Gradient);
+    EXPECT_EQ(pass.clearColour, Rgba(0.9f, 0.8f, 0.6f, 1));
+    EXPECT_EQ(pass.clearTopColour, Rgba(0.2f, 0.3f, 0.7f, 1));
+    EXPECT_EQ(pass.fog, (Fog{true, Rgba(0.9f, 0.8f, 0.6f, 1), 12, 60}));
+    EXPECT_LT(Vec3::distance(pass.position, Vec3{1, 1.75f, -10.5f}), 1e-4f);
+    EXPECT_EQ(cam.transform().position(), (Vec3{1, 2, -10}));
+    const Vec3 after = cam.worldToScreenPoint(seen);
+    EXPECT_EQ(after, before);
+}
+
 TEST(Camera, ScreenAndWorldPointsRoundTrip) {
     TestWorld tw;
     tw->system<RenderSystem>().setScreenSize(800, 600);
