@@ -22,10 +22,12 @@ layout(location = 5) in vec4 iModel2;
 layout(location = 6) in vec4 iModel3;
 layout(location = 7) in vec4 iColour;
 uniform mat4 uViewProj;
+uniform vec3 uEye;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColour;
-out vec3 vWorld;
+// From the eye to the point: linear across a triangle, so its length is exact per pixel.
+out vec3 vFromEye;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     // Normals through the cofactor matrix: the inverse transpose up to scale, and still right
@@ -36,7 +38,7 @@ void main() {
     vUv = aUv;
     vColour = iColour;
     vec4 world = model * vec4(aPos, 1.0);
-    vWorld = world.xyz;
+    vFromEye = world.xyz - uEye;
     gl_Position = uViewProj * world;
 }
 )";
@@ -45,13 +47,12 @@ const char* kMeshFragment = R"(#version 330 core
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColour;
-in vec3 vWorld;
+in vec3 vFromEye;
 uniform sampler2D uTex;
 uniform vec3 uToLight;
 uniform vec3 uLightColour;
 uniform vec3 uAmbient;
 uniform int uLit;
-uniform vec3 uEye;
 // start, 1 / (end - start), on (1) or off (0)
 uniform vec3 uFog;
 uniform vec3 uFogColour;
@@ -63,7 +64,7 @@ void main() {
         float d = max(dot(n, uToLight), 0.0);
         c.rgb *= uAmbient + uLightColour * d;
     }
-    float f = clamp((distance(vWorld, uEye) - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
+    float f = clamp((length(vFromEye) - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
     c.rgb = mix(c.rgb, uFogColour, f);
     fragColour = c;
 }
