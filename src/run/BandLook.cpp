@@ -1,5 +1,7 @@
 #include "run/BandLook.h"
 
+#include <algorithm>
+
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
@@ -23,8 +25,21 @@ void BandLook::start() {
     const int level = store ? store->getInt(StoredKeys::ItsLeveln, StoredKeys::kFirstLevel) : StoredKeys::kFirstLevel;
     look_ = lookFor(level);
     const size_t i = static_cast<size_t>(look_);
-    if (eng::Camera* cam = camera.get(); cam && i < sky.size())
-        cam->backgroundColor = sky[i];
+    if (eng::Camera* cam = camera.get()) {
+        if (i < sky.size()) {
+            cam->backgroundColor = sky[i];
+            cam->fogColor = sky[i];
+        }
+        if (i < skyTop.size()) {
+            cam->backgroundTopColor = skyTop[i];
+            cam->clearFlags = eng::CameraClearFlags::Gradient;
+        }
+        if (i < fogEnd.size()) {
+            cam->fogEnd = fogEnd[i];
+            cam->fogStart = i < fogStart.size() ? std::min(fogStart[i], fogEnd[i]) : 0.0f;
+            cam->fog = fogEnd[i] > 0;
+        }
+    }
     if (eng::Light* sunLight = light.get(); sunLight && i < sun.size())
         sunLight->color = sun[i];
 }
@@ -35,8 +50,9 @@ void BandLook::tintPiece(eng::GameObject& piece) const {
         return;
     const eng::Rgba t = tint[i];
     for (eng::MeshRenderer* r : piece.getComponentsInChildren<eng::MeshRenderer>(true)) {
-        // Coins keep their gold: they must read as coins in every band.
-        if (r->getComponent<CoinCollectable>())
+        // Coins keep their gold: they must read as coins in every band (their face may be a
+        // child of the coin).
+        if (r->getComponentInParent<CoinCollectable>())
             continue;
         r->color.r *= t.r;
         r->color.g *= t.g;
@@ -51,4 +67,7 @@ void BandLook::reflect(eng::Fields& f) {
     ENG_FIELD(f, tint);
     ENG_FIELD(f, camera);
     ENG_FIELD(f, light);
+    ENG_FIELD(f, skyTop);
+    ENG_FIELD(f, fogStart);
+    ENG_FIELD(f, fogEnd);
 }

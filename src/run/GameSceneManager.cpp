@@ -22,6 +22,7 @@
 #include "progress/GameMaster.h"
 #include "progress/StoredKeys.h"
 #include "run/BandLook.h"
+#include "run/CameraShake.h"
 #include "run/BlockController.h"
 #include "run/MenuUSS.h"
 #include "run/PlayerController.h"
@@ -565,8 +566,11 @@ void GameSceneManager::PlayerFunction() {
     score = static_cast<int>(scoreMultiplier) + static_cast<int>(std::floor(p.x));
     setText(scoreText, std::to_string(score));
     if (p.y < OutOfBounds_min || p.y > OutOfBounds_max) {
-        if (!gameOver)
+        if (!gameOver) {
             endCause_ = p.y < OutOfBounds_min ? "FELL" : "FLEW OFF";
+            if (!levelCleared_)
+                CameraShake::shakeMain(world());
+        }
         OnGameOver();
     }
 }

@@ -10,11 +10,15 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/World.h"
+#include "platform/store/KeyValueStore.h"
 #include "platform/ui/Text.h"
+#include "progress/AccessibilityOptions.h"
 #include "progress/AudioManager.h"
 #include "run/BulletController.h"
+#include "run/CameraShake.h"
 #include "run/DestroyableBlock.h"
 #include "run/GameSceneManager.h"
+#include "run/LandingSquash.h"
 #include "run/RunTuning.h"
 #include "run/SpikeController.h"
 
@@ -77,6 +81,7 @@ void PlayerController::onCollisionEnter(const eng::Collision& collision) {
         } else if (!OnHitSpike.empty()) {
             startRoutine(GameOver());
             PlaySound("Death");
+            CameraShake::shakeMain(world());
             if (eng::GameObject* effect = deathParticle.root.get())
                 world().instantiate(*effect, transform().position(), eng::Rotation::identity());
             if (eng::MeshRenderer* mesh = meshColor.get())
@@ -113,8 +118,11 @@ void PlayerController::onCollisionEnter(const eng::Collision& collision) {
 
 void PlayerController::Landing() {
     // Only a landing from the air is heard: rolling on keeps touching the same ground.
-    if (!canJump)
+    if (!canJump) {
         PlaySound("Land");
+        if (LandingSquash* squash = getComponent<LandingSquash>())
+            squash->squash();
+    }
     canJump = true;
     currentFuel = 100;
     if (eng::GameObject* dust = landParticle.root.get())
@@ -206,6 +214,9 @@ eng::Routine PlayerController::UrSuperStar() {
     minSpeed = 12;
     world().log().line("Super is True!");
     showObject(Shield, true);
+    // The shield's closing blink is a flash; with reduced motion it stays up until it goes.
+    const eng::KeyValueStore* store = world().find<eng::KeyValueStore>();
+    const bool blink = !(store && AccessibilityOptions::load(*store).reduceMotion);
     co_await eng::WaitForSeconds{7};
     for (int i = 0; i < 6; ++i) {
         if (!self)
@@ -214,7 +225,7 @@ eng::Routine PlayerController::UrSuperStar() {
         co_await eng::WaitForSeconds{0.25f};
         if (!self)
             co_return;
-        showObject(Shield, false);
+        showObject(Shield, !blink);
         co_await eng::WaitForSeconds{0.25f};
     }
     if (!self)

@@ -11,6 +11,7 @@
 #include "run/BlockController.h"
 #include "run/BulletController.h"
 #include "run/CameraMovement.h"
+#include "run/CameraShake.h"
 #include "run/CoinCollectable.h"
 #include "run/DestroyableBlock.h"
 #include "run/Door.h"
@@ -20,6 +21,7 @@
 #include "run/GameSceneManager.h"
 #include "run/Game_Init.h"
 #include "run/JumpControl.h"
+#include "run/LandingSquash.h"
 #include "run/Key.h"
 #include "run/MenuUSS.h"
 #include "run/PlayerController.h"
@@ -36,6 +38,8 @@ void registerRunComponents(eng::ComponentRegistry& registry) {
     registry.add<DropShadow>();
     registry.add<BandLook>();
     registry.add<CameraMovement>();
+    registry.add<CameraShake>();
+    registry.add<LandingSquash>();
     registry.add<CoinCollectable>();
     registry.add<GameSceneManager>();
     registry.add<Game_Init>();

@@ -5,6 +5,7 @@
 #include "platform/physics/Collision.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/MeshRenderer.h"
+#include "progress/AccessibilityOptions.h"
 #include "progress/AudioManager.h"
 #include "run/DestroyableBlock.h"
 #include "run/RunTuning.h"
@@ -174,6 +175,26 @@ TEST_F(BallTest, ShieldBreaksSpikesForTenSeconds) {
     EXPECT_FALSE(ball->shieldUp());
     EXPECT_FALSE(ball->Shield->activeSelf());
     EXPECT_FLOAT_EQ(ball->maxSpeed, 12);
+}
+
+// The shield's closing blink is a flash: with reduced motion it stays up until it goes.
+TEST_F(BallTest, ShieldBlinksBeforeItGoesUnlessMotionIsReduced) {
+    ready();
+    for (bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "reduced motion" : "full motion");
+        AccessibilityOptions options;
+        options.reduceMotion = reduced;
+        ASSERT_TRUE(options.save(tw.store()));
+        menu->startRoutine(ball->UrSuperStar());
+        tw.simulate(7.05);
+        int hiddenFrames = 0;
+        while (ball->shieldUp()) {
+            hiddenFrames += !ball->Shield->activeSelf();
+            world.frame();
+        }
+        EXPECT_EQ(hiddenFrames > 0, !reduced);
+        EXPECT_FALSE(ball->Shield->activeSelf());
+    }
 }
 
 TEST_F(BallTest, LandingsRestoreTheJumpAndFuel) {

@@ -389,13 +389,47 @@ TEST_F(DirectorTest, BandLookFollowsTheStoredLevel) {
         look->fromLevel = {1, 11, 50};
         look->sky = {{0.5f, 0.7f, 0.9f}, {0.9f, 0.6f, 0.4f}, {0.1f, 0.1f, 0.3f}};
         look->sun = {{1, 1, 1}, {1, 0.8f, 0.7f}, {0.6f, 0.6f, 1}};
+        look->skyTop = {{0.3f, 0.5f, 0.9f}, {0.4f, 0.3f, 0.6f}, {0.02f, 0.02f, 0.1f}};
+        look->fogStart = {30, 18, 10};
+        look->fogEnd = {90, 60, 35};
         look->camera = camera;
         look->light = sun;
     });
     world.frame();
     EXPECT_EQ(look->currentLook(), 1);
     EXPECT_EQ(camera->backgroundColor, eng::Rgba(0.9f, 0.6f, 0.4f));
+    EXPECT_EQ(camera->clearFlags, eng::CameraClearFlags::Gradient);
+    EXPECT_EQ(camera->backgroundTopColor, eng::Rgba(0.4f, 0.3f, 0.6f));
+    // The haze takes the horizon's colour, so the far course melts into the sky.
+    EXPECT_TRUE(camera->fog);
+    EXPECT_EQ(camera->fogColor, eng::Rgba(0.9f, 0.6f, 0.4f));
+    EXPECT_FLOAT_EQ(camera->fogStart, 18);
+    EXPECT_FLOAT_EQ(camera->fogEnd, 60);
     EXPECT_EQ(sun->color, eng::Rgba(1, 0.8f, 0.7f));
+}
+
+// A band without a haze (end 0) turns the fog off; a start past the end is read as the end.
+TEST_F(DirectorTest, BandLookHazeEndOfZeroIsNoneAndStartNeverPassesTheEnd) {
+    tw.store().setInt(StoredKeys::ItsLeveln, 20);
+    BandLook* look = nullptr;
+    build([&] {
+        look = &world.createObject("Look").addComponent<BandLook>();
+        look->fromLevel = {1, 11};
+        look->fogStart = {10, 50};
+        look->fogEnd = {0, 40};
+        look->camera = camera;
+        camera->fog = true;
+    });
+    world.frame();
+    EXPECT_TRUE(camera->fog);
+    EXPECT_FLOAT_EQ(camera->fogStart, 40);
+    EXPECT_FLOAT_EQ(camera->fogEnd, 40);
+    // Without sky colours the camera keeps its own clear.
+    EXPECT_EQ(camera->clearFlags, eng::CameraClearFlags::SolidColor);
+
+    tw.store().setInt(StoredKeys::ItsLeveln, 3);
+    look->start();
+    EXPECT_FALSE(camera->fog);
 }
 
 // Course pieces take the band's tint as they are laid; coins keep their gold, the hazard row its

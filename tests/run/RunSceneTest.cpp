@@ -14,9 +14,12 @@
 #include "platform/data/ContentLibrary.h"
 #include "platform/data/SceneFiles.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/scene/World.h"
 #include "platform/services/HeadlessRewardedVideo.h"
 #include "platform/store/KeyValueStore.h"
+#include "progress/AccessibilityOptions.h"
 #include "progress/Checkpoints.h"
 #include "progress/GameManager.h"
 #include "progress/GameMaster.h"
@@ -211,4 +214,79 @@ TEST(RunAtFrameRates, SameSeedSameCourseSameClearAtThirtySixtyAndHundredFortyFou
                       std::vector<std::string>(at60.course.begin(), at60.course.begin() + static_cast<long>(n)));
         }
     }
+}
+
+namespace {
+
+struct Watched {
+    std::vector<eng::Vec3> ball, camera; ///< every frame
+    AutoPlayer::Run run;
+    float largestShake = 0, flattest = 1;
+};
+
+/// Plays the endless run with its draw lists built, as a window would, throwing the ball out of
+/// bounds after a few seconds; with or without reduced motion.
+Watched watchRun(bool reduceMotion) {
+    eng::test::TempFolder data;
+    eng::World world{{.seed = 5, .fixedFrameDelta = 1.0 / 60.0, .logToStderr = false}};
+    world.system<eng::RenderSystem>().keepDrawLists(true);
+    auto& store = world.provide(std::make_unique<eng::KeyValueStore>(data.path(), world.log()));
+    store.setInt(StoredKeys::ItsLeveln, 0);
+    AccessibilityOptions options;
+    options.reduceMotion = reduceMotion;
+    EXPECT_TRUE(options.save(store));
+    world.provide<eng::RewardedVideo>(std::make_unique<eng::HeadlessRewardedVideo>(
+        *eng::HeadlessRewardedVideo::parseMode("ready"), world.log()));
+    eng::ComponentRegistry registry;
+    eng::Application::registerEngineComponents(registry);
+    registerRunComponents(registry);
+    EXPECT_TRUE(eng::installContent(world, BLITZORB_TEST_ASSETS, registry).empty());
+    world.find<eng::ContentLibrary>()->addAssetRoot(BLITZORB_GENERATED_DIR);
+    GameManager::UseStore(&store);
+    eng::GameObject& holder = world.createObject("AutoPlayer");
+    world.dontDestroyOnLoad(holder);
+    AutoPlayer& player = holder.addComponent<AutoPlayer>();
+    player.runs = 1;
+    world.loadScene("Run");
+    EXPECT_TRUE(world.applySceneLoad());
+    Watched out;
+    for (int i = 0; i < 12 * 60; ++i) {
+        world.frame();
+        eng::GameObject* ball = world.findWithTag("Player");
+        eng::Camera* cam = eng::Camera::main(world);
+        if (!ball || !cam)
+            break;
+        if (i == 6 * 60)
+            ball->transform().setPosition(ball->transform().position() + eng::Vec3{0, -20, 0});
+        out.ball.push_back(ball->transform().position());
+        out.camera.push_back(cam->transform().position());
+        out.largestShake = std::max(out.largestShake, cam->viewOffset.length());
+        if (eng::GameObject* body = world.findByName("Body"))
+            out.flattest = std::min(out.flattest, body->transform().localScale().y);
+    }
+    out.run = player.currentRun();
+    GameManager::UseStore(nullptr);
+    return out;
+}
+
+} // namespace
+
+// The landing squash and the death's shake are for the eye only: with them and without them
+// (reduced motion) one seed plays the same run, frame by frame, through a death and a revive.
+TEST(RunLook, ReducedMotionPlaysTheSameRunFrameByFrame) {
+    const Watched lively = watchRun(false), still = watchRun(true);
+    EXPECT_GT(lively.largestShake, 0.05f) << "the death should have shaken the picture";
+    EXPECT_LT(lively.flattest, 0.9f) << "a landing should have squashed the ball";
+    EXPECT_EQ(still.largestShake, 0.0f);
+    EXPECT_EQ(still.flattest, 1.0f);
+    EXPECT_GE(lively.run.revives, 1);
+    ASSERT_EQ(lively.ball.size(), still.ball.size());
+    for (size_t i = 0; i < lively.ball.size(); ++i) {
+        ASSERT_EQ(lively.ball[i], still.ball[i]) << "frame " << i;
+        ASSERT_EQ(lively.camera[i], still.camera[i]) << "frame " << i;
+    }
+    EXPECT_EQ(lively.run.score, still.run.score);
+    EXPECT_EQ(lively.run.coins, still.run.coins);
+    EXPECT_EQ(lively.run.jumps, still.run.jumps);
+    EXPECT_EQ(lively.run.outcome, still.run.outcome);
 }

@@ -5,6 +5,7 @@ regenerates it (scripts/check-content.py) and fails when the committed files dif
 
 import argparse
 import json
+import math
 import os
 import shutil
 import sys
@@ -26,6 +27,7 @@ COLOURS = {
     "crumble": [0.72, 0.48, 0.26],
     "spike": [0.86, 0.16, 0.16],
     "coin": [1.0, 0.82, 0.15],
+    "coin_face": [1.0, 0.90, 0.45],
     "gold": [1.0, 0.75, 0.1],
     "stone": [0.45, 0.47, 0.55],
     "cloud": [0.93, 0.95, 1.0],
@@ -41,7 +43,13 @@ COLOURS = {
     "house": [0.70, 0.62, 0.52],
     "roof": [0.50, 0.28, 0.25],
     "block": [0.45, 0.50, 0.62],
+    "post": [0.92, 0.92, 0.95],
+    "checker_dark": [0.12, 0.12, 0.14],
+    "pennant": [0.30, 0.85, 0.45],
 }
+
+# A soft shadow on the ground: see-through and unlit, so it darkens whatever it lies on.
+SHADOW = [0.02, 0.02, 0.06, 0.35]
 
 # Colours a grove's trees and a balloon field draw from.
 LEAF_TINTS = [[0.28, 0.50, 0.30, 1], [0.36, 0.55, 0.28, 1], [0.24, 0.44, 0.36, 1], [0.42, 0.52, 0.30, 1]]
@@ -147,11 +155,22 @@ def crumble_blocks(f, root, x0, x1, n):
                           comp("BoxCollider"), comp("DestroyableBlock"), mesh("Cube", COLOURS["crumble"])])
 
 
-def spike(f, root, x, z=0.0, name="Spike", colour="spike"):
-    """A spike: it kills the ball, and the tag lets the ball's shot break it."""
+def shadow_blob(f, parent, pos, size, rot=None, name="Shadow"):
+    """A flat see-through disc (size: its world x, z diameters over a parent of scale 1)."""
+    return f.obj(name, parent=parent, pos=pos, rot=rot, scale=[size[0], 0.01, size[1]],
+                 components=[comp("MeshRenderer", mesh="Cylinder", color=SHADOW, lit=False)])
+
+
+def spike(f, root, x, z=0.0, name="Spike", colour="spike", shadow=True):
+    """A spike: it kills the ball, and the tag lets the ball's shot break it. Its shadow on the
+    ground is its child, so it goes when a shot breaks the spike."""
     s = C.SPIKE_SIDE
-    f.obj(name, parent=root, tag="Spike", pos=[x, C.SPIKE_CENTRE_Y, z], rot=[0, 0, 45], scale=[s, s, s],
-          components=[comp("BoxCollider"), comp("SpikeController"), mesh("Cube", COLOURS[colour])])
+    o = f.obj(name, parent=root, tag="Spike", pos=[x, C.SPIKE_CENTRE_Y, z], rot=[0, 0, 45], scale=[s, s, s],
+              components=[comp("BoxCollider"), comp("SpikeController"), mesh("Cube", COLOURS[colour])])
+    if shadow:
+        # Undo the spike's turn and scale: flat on the ground just below the diamond's centre.
+        dy = (C.GROUND_TOP + 0.012 - C.SPIKE_CENTRE_Y) * math.sqrt(0.5) / s
+        shadow_blob(f, o, [dy, dy, 0], [0.95 / s, 0.7 / s], rot=[0, 0, -45])
 
 
 def moving_spike(f, root, x, kind):
@@ -170,18 +189,27 @@ def moving_spike(f, root, x, kind):
 
 
 def coin(f, root, x, y):
-    f.obj("Coin", parent=root, pos=[x, y, 0], scale=[0.55, 0.55, 0.55],
-          components=[comp("SphereCollider", isTrigger=True, radius=0.9),
-                      comp("CoinCollectable", dustCloud="Prefabs/Effects/CoinDust"),
-                      mesh("Sphere", COLOURS["coin"])])
+    """A coin: a gold disc facing the camera, turned a little so its rim shows, with a darker
+    face inset on its front. The pick-up sphere is the coin's own, the disc only its look."""
+    c = f.obj("Coin", parent=root, pos=[x, y, 0], scale=[0.55, 0.55, 0.55],
+              components=[comp("SphereCollider", isTrigger=True, radius=0.9),
+                          comp("CoinCollectable", dustCloud="Prefabs/Effects/CoinDust")])
+    # The cylinder's axis (y) turned to point at the camera (-z).
+    disc = f.obj("Disc", parent=c, rot=[90, 25, 0], scale=[1.35, 0.09, 1.35],
+                 components=[mesh("Cylinder", COLOURS["coin"])])
+    f.obj("Face", parent=disc, pos=[0, -0.6, 0], scale=[0.68, 0.5, 0.68],
+          components=[mesh("Cylinder", COLOURS["coin_face"])])
 
 
 def checkpoint(f, root, x):
     f.obj("Checkpoint", parent=root, pos=[x, 0, 0], scale=[1, 2, TRACK_WIDTH],
           components=[comp("BoxCollider", isTrigger=True), comp("Checkpoints")])
-    # A small flag beside the track so a player sees where a revive brings them back.
-    f.obj("Flag", parent=root, pos=[x, 0.6, TRACK_WIDTH / 2 + 0.2], scale=[0.08, 2.2, 0.08],
-          components=[mesh("Cylinder", COLOURS["stone"])])
+    # A small pennant on a short post behind the track, so a player sees where a revive brings
+    # them back.
+    flag = f.obj("Flag", parent=root, pos=[x, C.GROUND_TOP, TRACK_WIDTH / 2 + 0.25])
+    f.obj("Post", parent=flag, pos=[0, 0.8, 0], scale=[0.16, 0.8, 0.16], components=[mesh("Cylinder", COLOURS["post"])])
+    f.obj("Pennant", parent=flag, pos=[0.38, 1.35, 0], scale=[0.6, 0.4, 0.06],
+          components=[mesh("Cube", COLOURS["pennant"])])
 
 
 def piece_file(p):
@@ -201,12 +229,34 @@ def piece_file(p):
         checkpoint(f, root, x)
     for (kind, x, y, z, sx, sy, sz, colour) in p.props:
         f.obj("Prop", parent=root, pos=[x, y, z], scale=[sx, sy, sz], components=[mesh(kind, COLOURS[colour])])
+    # The wall is felt, not seen (it stops the ball's shots); the finish gate shows where it is.
     for (x, y, z, sx, sy, sz) in p.walls:
         f.obj("Gate", parent=root, tag="Wall", pos=[x, y, z], scale=[sx, sy, sz],
-              components=[comp("BoxCollider", isTrigger=True), mesh("Cube", COLOURS["gold"])])
+              components=[comp("BoxCollider", isTrigger=True)])
+        finish_gate(f, root, x)
     for x in p.saplings:
         sapling(f, root, x)
     return f
+
+
+def finish_gate(f, root, x):
+    """An arch over the track: a post either side and a chequered banner across their tops."""
+    gate = f.obj("FinishGate", parent=root, pos=[x, C.GROUND_TOP, 0])
+    half = TRACK_WIDTH / 2 + 0.45
+    height = 4.6
+    for z in (-half, half):
+        f.obj("Post", parent=gate, pos=[0, height / 2, z], scale=[0.32, height / 2, 0.32],
+              components=[mesh("Cylinder", COLOURS["post"])])
+        f.obj("Knob", parent=gate, pos=[0, height + 0.15, z], scale=[0.45, 0.45, 0.45],
+              components=[mesh("Sphere", COLOURS["gold"])])
+        shadow_blob(f, gate, [0, 0.012, z], [0.9, 0.9])
+    cells, rows = 8, 2
+    depth = 2 * half / cells
+    for r in range(rows):
+        for i in range(cells):
+            colour = "post" if (i + r) % 2 == 0 else "checker_dark"
+            f.obj("Banner", parent=gate, pos=[0, height - 0.25 - 0.4 * r, -half + depth * (i + 0.5)],
+                  scale=[0.5, 0.4, depth], components=[mesh("Cube", COLOURS[colour])])
 
 
 def sapling(f, root, x):
@@ -232,14 +282,14 @@ def hazard_pieces():
     root = f.obj("SpikeLedge", components=[comp("BlockController", size=32)])
     f.obj("Ledge", parent=root, pos=[16, -1.2, 6], scale=[30, 1, 2], components=[mesh("Cube", COLOURS["stone"])])
     for x in C.spike_run(8, 4) + C.spike_run(22, 3):
-        spike(f, root, x, z=6, name="LedgeSpike", colour="far_spike")
+        spike(f, root, x, z=6, name="LedgeSpike", colour="far_spike", shadow=False)
     out.append(("SpikeLedge", f))
 
     f = File()
     root = f.obj("Clouds", components=[comp("BlockController", size=40)])
     # Low in the sky and far back: clear of the score and labels at the top of the screen.
-    for (x, y, z, s) in ((6, 5, 16, 3), (18, 6, 22, 4), (31, 4.5, 14, 2.5)):
-        f.obj("Cloud", parent=root, pos=[x, y, z], scale=[s * 2, s, s], components=[mesh("Sphere", COLOURS["cloud"])])
+    for i, (x, y, z, s) in enumerate(((6, 5, 16, 3), (18, 6, 22, 4), (31, 4.5, 14, 2.5))):
+        cloud(f, root, [x, y, z], s, i)
     out.append(("Clouds", f))
 
     # Pendulum blades under a beam: each pivot turns its body about x (across the track), 200
@@ -291,12 +341,18 @@ def hazard_pieces():
     # Lifts: heavy platforms pushed up and down (1.5 s each way, about 1.7 units), free of gravity.
     f = File()
     root = f.obj("Lifts", components=[comp("BlockController", size=30)])
+    # A floor under them takes their shadows.
+    f.obj("PitFloor", parent=root, pos=[15, -1.5, 7], scale=[28, 1, 6],
+          components=[comp("BoxCollider"), mesh("Cube", COLOURS["far_stone"])])
     for (x, lo, hi) in ((6, 0.6, 1.0), (15, 0.0, 0.4), (24, 0.6, 1.0)):
-        f.obj("Lift", parent=root, pos=[x, 1.0, 7], scale=[3, 0.4, 2],
-              components=[comp("Rigidbody", mass=10, useGravity=False, constraints=2 | 8 | 16 | 32 | 64),
-                          comp("BlockMovesVertical", PATROL_TIME=1.5, PATROL_FORCE=1500, minRandomRange=lo,
-                               maxRandomRange=hi),
-                          mesh("Cube", COLOURS["far_wood"])])
+        lift = f.obj("Lift", parent=root, pos=[x, 1.0, 7], scale=[3, 0.4, 2],
+                     components=[comp("Rigidbody", mass=10, useGravity=False, constraints=2 | 8 | 16 | 32 | 64),
+                                 comp("BlockMovesVertical", PATROL_TIME=1.5, PATROL_FORCE=1500, minRandomRange=lo,
+                                      maxRandomRange=hi),
+                                 mesh("Cube", COLOURS["far_wood"])])
+        f.obj("Shadow", parent=lift, pos=[0, -0.5, 0], scale=[0.9, 0.01, 0.9],
+              components=[comp("MeshRenderer", mesh="Cube", color=SHADOW, lit=False),
+                          comp("DropShadow", maxHeight=8, smallestScale=0.6)])
     # A spike shuttle across the back, on the same patrol as the lane's sliding spikes but harmless here.
     f.obj("Shuttle", parent=root, pos=[28, 0.2, 9], rot=[0, 0, 45], scale=[0.7, 0.7, 0.7],
           components=[comp("Rigidbody", mass=10, useGravity=False, constraints=2 | 4 | 16 | 32 | 64),
@@ -306,10 +362,9 @@ def hazard_pieces():
     # A cloud that paces the ball ahead of it while the piece lasts.
     f = File()
     root = f.obj("PacingCloud", components=[comp("BlockController", size=24)])
-    cloud = f.obj("Cloud", parent=root, pos=[12, 6.5, 20],
+    pacer = f.obj("Cloud", parent=root, pos=[12, 6.5, 20],
                   components=[comp("TransformController", x=10, y=6.5, z=20, frequency=0)])
-    f.obj("Puff", parent=cloud, scale=[7, 2.6, 2.6], components=[mesh("Sphere", COLOURS["cloud"])])
-    f.obj("Puff", parent=cloud, pos=[1.5, 0.8, 0], scale=[3.5, 2.4, 2.4], components=[mesh("Sphere", COLOURS["cloud"])])
+    puffs(f, pacer, 3.2, 1)
     out.append(("PacingCloud", f))
 
     # A grove of spawned, tinted trees; the copies hang under the spawner and go with the piece.
@@ -353,6 +408,27 @@ def hazard_pieces():
 
 
 SCENERY = "Prefabs/Scenery"
+
+# A cloud's puffs, as (x, y, size) of the cloud's size: a wide flat base under two or three
+# rounder heaps. Clouds take turns between the shapes.
+CLOUD_SHAPES = [
+    [(-0.9, -0.1, 1.0), (0.0, 0.25, 1.35), (0.85, 0.0, 1.05), (0.35, -0.3, 0.9), (-0.35, -0.3, 0.85)],
+    [(-0.7, 0.0, 1.15), (0.25, 0.3, 1.25), (0.95, -0.15, 0.8), (0.0, -0.3, 0.95)],
+    [(-1.0, -0.2, 0.8), (-0.3, 0.15, 1.1), (0.45, 0.35, 1.2), (1.05, -0.1, 0.9), (0.2, -0.3, 1.0)],
+]
+
+
+def puffs(f, parent, size, shape):
+    """Round puffs under an object: a cloud made of a cluster, never one stretched ball."""
+    for (px, py, ps) in CLOUD_SHAPES[shape % len(CLOUD_SHAPES)]:
+        f.obj("Puff", parent=parent, pos=[px * size, py * size, 0], scale=[ps * size, ps * size * 0.8, ps * size * 0.8],
+              components=[mesh("Sphere", COLOURS["cloud"])])
+
+
+def cloud(f, parent, pos, size, shape):
+    c = f.obj("Cloud", parent=parent, pos=pos)
+    puffs(f, c, size, shape)
+    return c
 
 
 def cid_transform(o):
@@ -514,17 +590,22 @@ def run_scene():
     sun = light(f)
     # One look per difficulty band, from a clear morning through dusk to night, so the level
     # number can be told from the picture alone. The tint is mild: hazards keep their colours.
-    looks = [  # from level, sky, sun, course tint
-        (1, (0.52, 0.72, 0.92), (1.0, 1.0, 1.0), (1.0, 1.0, 1.0)),
-        (11, (0.45, 0.78, 0.80), (1.0, 1.0, 0.94), (0.92, 1.0, 0.92)),
-        (21, (0.93, 0.74, 0.50), (1.0, 0.88, 0.72), (1.0, 0.90, 0.78)),
-        (31, (0.62, 0.42, 0.62), (1.0, 0.72, 0.70), (0.95, 0.80, 0.90)),
-        (50, (0.15, 0.17, 0.34), (0.70, 0.74, 1.0), (0.80, 0.82, 1.0)),
+    # Each sky is a gradient from its horizon up to a deeper top, and the course fades into the
+    # horizon's colour with distance: a light haze by day, a thick one by night.
+    looks = [  # from level, horizon, sky top, sun, course tint, haze start and end
+        (1, (0.66, 0.82, 0.96), (0.28, 0.52, 0.88), (1.0, 1.0, 1.0), (1.0, 1.0, 1.0), 26, 110),
+        (11, (0.60, 0.88, 0.84), (0.16, 0.52, 0.66), (1.0, 1.0, 0.94), (0.92, 1.0, 0.92), 24, 100),
+        (21, (0.98, 0.80, 0.56), (0.42, 0.52, 0.78), (1.0, 0.88, 0.72), (1.0, 0.90, 0.78), 22, 90),
+        (31, (0.90, 0.56, 0.58), (0.28, 0.20, 0.44), (1.0, 0.72, 0.70), (0.95, 0.80, 0.90), 18, 75),
+        (50, (0.24, 0.24, 0.44), (0.03, 0.04, 0.12), (0.70, 0.74, 1.0), (0.80, 0.82, 1.0), 14, 58),
     ]
     band_look = f.obj("Band Look", components=[comp(
-        "BandLook", fromLevel=[lv for (lv, _, _, _) in looks], sky=[list(c) + [1] for (_, c, _, _) in looks],
-        sun=[list(c) + [1] for (_, _, c, _) in looks], tint=[list(c) + [1] for (_, _, _, c) in looks],
-        camera=cid(cam, "Camera"), light=cid(sun, "Light"))])
+        "BandLook", fromLevel=[lk[0] for lk in looks], sky=[list(lk[1]) + [1] for lk in looks],
+        sun=[list(lk[3]) + [1] for lk in looks], tint=[list(lk[4]) + [1] for lk in looks],
+        camera=cid(cam, "Camera"), light=cid(sun, "Light"), skyTop=[list(lk[2]) + [1] for lk in looks],
+        fogStart=[lk[5] for lk in looks], fogEnd=[lk[6] for lk in looks])])
+    # The death's shake: the picture only, the camera's place stays the run's.
+    cam["components"].append(dict(comp("CameraShake"), id=f.new_id()))
     # The level clear's burst, moved to the ball when it plays.
     burst = f.obj("Clear Burst", rot=[-90, 0, 0], components=[comp(
         "ParticleSystem", burstCount=90, startLifetime=1.4, startSpeed=9.0, startSize=0.3,
@@ -547,8 +628,9 @@ def run_scene():
     trail = f.obj("Trail", parent=ball, components=[
         comp("TrailRenderer", time=0.35, startWidth=0.8, endWidth=0.0, startColor=[1, 0.6, 0.3, 0.8],
              endColor=[1, 0.6, 0.3, 0])])
+    # A lit glass bubble: shaded like the ball, which shows through it.
     shield = f.obj("Shield", parent=ball, active=False, scale=[1.7, 1.7, 1.7],
-                   components=[mesh("Sphere", (0.4, 0.85, 1.0), lit=False)])
+                   components=[comp("MeshRenderer", mesh="Sphere", color=[0.45, 0.85, 1.0, 0.42], lit=True)])
     muzzle = f.obj("Muzzle", parent=ball, pos=[0.8, 0, 0])
     ball["components"].append({
         "type": "PlayerController", "id": f.new_id(), "fields": {
@@ -569,6 +651,7 @@ def run_scene():
             "maxFireRate": 0.6,
         }})
     ball["components"].append({"type": "PlayerPos", "id": f.new_id(), "fields": {"playerGO": ball["id"]}})
+    ball["components"].append(dict(comp("LandingSquash", parts=[body["id"], colour["id"]]), id=f.new_id()))
     player_id = cid(ball, "PlayerController")
 
     # Sounds: the generated effects, one record per name the game plays.
@@ -750,7 +833,7 @@ def showcase_scene():
     hub = f.obj("Hub", pos=[9, 2.5, 0], components=[comp("Rotator", speedX=0, speedY=0, speedZ=60)])
     f.obj("Ball", parent=hub, tag="Player", pos=[2.2, 0, 0], scale=[0.8, 0.8, 0.8], components=[mesh("Sphere", (0.95, 0.35, 0.2))])
     cloud = f.obj("TransformController", pos=[9, 6.3, 0], components=[comp("TransformController", x=0, y=6.3, z=0)])
-    f.obj("Puff", parent=cloud, scale=[2.4, 1, 1], components=[mesh("Sphere", COLOURS["cloud"])])
+    puffs(f, cloud, 0.8, 0)
     # A boulder rolling in from the right.
     boulder = f.obj("Boulder", pos=[15, 0.2, 0], components=[comp("Boulder", Speed=0.5),
                                                            comp("Rotator", speedX=0, speedY=0, speedZ=40)])
