@@ -11,6 +11,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
@@ -23,6 +24,20 @@ void PlayerController_hop::start() {
     // A press of the start control can come before the first frame (input is read first).
     if (!gameStarted)
         world().system<eng::Physics>().setGravity({0, 0, 0});
+    // The gem effects are made once and shown again, so a gem taken in play creates nothing.
+    if (const eng::GameObject* templ = gemsExplosion.root.get())
+        for (GemBurst& burst : bursts_) {
+            eng::GameObject& fx = world().instantiate(*templ);
+            burst.particles.clear();
+            for (eng::ParticleSystem* ps : fx.getComponentsInChildren<eng::ParticleSystem>(true)) {
+                ps->destroyWhenDone = false; // a kept copy goes back to waiting instead
+                ps->stop();
+                ps->clear();
+                burst.particles.emplace_back(ps);
+            }
+            fx.setActive(false);
+            burst.fx = &fx;
+        }
     ModelsController* models = ModelsController::instance.get();
     eng::MeshRenderer* look = getComponent<eng::MeshRenderer>();
     if (!models || !look || !models->selectedModel)
@@ -42,6 +57,7 @@ void PlayerController_hop::startGame() {
 }
 
 void PlayerController_hop::update() {
+    retireGemBursts();
     controlSliding();
     controlBallRotation();
     checkGameOver();
@@ -130,13 +146,35 @@ void PlayerController_hop::onTriggerEnter(eng::Collider& col) {
             StoredCounter::add(*store, StoredKeys::NumberOfPickUps, 1);
         if (GamePlayUIController* ui = uiController.get())
             ui->updateNumberOfGemsUITexts();
-        if (eng::GameObject* templ = gemsExplosion.root.get()) {
-            const eng::Vec3 p = transform().position();
-            eng::GameObject& fx = world().instantiate(*templ, eng::Vec3{p.x, templ->transform().position().y, p.z},
-                                                      templ->transform().rotation());
-            world().destroy(&fx, 1);
-        }
+        showGemBurst();
     }
+}
+
+void PlayerController_hop::showGemBurst() {
+    const eng::GameObject* templ = gemsExplosion.root.get();
+    GemBurst& burst = bursts_[nextBurst_];
+    eng::GameObject* fx = burst.fx.get();
+    if (!templ || !fx)
+        return;
+    nextBurst_ = (nextBurst_ + 1) % bursts_.size();
+    burst.until = world().time().timeAsDouble() + kGemBurstSeconds;
+    // Shown as a fresh copy would be: from the start, also when it was still showing an earlier gem.
+    fx->setActive(false);
+    for (const auto& h : burst.particles)
+        if (eng::ParticleSystem* ps = h.get()) {
+            ps->stop();
+            ps->clear();
+        }
+    const eng::Vec3 p = transform().position();
+    fx->transform().setPositionAndRotation({p.x, templ->transform().position().y, p.z}, templ->transform().rotation());
+    fx->setActive(true);
+}
+
+void PlayerController_hop::retireGemBursts() {
+    const double now = world().time().timeAsDouble();
+    for (const GemBurst& burst : bursts_)
+        if (eng::GameObject* fx = burst.fx.get(); fx && fx->activeSelf() && now >= burst.until)
+            fx->setActive(false);
 }
 
 void PlayerController_hop::reflect(eng::Fields& f) {

@@ -1,9 +1,15 @@
 #pragma once
 
+#include <array>
+#include <vector>
+
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Fields.h"
 #include "platform/scene/Handle.h"
 
+namespace eng {
+class ParticleSystem;
+}
 class GamePlayUIController;
 
 /// The colour-hop ball. It hangs still until `startGame`; then every cube it touches scores a
@@ -30,6 +36,12 @@ public:
     int score = -1;
     eng::Handle<GamePlayUIController> uiController;
 
+    /// Gem effects kept ready: a hop lasts at least 0.46 s and an effect is shown for 1 s, so three
+    /// cover every gem; a fourth within the second takes over the oldest.
+    static constexpr int kGemBursts = 3;
+    /// Seconds (game time) a gem effect is shown.
+    static constexpr double kGemBurstSeconds = 1;
+
     /// Gravity y once the game is over: well past the strongest play gravity, so the ball drops away.
     float gameOverGravity() const { return maxGravity - 50; }
 
@@ -46,5 +58,20 @@ public:
     /// The hop's (upward, forward) speed under a gravity of length g; none (false) unless g > 0.
     static bool hopVelocity(float g, float jumpHeight, float jumpDistance, float& up, float& forward);
 
+    /// The gem effect copies kept for reuse (made on the first frame); none without a template.
+    eng::GameObject* gemBurst(int i) const { return bursts_[static_cast<size_t>(i)].fx.get(); }
+
     void reflect(eng::Fields& f) override;
+
+private:
+    void showGemBurst();
+    void retireGemBursts();
+
+    struct GemBurst {
+        eng::Handle<eng::GameObject> fx;
+        std::vector<eng::Handle<eng::ParticleSystem>> particles;
+        double until = 0;
+    };
+    std::array<GemBurst, kGemBursts> bursts_{};
+    size_t nextBurst_ = 0;
 };

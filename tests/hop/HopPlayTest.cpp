@@ -14,6 +14,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/Transform.h"
 #include "platform/ui/Text.h"
@@ -359,6 +360,47 @@ TEST_F(Field, AGemTouchedCountsOnceAlsoAfterTheGame) {
     gem.setActive(true);
     world.runFrames(10);
     EXPECT_EQ(tw.store().getInt("NumberOfPickUps", 0), 2);
+}
+
+TEST_F(Field, GemEffectsAreKeptCopiesShownForASecondTheOldestTakenOverByAFourthGem) {
+    build();
+    eng::GameObject& effect = world.createTemplateObject("GemsExplosion");
+    effect.transform().setPosition({0, 1, 0});
+    eng::ParticleSystem& burst = effect.addComponent<eng::ParticleSystem>();
+    burst.burstCount = 5;
+    burst.destroyWhenDone = true; // a kept copy must not go by itself
+    ball->gemsExplosion = {"fx", &effect};
+    world.frame();
+    const size_t objects = world.objectCount();
+    for (int i = 0; i < PlayerController_hop::kGemBursts; ++i) {
+        ASSERT_NE(ball->gemBurst(i), nullptr);
+        EXPECT_FALSE(ball->gemBurst(i)->activeSelf());
+    }
+    eng::GameObject& gem = world.instantiate(*cubes->gems.root.get(), eng::Vec3{}, eng::Rotation{});
+    auto take = [&] {
+        gem.transform().setPosition(ball->transform().position());
+        gem.setActive(true);
+        world.runFrames(3);
+        ASSERT_FALSE(gem.activeSelf());
+    };
+    auto particles = [&](int i) { return ball->gemBurst(i)->getComponent<eng::ParticleSystem>()->particleCount(); };
+    take();
+    eng::GameObject& first = *ball->gemBurst(0);
+    EXPECT_TRUE(first.activeSelf());
+    EXPECT_EQ(first.transform().position().x, ball->transform().position().x);
+    EXPECT_EQ(first.transform().position().y, 1.f); // the template's height
+    EXPECT_EQ(particles(0), 5);
+    world.runSeconds(1.1);
+    EXPECT_FALSE(first.activeSelf()); // shown for its second, then back to waiting
+    EXPECT_EQ(world.objectCount(), objects + 1);
+    for (int i = 0; i < PlayerController_hop::kGemBursts + 1; ++i)
+        take();
+    // Four gems within a second: the fourth restarts the oldest copy.
+    for (int i = 0; i < PlayerController_hop::kGemBursts; ++i)
+        EXPECT_TRUE(ball->gemBurst(i)->activeSelf()) << i;
+    EXPECT_EQ(particles(1), 5);
+    EXPECT_EQ(world.objectCount(), objects + 1); // the gem itself, nothing else came or went
+    EXPECT_EQ(tw.store().getInt("NumberOfPickUps", 0), 5);
 }
 
 } // namespace
