@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/store/DataFolder.h"
+#include "platform/store/detail/SqliteHeap.h"
 #include "platform/store/detail/WalCheckpointer.h"
 
 #include <cerrno>
@@ -196,6 +197,7 @@ private:
 };
 
 KeyValueStore::Impl::Opened KeyValueStore::Impl::open(const std::string& name, bool memory) {
+    detail::SqliteHeap::install();
     Opened result;
     auto fail = [&](int rc, std::string what) {
         result.systemError = db_ ? sqlite3_system_errno(db_) : 0;

@@ -1,5 +1,6 @@
 #include "platform/core/Log.h"
 #include "platform/store/KeyValueStore.h"
+#include "platform/store/detail/SqliteHeap.h"
 #include "platform/store/detail/WalCheckpointer.h"
 
 #include "TempFolder.h"
@@ -119,6 +120,27 @@ TEST_P(StoreSemantics, SetManyWritesEveryEntryInOrder) {
     EXPECT_TRUE(store.hasKey(""));
     EXPECT_TRUE(store.setMany({}));
     EXPECT_EQ(store.keys(), (std::vector<std::string>{"", "CoinCount", "HasPlayedBefore", "sound"}));
+}
+
+// A game reads and writes a few counters every few frames: once the statements have run, the
+// store reuses SQLite's memory instead of asking the system heap each time.
+TEST(KeyValueStore, ReadsAndWritesOfAWarmStoreAskTheSystemHeapForNothing) {
+    eng::Log log;
+    log.setQuiet(true);
+    KeyValueStore store = KeyValueStore::inMemory(log);
+    ASSERT_TRUE(eng::detail::SqliteHeap::installed());
+    auto play = [&](int rounds) {
+        for (int i = 0; i < rounds; ++i) {
+            ASSERT_TRUE(store.setInt("NumberOfPickUps", store.getInt("NumberOfPickUps") + 1));
+            ASSERT_TRUE(store.setInt("GamesPlayed", i));
+            ASSERT_TRUE(store.hasKey("GamesPlayed"));
+        }
+    };
+    play(20);
+    const std::size_t before = eng::detail::SqliteHeap::systemAllocations();
+    play(500);
+    EXPECT_EQ(eng::detail::SqliteHeap::systemAllocations(), before);
+    EXPECT_EQ(store.getInt("NumberOfPickUps"), 520);
 }
 
 INSTANTIATE_TEST_SUITE_P(FileAndMemory, StoreSemantics, testing::Bool(),

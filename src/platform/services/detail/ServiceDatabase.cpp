@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/store/DataFolder.h"
 #include "platform/store/KeyValueStore.h"
+#include "platform/store/detail/SqliteHeap.h"
 
 #include <sqlite3.h>
 
@@ -10,6 +11,7 @@ namespace eng::detail {
 
 ServiceDatabase::ServiceDatabase(const std::filesystem::path& dataFolder, const std::string& schema, Log& log)
     : log_(log) {
+    detail::SqliteHeap::install(); // whichever opens SQLite first
     // A folder that cannot be made shows as the open below failing.
     ensureFolder(dataFolder);
     const auto file = dataFolder / KeyValueStore::fileName;
