@@ -4,6 +4,7 @@
 #include <cmath>
 #include <typeinfo>
 
+#include "platform/physics/detail/BulletHeap.h"
 #include "platform/physics/detail/PhysicsImpl.h"
 #include "platform/scene/World.h"
 
@@ -84,7 +85,14 @@ void Receivers::refresh(const GameObject& go) {
 
 // ---------------------------------------------------------------- Physics
 
-Physics::Physics(World& world) : impl_(std::make_unique<Impl>(world)) {}
+namespace {
+std::unique_ptr<Physics::Impl> makeImpl(World& world) {
+    BulletHeap::install(); // before the Impl's own Bullet objects
+    return std::make_unique<Physics::Impl>(world);
+}
+} // namespace
+
+Physics::Physics(World& world) : impl_(makeImpl(world)) {}
 Physics::~Physics() = default;
 
 Vec3 Physics::gravity() const { return impl_->gravity; }

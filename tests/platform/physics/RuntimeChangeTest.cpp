@@ -1,6 +1,7 @@
 #include <functional>
 
 #include "PhysicsFixture.h"
+#include "platform/physics/detail/BulletHeap.h"
 
 namespace eng::test {
 
@@ -163,6 +164,40 @@ TEST_F(PhysicsTest, BehaviourAddedJustBeforeTheLiftOffGetsTheExit) {
     auto& rec = b.addComponent<Recorder>();
     step();
     EXPECT_EQ(rec.events, std::vector<std::string>{"exit Ground"});
+}
+
+} // namespace eng::test
+
+namespace eng::test {
+
+// A pooled object is switched off and on again every few frames: its Bullet objects are made
+// again each time, from blocks Bullet freed before, and it still meets what it met before.
+TEST_F(PhysicsTest, APooledBodySwitchedOffAndOnReusesBulletsMemoryAndStillTriggers) {
+    GameObject& zone = box("Zone", {0, 0, 0}, {2, 2, 2});
+    zone.getComponent<BoxCollider>()->setTrigger(true);
+    auto& zoneRec = zone.addComponent<Recorder>();
+    GameObject& pooled = box("Pooled", {0, 5, 0}, {1, 1, 1});
+    Rigidbody& rb = pooled.addComponent<Rigidbody>();
+    rb.setKinematic(true);
+    rb.setUseGravity(false);
+    auto cycle = [&] {
+        pooled.setActive(false);
+        step();
+        pooled.transform().setPosition({0, 0, 0});
+        pooled.setActive(true);
+        step();
+        pooled.transform().setPosition({0, 5, 0});
+        step();
+    };
+    for (int i = 0; i < 5; ++i)
+        cycle();
+    const std::size_t before = physics_detail::BulletHeap::systemAllocations();
+    ASSERT_GT(before, 0u) << "Bullet does not allocate through its heap";
+    const int enters = zoneRec.count("tenter Pooled");
+    for (int i = 0; i < 50; ++i)
+        cycle();
+    EXPECT_EQ(physics_detail::BulletHeap::systemAllocations(), before);
+    EXPECT_EQ(zoneRec.count("tenter Pooled"), enters + 50);
 }
 
 } // namespace eng::test
