@@ -34,7 +34,26 @@ void GamePlayUIController::awake() {
     LeaderboardController::iOSLeaderboardId = iOSLeaderboardID;
 }
 
+void GamePlayUIController::prepareGlyphs() {
+    // What the counters can come to show is loaded with the font now, not in the middle of a game
+    // when a score first reaches a digit.
+    auto prepare = [](const eng::Handle<eng::Text>& h, const char* characters) {
+        if (eng::Text* t = h.get(); t && t->preparedCharacters.empty())
+            t->preparedCharacters = characters;
+    };
+    for (const auto& t : scoreTexts)
+        prepare(t, "0123456789");
+    for (const auto& t : bestScoreTexts)
+        prepare(t, "BEST: 0123456789");
+    prepare(numberOfGemsText, "0123456789");
+    prepare(numberOfRemainingGemsText, "0123456789/");
+    prepare(newGemsText, "+0123456789");
+    if (eng::Text* t = countdownText(); t && t->preparedCharacters.empty())
+        t->preparedCharacters = "0123456789:.";
+}
+
 void GamePlayUIController::start() {
+    prepareGlyphs();
     // The start menu, unless the game was started before this first frame.
     if (!started_)
         showMenus(true, false, false, false);

@@ -98,6 +98,7 @@ public:
     void reflect(eng::Fields& f) override;
 
 private:
+    void prepareGlyphs();
     void showMenus(bool start, bool game, bool over, bool prize);
     void setPanel(int i, bool on);
     eng::Text* countdownText() const;

@@ -82,6 +82,13 @@ Font::~Font() {
     FT_Done_FreeType(impl_->library);
 }
 
+std::size_t Font::glyphCount() const {
+    std::size_t n = 0;
+    for (const auto& [px, a] : atlases_)
+        n += a.glyphs.size();
+    return n;
+}
+
 int Font::atlasCount() const {
     int n = 0;
     for (const auto& [size, a] : atlases_)
@@ -209,6 +216,16 @@ float Font::kerning(int pixelSize, uint32_t left, uint32_t right) {
     FT_Get_Kerning(impl_->face, FT_Get_Char_Index(impl_->face, left), FT_Get_Char_Index(impl_->face, right),
                    FT_KERNING_DEFAULT, &k);
     return static_cast<float>(k.x) / 64.0f;
+}
+
+void Font::prepare(std::string_view characters, float pixelSize, bool draw) {
+    Atlas& a = atlas(static_cast<int>(std::lround(pixelSize)));
+    eachCodepoint(characters, [&](uint32_t cp) {
+        if (draw)
+            place(a, cp);
+        else
+            glyph(a, cp);
+    });
 }
 
 float Font::lineHeight(float pixelSize) { return atlas(static_cast<int>(std::lround(pixelSize))).lineHeight; }

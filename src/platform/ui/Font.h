@@ -60,11 +60,16 @@ public:
     float measure(std::string_view text, float pixelSize);
     /// Height of one line at a pixel size (ascender to descender plus gap).
     float lineHeight(float pixelSize);
+    /// Loads the glyphs of `characters` at a pixel size now (and draws them into the atlas when
+    /// `draw`), so that a text of them shown later meets none for the first time.
+    void prepare(std::string_view characters, float pixelSize, bool draw);
 
     /// Glyph atlases made so far (tests and the overlay read this).
     int atlasCount() const;
     /// Bytes of coverage the atlases hold.
     std::size_t atlasBytes() const;
+    /// Glyphs loaded so far, over every pixel size.
+    std::size_t glyphCount() const;
 
 private:
     struct Glyph {

@@ -31,9 +31,25 @@ std::vector<TextRun>& TextBase::laidOutRuns() {
     return runs_;
 }
 
+void TextBase::prepareCharacters(Font& face, float pixelSize, bool draw) {
+    if (preparedCharacters.empty())
+        return;
+    if (prepared_.face == &face && prepared_.pixelSize == pixelSize && (prepared_.drawn || !draw) &&
+        prepared_.characters == preparedCharacters)
+        return;
+    face.prepare(preparedCharacters, pixelSize, draw);
+    prepared_.face = &face;
+    prepared_.pixelSize = pixelSize;
+    prepared_.drawn = draw;
+    prepared_.characters = preparedCharacters;
+}
+
 void TextBase::draw(UiSystem& ui, const ViewRect& screen, float scale, std::vector<UiDraw>& out) {
     measured_.pixelSize = std::numeric_limits<float>::quiet_NaN(); // drawn: a later measure starts afresh
     Font* regular = ui.font(font.path, false);
+    if (regular && !preparedCharacters.empty())
+        if (Font* face = fontStyle == FontStyle::Bold ? ui.font(font.path, true) : regular)
+            prepareCharacters(*face, options(scale).pixelSize, true);
     if (!regular || text.empty()) {
         preferred_ = {};
         return;
@@ -77,6 +93,9 @@ void TextBase::measure(UiSystem& ui, const ViewRect& screen, float scale) {
     measured_.wrap = wrap;
     measured_.tags = readsTags();
     Font* regular = ui.font(font.path, false);
+    if (regular && !preparedCharacters.empty())
+        if (Font* face = fontStyle == FontStyle::Bold ? ui.font(font.path, true) : regular)
+            prepareCharacters(*face, o.pixelSize, false);
     if (!regular || text.empty()) {
         preferred_ = {};
         return;
@@ -97,6 +116,7 @@ void TextBase::reflectText(Fields& f) {
     ENG_FIELD(f, lineSpacing);
     ENG_FIELD(f, shadowColor);
     ENG_FIELD(f, shadowOffset);
+    ENG_FIELD(f, preparedCharacters);
     reflectGraphic(f);
 }
 

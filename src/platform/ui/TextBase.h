@@ -33,6 +33,10 @@ public:
     /// `shadowOffset` canvas units: keeps a label readable over any background. Transparent: none.
     Rgba shadowColor{0, 0, 0, 0};
     Vec2 shadowOffset{3, -3};
+    /// Characters the label may come to show besides its text (a counter's digits): loaded with
+    /// the font whenever the label is laid out at a new size, so a later text made of them meets
+    /// no glyph for the first time in the middle of play.
+    std::string preparedCharacters;
 
     /// The runs to draw; the styled label splits its colour tags here.
     virtual std::vector<TextRun> runs() const = 0;
@@ -65,9 +69,19 @@ private:
     /// The runs being laid out; kept between layouts.
     std::vector<TextRun>& laidOutRuns();
 
+    /// preparedCharacters loaded for the face and pixel size they were last loaded for.
+    void prepareCharacters(Font& face, float pixelSize, bool draw);
+
     Vec2 preferred_;
     std::vector<TextRun> runs_;
     Measured measured_;
+    struct Prepared {
+        const Font* face = nullptr;
+        float pixelSize = -1;
+        bool drawn = false;
+        std::string characters;
+    };
+    Prepared prepared_;
 };
 
 } // namespace eng

@@ -132,6 +132,32 @@ TEST(Text, ShadowDrawsACopyUnderTheGlyphsOffsetInCanvasUnits) {
     }
 }
 
+TEST(Text, PreparedCharactersAreLoadedWithTheFontSoALaterTextOfThemMeetsNoNewGlyph) {
+    UiFixture f(1280, 720, {1280, 720});
+    RectTransform& rt = f.rect("Score", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {300, 60});
+    auto& score = rt.gameObject().addComponent<Text>();
+    score.fontSize = 37; // a size no other test draws at
+    score.text = "0";
+    score.preparedCharacters = "0123456789";
+    RenderFrame first;
+    f.ui().build(first);
+    Font* font = f.ui().font("", false);
+    ASSERT_NE(font, nullptr);
+    const std::size_t loaded = font->glyphCount();
+    const std::size_t bytes = font->atlasBytes();
+    score.text = "9876";
+    RenderFrame later;
+    f.ui().build(later);
+    EXPECT_EQ(later.ui.size(), 4u);
+    EXPECT_EQ(font->glyphCount(), loaded);
+    EXPECT_EQ(font->atlasBytes(), bytes);
+    // At a new size (a resized window) they are loaded again at that size.
+    score.fontSize = 41;
+    RenderFrame resized;
+    f.ui().build(resized);
+    EXPECT_GE(font->glyphCount(), loaded + 10);
+}
+
 TEST(Font, SizeWithoutDrawingMatchesTheLaidOutSizeAndMakesNoAtlas) {
     FontError error;
     auto font = Font::load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", error);
