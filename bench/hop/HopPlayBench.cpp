@@ -66,6 +66,9 @@ int main(int argc, char** argv) {
         using clock = std::chrono::steady_clock;
         std::vector<double> costs;
         std::vector<size_t> allocs;
+        // Made before play, so the bench's own lists do not allocate in the frames it counts.
+        costs.reserve(60 * 120);
+        allocs.reserve(60 * 120);
         size_t steadyFrames = 0, steadyAllocs = 0, framesWithAllocs = 0, maxAllocs = 0;
         int firstScore = -1, lastScore = -1;
         for (int i = 0; i < 60 * 120; ++i) {
@@ -87,6 +90,7 @@ int main(int argc, char** argv) {
                     firstScore = ball->score;
                 lastScore = ball->score;
                 ++steadyFrames;
+                allocs.push_back(made);
                 steadyAllocs += made;
                 framesWithAllocs += made ? 1 : 0;
                 maxAllocs = std::max(maxAllocs, made);
@@ -105,6 +109,10 @@ int main(int argc, char** argv) {
         std::printf("seed %llu: score %d, %zu frames played\n", static_cast<unsigned long long>(seed),
                     player.games().empty() ? 0 : player.games().back().score, costs.size());
         std::printf("frame cost: median %.1f us, p99 %.1f us\n", pct(0.5), pct(0.99));
+        std::vector<size_t> perFrame = allocs;
+        std::sort(perFrame.begin(), perFrame.end());
+        std::printf("allocations per frame: median %zu, max %zu\n", perFrame.empty() ? 0 : perFrame[perFrame.size() / 2],
+                    maxAllocs);
         std::printf("steady state (score %d to %d, %d rows recycled): %zu frames, %zu heap allocations, %zu frames "
                     "with any, at most %zu in a frame, %.2f per row\n",
                     firstScore, lastScore, rows, steadyFrames, steadyAllocs, framesWithAllocs, maxAllocs,
