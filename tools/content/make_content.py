@@ -27,7 +27,7 @@ COLOURS = {
     "crumble": [0.72, 0.48, 0.26],
     "spike": [0.86, 0.16, 0.16],
     "coin": [1.0, 0.82, 0.15],
-    "coin_face": [1.0, 0.90, 0.45],
+    "coin_face": [1.0, 0.84, 0.22],
     "gold": [1.0, 0.75, 0.1],
     "stone": [0.45, 0.47, 0.55],
     "cloud": [0.93, 0.95, 1.0],
@@ -197,8 +197,10 @@ def coin(f, root, x, y):
     # The cylinder's axis (y) turned to point at the camera (-z).
     disc = f.obj("Disc", parent=c, rot=[90, 25, 0], scale=[1.35, 0.09, 1.35],
                  components=[mesh("Cylinder", COLOURS["coin"])])
-    f.obj("Face", parent=disc, pos=[0, -0.6, 0], scale=[0.68, 0.5, 0.68],
-          components=[mesh("Cylinder", COLOURS["coin_face"])])
+    # The sun shines from behind the course, so a lit face towards the camera would sit in shade:
+    # the face glows instead, the rim takes the light.
+    f.obj("Face", parent=disc, pos=[0, -0.6, 0], scale=[0.8, 0.5, 0.8],
+          components=[mesh("Cylinder", COLOURS["coin_face"], lit=False)])
 
 
 def checkpoint(f, root, x):
@@ -240,23 +242,31 @@ def piece_file(p):
 
 
 def finish_gate(f, root, x):
-    """An arch over the track: a post either side and a chequered banner across their tops."""
+    """An arch at the finish, facing the camera just behind the track so it never hides the ball:
+    a post either side of the finish line, a chequered banner across their tops and a chequered
+    line on the track. The chequers are unlit: they read the same in every light."""
     gate = f.obj("FinishGate", parent=root, pos=[x, C.GROUND_TOP, 0])
-    half = TRACK_WIDTH / 2 + 0.45
-    height = 4.6
-    for z in (-half, half):
-        f.obj("Post", parent=gate, pos=[0, height / 2, z], scale=[0.32, height / 2, 0.32],
+    z = TRACK_WIDTH / 2 + 0.35
+    width, height = 4.4, 3.8
+    for dx in (-width / 2, width / 2):
+        f.obj("Post", parent=gate, pos=[dx, height / 2, z], scale=[0.3, height / 2, 0.3],
               components=[mesh("Cylinder", COLOURS["post"])])
-        f.obj("Knob", parent=gate, pos=[0, height + 0.15, z], scale=[0.45, 0.45, 0.45],
+        f.obj("Knob", parent=gate, pos=[dx, height + 0.2, z], scale=[0.45, 0.45, 0.45],
               components=[mesh("Sphere", COLOURS["gold"])])
-        shadow_blob(f, gate, [0, 0.012, z], [0.9, 0.9])
-    cells, rows = 8, 2
-    depth = 2 * half / cells
+        shadow_blob(f, gate, [dx, 0.012, z], [0.8, 0.8])
+    cells, rows, cell = 10, 2, width / 10
     for r in range(rows):
         for i in range(cells):
             colour = "post" if (i + r) % 2 == 0 else "checker_dark"
-            f.obj("Banner", parent=gate, pos=[0, height - 0.25 - 0.4 * r, -half + depth * (i + 0.5)],
-                  scale=[0.5, 0.4, depth], components=[mesh("Cube", COLOURS[colour])])
+            f.obj("Banner", parent=gate, pos=[-width / 2 + cell * (i + 0.5), height - 0.3 - cell * r, z],
+                  scale=[cell, cell, 0.1], components=[mesh("Cube", COLOURS[colour], lit=False)])
+    lane_cells = 6
+    depth = TRACK_WIDTH / lane_cells
+    for r in range(2):
+        for i in range(lane_cells):
+            colour = "post" if (i + r) % 2 == 0 else "checker_dark"
+            f.obj("Line", parent=gate, pos=[(r - 0.5) * depth, 0.006, -TRACK_WIDTH / 2 + depth * (i + 0.5)],
+                  scale=[depth, 0.01, depth], components=[mesh("Cube", COLOURS[colour], lit=False)])
 
 
 def sapling(f, root, x):
@@ -309,7 +319,8 @@ def hazard_pieces():
     f = File()
     root = f.obj("Spinners", components=[comp("BlockController", size=30)])
     for i, x in enumerate((7, 15, 23)):
-        f.obj("Post", parent=root, pos=[x, 0.5, 7.5], scale=[0.25, 3, 0.25], components=[mesh("Cylinder", COLOURS["far_stone"])])
+        # From below the track's level up to the hub, not past it: a post that ends in the spinner.
+        f.obj("Post", parent=root, pos=[x, 0.4, 7.5], scale=[0.4, 1.8, 0.4], components=[mesh("Cylinder", COLOURS["far_stone"])])
         hub = f.obj("Spinner", parent=root, pos=[x, 2.2, 7],
                     components=[comp("Rotator", speedX=0, speedY=0, speedZ=150 if i % 2 == 0 else -220)])
         f.obj("Arm", parent=hub, scale=[2.6, 0.25, 0.25], components=[mesh("Cube", COLOURS["far_blade"])])
@@ -630,7 +641,7 @@ def run_scene():
              endColor=[1, 0.6, 0.3, 0])])
     # A lit glass bubble: shaded like the ball, which shows through it.
     shield = f.obj("Shield", parent=ball, active=False, scale=[1.7, 1.7, 1.7],
-                   components=[comp("MeshRenderer", mesh="Sphere", color=[0.45, 0.85, 1.0, 0.42], lit=True)])
+                   components=[comp("MeshRenderer", mesh="Sphere", color=[0.5, 0.9, 1.0, 0.5], lit=True)])
     muzzle = f.obj("Muzzle", parent=ball, pos=[0.8, 0, 0])
     ball["components"].append({
         "type": "PlayerController", "id": f.new_id(), "fields": {

@@ -100,9 +100,9 @@ def very_hard():
 
 def win():
     return [
-        # The finish gate: its post stops the ball's bullets.
+        # The finish: a wall the ball's bullets stop at, drawn as a gate.
         Piece("Finish", 16, ground=flat(16), coins=coin_row(4, 12), checkpoints=[2],
-              props=[("Cube", 8, 5.6, 0, 0.4, 0.4, 3.4, "gold")], walls=[(8, 2.5, 0, 0.4, 6, 0.4)]),
+              walls=[(8, 2.5, 0, 0.4, 6, 0.4)]),
         Piece("FinishCoins", 16, ground=flat(16), coins=coin_row(2, 14, step=1.5, y=0.0), checkpoints=[2]),
     ]
 
