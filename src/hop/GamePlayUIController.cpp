@@ -286,6 +286,12 @@ void GamePlayUIController::onSettingsButtonClicked() { world().loadScene("Settin
 void GamePlayUIController::onModelShopButtonClicked() { world().loadScene("Shop"); }
 void GamePlayUIController::onRestartButtonClicked() { world().loadScene("GamePlay"); }
 
+void GamePlayUIController::onMainMenuButtonClicked() {
+    // The main menu runs at normal speed whatever this scene left.
+    world().time().setTimeScale(1);
+    world().loadScene(kMainMenuScene);
+}
+
 void GamePlayUIController::onLeaderboardButtonClicked() {
     if (LeaderboardController* board = leaderboardController.get())
         board->showLeaderboard();
@@ -337,5 +343,6 @@ void GamePlayUIController::reflect(eng::Fields& f) {
     f.op("onFreeGiftButtonClicked", [this] { onFreeGiftButtonClicked(); });
     f.op("onNewModelButtonClicked", [this] { onNewModelButtonClicked(); });
     f.op("onPrizeDoneButtonClicked", [this] { onPrizeDoneButtonClicked(); });
+    f.op("onMainMenuButtonClicked", [this] { onMainMenuButtonClicked(); });
     f.op("updateTimeRemainingUIText", [this] { updateTimeRemainingUIText(); });
 }

@@ -20,7 +20,8 @@ class LeaderboardController;
 /// score and best-score texts, the gem counts, the five game-over panels (which of them show
 /// depends on the games played), the free-gift button and its count-down, the prize that pays
 /// out gems, the new-model purchase, and the ways out (settings, shop, restart, share, rate,
-/// leaderboard). The ball calls onGameStarted, onGameOver and the two text updates.
+/// leaderboard, back to the program's main menu). The ball calls onGameStarted, onGameOver and
+/// the two text updates.
 class GamePlayUIController final : public eng::Behaviour {
 public:
     ENG_COMPONENT(GamePlayUIController)
@@ -54,6 +55,8 @@ public:
     eng::Handle<LeaderboardController> leaderboardController;
 
     static constexpr int kPanels = 5;
+    /// The program's main menu, which offers both modes.
+    static constexpr const char* kMainMenuScene = "MainMenu";
     static constexpr const char* kScreenshot = "screenshot.png";
     static constexpr const char* kWrongDateText = "Adjust the date and the time to the actual date and time.";
     /// Canvas units a game-over panel slides in by each frame.
@@ -82,6 +85,8 @@ public:
     void onFreeGiftButtonClicked();
     void onNewModelButtonClicked();
     void onPrizeDoneButtonClicked();
+    /// Back to the program's main menu (the start menu's way out of the mode).
+    void onMainMenuButtonClicked();
 
     eng::Routine animatePanel(eng::Handle<eng::RectTransform> animatingPanel);
     eng::Routine onPrizeGranted(int numberOfGems);

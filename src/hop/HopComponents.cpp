@@ -8,7 +8,6 @@
 #include "hop/CameraController.h"
 #include "hop/CubeController.h"
 #include "hop/GamePlayUIController.h"
-#include "hop/HopStartMenu.h"
 #include "hop/PlayerController_hop.h"
 #include "hop/LeaderboardController.h"
 #include "hop/ModelsController.h"
@@ -34,7 +33,6 @@ void registerHopComponents(eng::ComponentRegistry& registry) {
     registry.add<SplashController>();
     registry.add<SettingsController>();
     registry.add<LeaderboardController>();
-    registry.add<HopStartMenu>();
     registry.add<CubeController>();
     registry.add<PlayerController_hop>();
     registry.add<CameraController>();
@@ -215,6 +213,7 @@ void checkScreens(const eng::LoadedContent& content, const GamePlayUIController&
     for (size_t i = 0; i < u.bestScoreTexts.size(); ++i)
         need(bool(u.bestScoreTexts[i]), s, ("bestScoreTexts/" + std::to_string(i)).c_str(), "an empty best-score entry", out);
     need(u.numberOfGemsToUnlockNewBall > 0, s, "numberOfGemsToUnlockNewBall", "a new ball for nothing", out);
+    need(!u.androidLeaderboardID.empty(), s, "androidLeaderboardID", "no leaderboard id", out);
     need(u.getComponent<eng::RectTransform>() != nullptr, s, "gameOverPanels", "the screens have no UI rectangle", out);
 }
 
@@ -288,13 +287,6 @@ eng::ContentCheck hopContentCheck() {
                         checkShop(content, *shop, s, out);
                     } else if (auto* gift = dynamic_cast<const UIController*>(component.get())) {
                         checkGiftPanel(content, *gift, s, out);
-                    } else if (auto* menu = dynamic_cast<const HopStartMenu*>(component.get())) {
-                        need(bool(menu->numberOfGemsText), s, "numberOfGemsText", "no gem count text", out);
-                        need(bool(menu->leaderboardController), s, "leaderboardController", "no leaderboard", out);
-                        need(!menu->androidLeaderboardID.empty(), s, "androidLeaderboardID", "no leaderboard id", out);
-                        for (size_t t = 0; t < menu->bestScoreTexts.size(); ++t)
-                            need(bool(menu->bestScoreTexts[t]), s, ("bestScoreTexts/" + std::to_string(t)).c_str(),
-                                 "an empty best-score entry", out);
                     }
                 }
             }

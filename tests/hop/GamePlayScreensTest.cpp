@@ -213,6 +213,27 @@ TEST_F(Screens, ANewModelCostsTheGemsOnlyWhenOneIsUnlocked) {
     }
 }
 
+TEST_F(Screens, TheWaysOutLoadTheirScenesAndTheMainMenuRunsAtNormalSpeed) {
+    const std::pair<void (GamePlayUIController::*)(), const char*> ways[] = {
+        {&GamePlayUIController::onSettingsButtonClicked, "Settings"},
+        {&GamePlayUIController::onModelShopButtonClicked, "Shop"},
+        {&GamePlayUIController::onRestartButtonClicked, "GamePlay"},
+        {&GamePlayUIController::onMainMenuButtonClicked, "MainMenu"},
+    };
+    for (const auto& [way, scene] : ways) {
+        startIn("GamePlay");
+        build();
+        world.time().setTimeScale(0); // paused
+        (ui->*way)();
+        ASSERT_TRUE(world.applySceneLoad()) << scene;
+        EXPECT_EQ(scenes.loaded.back(), scene);
+        if (std::string_view(scene) == "MainMenu") {
+            EXPECT_EQ(world.time().timeScale(), 1.f);
+        }
+        world.time().setTimeScale(1);
+    }
+}
+
 TEST_F(Screens, ShareSendsTheScoreWithTheScreenshot) {
     build();
     ui->score = 42;

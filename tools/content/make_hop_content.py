@@ -195,24 +195,20 @@ def gameplay():
     label(f, start, "Title", "COLOUR HOP", (0.5, 1), (0, -95), (900, 110), font=88, bold=True)
     best = label(f, start, "Best Score", "BEST: 0", (0.5, 1), (0, -175), (600, 56), font=38, colour=PALETTE[2],
                  bold=True)
-    gems = icon_label(f, start, "Gems", "pictures/ui/gem.png", "0", (0.5, 1), (20, -240))
     label(f, start, "Hint", "Slide or use the arrow keys to steer", (0.5, 0), (0, 330), (900, 40), font=24,
           colour=(0.85, 0.87, 0.95))
     button(f, start, "PlayButton", "PLAY", (0.5, 0), (0, 250), (360, 100), [(ball_ctl, "startGame")], colour=ACCENT,
            font=40)
-    menu = f.obj("Start Menu Controller")
-    menu_id = f.new_id()
     button(f, start, "ShopButton", "BALL SHOP", (0.5, 1), (0, -320), (260, 64), [(ui_id, "onModelShopButtonClicked")],
            colour=ACCENT, font=24)
     row = [("SettingsButton", "SETTINGS", ui_id, "onSettingsButtonClicked"),
            ("LeaderboardButton", "LEADERBOARD", ui_id, "onLeaderboardButtonClicked"),
-           ("MainMenuButton", "MAIN MENU", menu_id, "onMainMenuButtonClicked")]
+           ("MainMenuButton", "MAIN MENU", ui_id, "onMainMenuButtonClicked")]
     for i, (name, caption, target, op) in enumerate(row):
         button(f, start, name, caption, (0.5, 0), ((i - 1) * 235, 100), (220, 80), [(target, op)], font=22)
 
     game = f.obj("Game Menu", parent=screens, active=False, components=[rect((0, 0), (1, 1), (0, 0), (0, 0))])
     score = label(f, game, "Score", "0", (0.5, 1), (0, -80), (400, 120), font=96, bold=True)
-    game_gems = icon_label(f, game, "Game Gems", "pictures/ui/gem.png", "0", (1, 1), (-150, -60), font=32)
 
     over = f.obj("Game Over Menu", parent=screens, active=False, components=[rect((0, 0), (1, 1), (0, 0), (0, 0))])
     over_score = label(f, over, "Final Score", "0", (0.5, 1), (0, -70), (400, 100), font=80, bold=True)
@@ -243,6 +239,9 @@ def gameplay():
         button(f, over, name, caption, (0.5, 0), ((i - 1) * 235, 80), (220, 80), [(ui_id, op)],
                colour=ACCENT if i == 0 else (0.16, 0.20, 0.30, 1.0), font=24)
 
+    # One gem count over every menu: the start menu, the game and the game over all show it.
+    gems = icon_label(f, screens, "Gems", "pictures/ui/gem.png", "0", (1, 1), (-150, -60), font=32)
+
     prize = f.obj("Prize Menu", parent=screens, active=False, components=[rect((0, 0), (1, 1), (0, 0), (0, 0))])
     new_gems = label(f, prize, "New Gems", "+0", (0.5, 0.5), (0, 40), (500, 120), font=96, colour=GEM, bold=True)
     label(f, prize, "New Gems Label", "GEMS", (0.5, 0.5), (0, -40), (400, 50), font=36, bold=True)
@@ -254,18 +253,13 @@ def gameplay():
         **GIFT_WAIT, numberOfGemsToUnlockNewBall=100,
         beforeScoreText="I scored", afterScoreText="in Blitzorb's colour hop. Can you beat it?",
         mainCamera=cam["id"], presentCube="Prefabs/Hop/Present", presentExplosion="Prefabs/Hop/PresentExplosion",
-        numberOfGemsText=cid(game_gems, "Text"), startMenu=start["id"], gameMenu=game["id"], gameOverMenu=over["id"],
+        numberOfGemsText=cid(gems, "Text"), startMenu=start["id"], gameMenu=game["id"], gameOverMenu=over["id"],
         prizeMenu=prize["id"], scoreTexts=[cid(score, "Text"), cid(over_score, "Text")],
         bestScoreTexts=[cid(best, "Text"), cid(over_best, "Text")],
         gameOverPanels=[cid(p, "RectTransform") for p in (p0, p1, p2, p3, p4)],
         noEnoughGems=not_enough["id"], EnoughGems=enough["id"], numberOfRemainingGemsText=cid(left, "Text"),
         newGemsText=cid(new_gems, "Text"), remainingTimeForTheNextGift=countdown["id"],
         freeGiftButton=cid(gift, "Button"), leaderboardController=cid(board, "LeaderboardController")), id=ui_id))
-    # The way back to the program's main menu; it shows the same best score and gems.
-    menu["components"] = [dict(comp("HopStartMenu", androidLeaderboardID=LEADERBOARD_ANDROID,
-                                    iOSLeaderboardID=LEADERBOARD_IOS, bestScoreTexts=[cid(best, "Text")],
-                                    numberOfGemsText=cid(gems, "Text"),
-                                    leaderboardController=cid(board, "LeaderboardController")), id=menu_id)]
     return f
 
 
