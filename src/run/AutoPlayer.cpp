@@ -532,6 +532,7 @@ void AutoPlayer::update() {
     if (w.activeSceneIndex() != sceneIndex_) {
         sceneIndex_ = w.activeSceneIndex();
         sceneSince_ = now;
+        pressAt_ = -1;
         firstSeen_.clear();
         sweepOrigin_.clear();
         plan_.valid = false;
@@ -600,6 +601,7 @@ void AutoPlayer::playRun(GameSceneManager& gsm, PlayerController& ball) {
     tally(run, gsm, false);
     const float scale = w.time().timeScale();
     if (gsm.gameOver) {
+        pressAt_ = -1; // too late for the press it meant to make
         if (scale > 0) {
             // The level win keeps the game running; a game over stops it.
             finishRun(RunOutcome::Cleared, gsm);
@@ -639,6 +641,12 @@ void AutoPlayer::steer(PlayerController& ball, Run& run) {
     eng::Collider* own = ball.playerCollider.get();
     if (scale <= 0 || !own || !own->enabled() || !ball.enabled())
         return;
+    if (pressAt_ >= 0) {
+        // A press decided on is on its way; nothing else is decided meanwhile.
+        if (w.time().realTimeAsDouble() >= pressAt_ - 1e-9)
+            pressJump();
+        return;
+    }
     if (settleFrames_ > 0) {
         --settleFrames_;
         return;
@@ -661,20 +669,34 @@ void AutoPlayer::steer(PlayerController& ball, Run& run) {
     // well ahead: past half its horizon, what lies beyond it is close enough to matter.
     int k = plan_.valid ? stepOnPath(b) : -1;
     bool fresh = k < 0 || plan_.at == -2 || k > horizonSteps / 2 || !sameCourse(plan_.model, seen_, b.x - 3);
-    // A jump is only ever taken on a fresh look at the course.
-    if (!fresh && plan_.at >= 0 && due(plan_.at - k))
+    // A jump is only ever taken on a fresh look at the course: the takeoff the plan chose must
+    // still carry the ball clear of what is seen now, or the course is planned again. (Planning
+    // again at every due jump would put it in the middle of what is left of its window, and so,
+    // frame after frame, at the window's very end: no room for a late press.)
+    if (!fresh && plan_.at >= 0 && due(plan_.at - k) &&
+        simulate(seen_, b, 0, horizonSteps, true).fate == Fate::Dead)
         fresh = true;
     if (fresh) {
         replan(b, horizonSteps, earliest);
         k = 0;
     }
     if (plan_.at >= 0 && due(plan_.at - k)) {
-        w.system<eng::InputSystem>().input().push(eng::InputEvent::keyDown(eng::Key::Space));
-        keyUpIn_ = 1;
-        settleFrames_ = 3;
         ++run.jumps;
         plan_.valid = false;
+        const double delay = pressDelay ? pressDelay() : 0;
+        // A delay shorter than half a frame is no delay at this frame rate.
+        if (delay > 0.5 * w.options().fixedFrameDelta * static_cast<double>(scale))
+            pressAt_ = w.time().realTimeAsDouble() + delay;
+        else
+            pressJump();
     }
+}
+
+void AutoPlayer::pressJump() {
+    world().system<eng::InputSystem>().input().push(eng::InputEvent::keyDown(eng::Key::Space));
+    keyUpIn_ = 1;
+    settleFrames_ = 3;
+    pressAt_ = -1;
 }
 
 void AutoPlayer::replan(const Ball& b, int horizonSteps, int earliest) {

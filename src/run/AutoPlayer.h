@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -35,6 +36,10 @@ public:
     float horizon = 2.5f;
     /// Extra room kept around spikes and ground edges, world units.
     float margin = 0.06f;
+
+    /// Seconds a decided jump press waits before it is made (a person's reaction, see PressNoise);
+    /// none: pressed at once. While one waits, nothing else is decided.
+    std::function<double()> pressDelay;
 
     /// What became of the runs played so far; the last one is the current run.
     struct Run {
@@ -166,6 +171,9 @@ private:
     bool inRun_ = false;
     int coinsAtStart_ = 0;
     int keyUpIn_ = 0;
+    /// Real time a delayed jump press is due; below 0: none waits.
+    double pressAt_ = -1;
+    void pressJump();
     int settleFrames_ = 0;
     int reviveTries_ = 0;
     double pausedSince_ = -1;

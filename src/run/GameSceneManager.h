@@ -209,6 +209,8 @@ public:
     float hazardPointer() const { return pointerHazardBlocks; }
     /// Whether this run has cleared its level (it waits for the reload).
     bool levelCleared() const { return levelCleared_; }
+    /// What ended the run on the game-over screen ("SPIKE", "FELL", "FLEW OFF"); empty otherwise.
+    const std::string& endCause() const { return endCause_; }
     /// Lays both rows from `x` on (a course that goes on far along, as after hours of play).
     void layCourseFrom(float x) { pointerScenarioBlocks = pointerHazardBlocks = x; }
     /// How far behind the ball, in look-aheads, the last checkpoint's course is kept at most.

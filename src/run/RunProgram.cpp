@@ -1,5 +1,6 @@
 #include "run/RunProgram.h"
 
+#include <CLI/CLI.hpp>
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -16,9 +17,11 @@
 #include "progress/StoredKeys.h"
 #include "progress/ProgressComponents.h"
 #include "run/AutoPlayer.h"
+#include "run/BandDeaths.h"
 #include "run/GameSceneManager.h"
 #include "run/MenuUSS.h"
 #include "run/RunComponents.h"
+#include "run/PressNoise.h"
 #include "run/RunOutcome.h"
 
 namespace {
@@ -45,6 +48,16 @@ nlohmann::json summarize(eng::World& world) {
     s["coins"] = run.coins;
     s["revives"] = run.revives;
     s["jumps"] = run.jumps;
+    if (const auto* tally = world.findObjectOfType<BandDeaths>(true)) {
+        // Deaths and pieces crossed per difficulty band, over every run played.
+        nlohmann::json bands = nlohmann::json::object();
+        for (int i = 0; i < BandDeaths::kBands; ++i) {
+            const BandDeaths::Tally& t = tally->bands()[static_cast<size_t>(i)];
+            bands[std::string(BandDeaths::bandName(i))] = {{"deaths", t.deaths}, {"pieces", t.pieces}};
+        }
+        bands["elsewhere"] = {{"deaths", tally->deathsElsewhere()}};
+        s["bands"] = bands;
+    }
     const eng::KeyValueStore* store = world.find<eng::KeyValueStore>();
     s["HighScore"] = store ? store->getInt(StoredKeys::HighScore, 0) : 0;
     s["ItsLeveln"] = store ? store->getInt(StoredKeys::ItsLeveln, StoredKeys::kFirstLevel) : StoredKeys::kFirstLevel;
@@ -74,10 +87,23 @@ void installRunProgram(eng::Application& app) {
     eng::PlayMode mode;
     mode.name = "run";
     // The ball-run mode holds every scene no other mode claims: the main menu is its own.
-    mode.autoplay = [](eng::World& world, const eng::AppOptions& options) {
+    auto noise = std::make_shared<double>(0);
+    app.commandLine()
+        .add_option("--autoplay-noise", *noise,
+                    "Seconds of spread in the ball-run auto-player's reaction time, with a late press now and "
+                    "then (default 0: exact); the same seed gives the same presses")
+        ->check(eng::finiteNumberIn(0, 1, "a number of seconds from 0 to 1"));
+    mode.autoplay = [noise](eng::World& world, const eng::AppOptions& options) {
         eng::GameObject& holder = world.createObject("AutoPlayer");
         world.dontDestroyOnLoad(holder);
-        holder.addComponent<AutoPlayer>().runs = options.autoplayRuns;
+        // Before the player: it sees a game over in the frame the player presses revive on it.
+        holder.addComponent<BandDeaths>();
+        AutoPlayer& player = holder.addComponent<AutoPlayer>();
+        player.runs = options.autoplayRuns;
+        if (*noise > 0)
+            player.pressDelay = [presses = std::make_shared<PressNoise>(options.seed, static_cast<float>(*noise))] {
+                return presses->nextDelay();
+            };
     };
     // Strings come from content and the store; a bad byte is replaced, not thrown over.
     mode.summary = [](eng::World& world) {

@@ -25,6 +25,7 @@
 #include "progress/GameMaster.h"
 #include "progress/StoredKeys.h"
 #include "run/AutoPlayer.h"
+#include "run/BandDeaths.h"
 #include "run/BlockController.h"
 #include "run/GameSceneManager.h"
 #include "run/PlayerController.h"
@@ -114,9 +115,12 @@ TEST_F(RunScene, PlayAndReviveGoOnFourHundredThousandUnitsOut) {
     float reached = 0; // the farthest the ball got
     auto skipNewerCheckpoints = [&](double seconds, float until) {
         for (int i = 0; i < static_cast<int>(seconds * 60) && reached < until; ++i) {
+            // Out of the physics at once: a destroyed trigger still fires until the frame ends.
             for (Checkpoints* c : world.findObjectsOfType<Checkpoints>())
-                if (c->transform().position().x > kept.x)
+                if (c->transform().position().x > kept.x) {
+                    c->gameObject().setActive(false);
                     world.destroy(&c->gameObject());
+                }
             world.frame();
             reached = std::max(reached, ballX());
         }
@@ -289,4 +293,43 @@ TEST(RunLook, ReducedMotionPlaysTheSameRunFrameByFrame) {
     EXPECT_EQ(lively.run.coins, still.run.coins);
     EXPECT_EQ(lively.run.jumps, still.run.jumps);
     EXPECT_EQ(lively.run.outcome, still.run.outcome);
+}
+
+// A person presses a little after the moment the plan chose: the plan must leave room for that.
+TEST_F(RunScene, EveryPressATenthOfASecondLateStillClearsTheCourse) {
+    startAt();
+    player->pressDelay = [] { return 0.1; };
+    world.runFrames(30 * 60);
+    AutoPlayer::Run run = player->currentRun();
+    EXPECT_EQ(run.outcome, RunOutcome::Running);
+    EXPECT_EQ(run.revives, 0);
+    EXPECT_GT(run.jumps, 10);
+    EXPECT_GT(ballX(), 500);
+}
+
+// Presses far too late die on the course; each death counts in the band of the piece it came on.
+TEST_F(RunScene, DeathsCountInTheBandOfThePieceTheBallDiedOn) {
+    eng::GameObject& counter = world.createObject("Band Deaths");
+    world.dontDestroyOnLoad(counter);
+    const BandDeaths& tally = counter.addComponent<BandDeaths>();
+    startAt();
+    player->pressDelay = [] { return 0.35; };
+    world.runFrames(40 * 60);
+    AutoPlayer::Run run = player->currentRun();
+    ASSERT_GT(run.revives, 1);
+    int deaths = tally.deathsElsewhere();
+    for (int band = 0; band < BandDeaths::kBands; ++band) {
+        const BandDeaths::Tally& t = tally.bands()[static_cast<size_t>(band)];
+        deaths += t.deaths;
+        if (t.deaths > 0) {
+            EXPECT_GT(t.pieces, 0) << BandDeaths::bandName(band);
+        }
+    }
+    EXPECT_EQ(deaths, run.revives + (run.outcome == RunOutcome::GameOver ? 1 : 0));
+    EXPECT_EQ(tally.deathsElsewhere(), 0) << "the endless course is all band pieces";
+    EXPECT_GT(tally.bands()[0].pieces, 0) << "the endless course starts very easy";
+    EXPECT_EQ(tally.bands()[4].pieces, 0) << "and never reaches very hard";
+    const auto& lines = world.log().lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("Death ("); }),
+              deaths);
 }
