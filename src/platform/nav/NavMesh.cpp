@@ -6,6 +6,7 @@
 #include <map>
 #include <vector>
 
+#include <recastnavigation/DetourCommon.h>
 #include <recastnavigation/DetourCrowd.h>
 #include <recastnavigation/DetourNavMesh.h>
 #include <recastnavigation/DetourNavMeshBuilder.h>
@@ -28,6 +29,8 @@ Vec3 vec(const float* f) { return {f[0], f[1], f[2]}; }
 constexpr double kMaxCells = 4.0e6;
 // How far around an agent's or a destination's point the mesh is searched for a polygon.
 constexpr float kSnapExtents[3] = {2.0f, 4.0f, 2.0f};
+// Beyond every neighbour's query range by this factor, an agent sees none and none sees it.
+constexpr float kReachMargin = 1.01f;
 
 struct Geometry {
     std::vector<float> verts;
@@ -92,7 +95,7 @@ void addCollider(Geometry& g, const Collider& c, bool walkable) {
     g.addAabb(b.min(), b.max(), walkable);
 }
 
-dtCrowdAgentParams paramsOf(const NavMeshAgent& a) {
+dtCrowdAgentParams paramsOf(const NavMeshAgent& a, bool avoid) {
     dtCrowdAgentParams p{};
     p.radius = std::max(a.radius, 0.01f);
     p.height = std::max(a.height, 0.01f);
@@ -101,8 +104,11 @@ dtCrowdAgentParams paramsOf(const NavMeshAgent& a) {
     p.collisionQueryRange = p.radius * 12;
     p.pathOptimizationRange = p.radius * 30;
     p.separationWeight = 2;
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                    DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+    // Avoidance and separation are between agents; alone, an agent follows its path, which the
+    // corridor already keeps on the mesh.
+    if (avoid)
+        p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
     p.obstacleAvoidanceType = 3;
     return p;
 }
@@ -265,10 +271,15 @@ bool NavMesh::Impl::place(AgentRec& rec) {
     query->findNearestPoly(pos, kSnapExtents, &filter, &ref, nearest);
     if (!ref)
         return false;
-    dtCrowdAgentParams params = paramsOf(*a);
+    dtCrowdAgentParams params = paramsOf(*a, true);
     rec.index = crowd->addAgent(nearest, &params);
     if (rec.index < 0)
         return false;
+    rec.speed = a->speed;
+    rec.acceleration = a->acceleration;
+    rec.radius = a->radius;
+    rec.height = a->height;
+    rec.avoiding = true;
     a->transform().setPosition(vec(nearest));
     rec.lastPos = a->transform().position();
     if (a->wantsPath_)
@@ -276,7 +287,9 @@ bool NavMesh::Impl::place(AgentRec& rec) {
     return true;
 }
 
-bool NavMesh::Impl::requestTarget(AgentRec& rec, Vec3 target) {
+bool NavMesh::Impl::requestTarget(AgentRec& rec, Vec3 target, bool* arrived) {
+    if (arrived)
+        *arrived = false;
     if (rec.index < 0 || !query)
         return false;
     float pos[3] = {target.x, target.y, target.z}, nearest[3];
@@ -287,8 +300,17 @@ bool NavMesh::Impl::requestTarget(AgentRec& rec, Vec3 target) {
         crowd->resetMoveTarget(rec.index);
         return false;
     }
-    if (NavMeshAgent* a = rec.handle.get())
+    NavMeshAgent* a = rec.handle.get();
+    if (a)
         a->destination_ = vec(nearest);
+    // Asked again for the point it stopped at: a path there would end before it began, and
+    // planning one would only nudge the agent past its stopping distance.
+    const dtCrowdAgent* ag = crowd->getAgent(rec.index);
+    if (arrived && a && ag->targetState == DT_CROWDAGENT_TARGET_NONE &&
+        dtVdist(ag->npos, nearest) <= std::max(a->stoppingDistance, 0.01f)) {
+        *arrived = true;
+        return true;
+    }
     return crowd->requestMoveTarget(rec.index, ref, nearest);
 }
 
@@ -311,9 +333,52 @@ float NavMesh::Impl::remaining(const AgentRec& rec) const {
     return d + Vec3::distance(p, vec(ag->targetPos));
 }
 
+void NavMesh::Impl::updateParams(AgentRec& rec, const NavMeshAgent& a, bool avoid) {
+    if (a.speed == rec.speed && a.acceleration == rec.acceleration && a.radius == rec.radius &&
+        a.height == rec.height && avoid == rec.avoiding)
+        return;
+    dtCrowdAgentParams params = paramsOf(a, avoid);
+    crowd->updateAgentParameters(rec.index, &params);
+    rec.speed = a.speed;
+    rec.acceleration = a.acceleration;
+    rec.radius = a.radius;
+    rec.height = a.height;
+    rec.avoiding = avoid;
+}
+
+bool NavMesh::Impl::alone(int index) const {
+    // The crowd's neighbours of an agent are the agents within its query range: beyond every
+    // one's range, an agent sees none and none sees it.
+    const dtCrowdAgent* ag = crowd->getAgent(index);
+    for (const auto& [k, other] : agents) {
+        if (other.index < 0 || other.index == index)
+            continue;
+        const dtCrowdAgent* nei = crowd->getAgent(other.index);
+        if (!nei->active)
+            continue;
+        const float reach = std::max(ag->params.collisionQueryRange, nei->params.collisionQueryRange) * kReachMargin;
+        if (dtVdist2DSqr(ag->npos, nei->npos) <= dtSqr(reach))
+            return false;
+    }
+    return true;
+}
+
+bool NavMesh::Impl::atRest(int index) const {
+    // An agent alone with nowhere to go and standing still: the crowd would leave it exactly
+    // where it is, so its update can be skipped.
+    const dtCrowdAgent* ag = crowd->getAgent(index);
+    if (!ag->active || ag->state != DT_CROWDAGENT_STATE_WALKING || ag->targetState != DT_CROWDAGENT_TARGET_NONE)
+        return false;
+    for (int i = 0; i < 3; ++i)
+        if (ag->vel[i] != 0 || ag->dvel[i] != 0)
+            return false;
+    return true;
+}
+
 void NavMesh::Impl::tick(float dt) {
     if (!crowd)
         return;
+    resting.clear();
     for (auto& [k, rec] : agents) {
         NavMeshAgent* a = rec.handle.get();
         if (!a)
@@ -329,24 +394,41 @@ void NavMesh::Impl::tick(float dt) {
             if (!place(rec))
                 continue;
         }
-        dtCrowdAgentParams params = paramsOf(*a);
-        crowd->updateAgentParameters(rec.index, &params);
         if (a->wantsPath_ && remaining(rec) <= std::max(a->stoppingDistance, 0.01f) &&
             crowd->getAgent(rec.index)->targetState == DT_CROWDAGENT_TARGET_VALID) {
             crowd->resetMoveTarget(rec.index);
             a->wantsPath_ = false;
         }
     }
+    // Once every agent stands where this frame starts it.
+    for (auto& [k, rec] : agents) {
+        const NavMeshAgent* a = rec.handle.get();
+        if (!a || rec.index < 0)
+            continue;
+        const bool isolated = alone(rec.index);
+        updateParams(rec, *a, !isolated);
+        if (isolated && atRest(rec.index))
+            resting.push_back(rec.index);
+    }
     if (dt <= 0)
         return;
+    // Out of the crowd's list for the one update only: no slot, path or neighbour is lost.
+    for (int index : resting)
+        crowd->getEditableAgent(index)->active = false;
     crowd->update(dt, nullptr);
+    for (int index : resting)
+        crowd->getEditableAgent(index)->active = true;
     for (auto& [k, rec] : agents) {
         NavMeshAgent* a = rec.handle.get();
         if (!a || rec.index < 0)
             continue;
         const dtCrowdAgent* ag = crowd->getAgent(rec.index);
+        if (!ag->active)
+            continue;
         Transform& t = a->transform();
-        t.setPosition(vec(ag->npos));
+        Vec3 p = vec(ag->npos);
+        if (!(p == rec.lastPos))
+            t.setPosition(p);
         Vec3 v = vec(ag->vel);
         Vec3 flat{v.x, 0, v.z};
         if (flat.sqrLength() > 1e-4f)

@@ -48,8 +48,10 @@ bool NavMeshAgent::setDestination(Vec3 target) {
         return false;
     if (it->second.index < 0 && !m->place(it->second))
         return false;
-    wantsPath_ = m->requestTarget(it->second, target);
-    return wantsPath_;
+    bool arrived = false;
+    const bool ok = m->requestTarget(it->second, target, &arrived);
+    wantsPath_ = ok && !arrived;
+    return ok;
 }
 
 float NavMeshAgent::remainingDistance() const {

@@ -18,7 +18,9 @@ public:
     float height = 2;
 
     /// Plans a path to the point on the mesh nearest to target. False when there is no mesh, the
-    /// agent is off the mesh, or no mesh lies near target; the previous path is then dropped.
+    /// agent is off the mesh, or no mesh lies near target; the previous path is then dropped. An
+    /// agent with no path standing within its stopping distance of that point is there already:
+    /// true, and no path.
     bool setDestination(Vec3 target);
     Vec3 destination() const { return destination_; }
     /// Path length still to walk; 0 without a path.

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -56,6 +57,64 @@ TEST_F(NavMeshTest, AgentWalksAroundTheWallToItsGoal) {
     EXPECT_LT(Vec3::distance(end, {0, 0.5f, 5}), 0.5f);
     EXPECT_NEAR(end.y, 0.5f, 0.2f);
     EXPECT_LT(agent.remainingDistance(), 0.5f);
+}
+
+TEST_F(NavMeshTest, AnAgentAskedAgainForThePointItStoppedAtStaysThere) {
+    buildCourse();
+    GameObject& walker = world.createObject("Walker");
+    walker.transform().setPosition({-5, 0.5f, -5});
+    auto& agent = walker.addComponent<NavMeshAgent>();
+    agent.speed = 3;
+    agent.stoppingDistance = 0.3f;
+    const Vec3 goal{-5, 0.5f, -8};
+    ASSERT_TRUE(agent.setDestination(goal));
+    for (int i = 0; i < 60 * 5 && agent.hasPath(); ++i)
+        world.frame();
+    ASSERT_FALSE(agent.hasPath());
+    for (int i = 0; i < 60; ++i) // come to a stop
+        world.frame();
+    const Vec3 stopped = walker.transform().position();
+    EXPECT_LE(Vec3::distance(stopped, goal), 0.35f);
+    // Asked every frame, as a follower of a still goal does: it is there, and stays put
+    // instead of creeping past its stopping distance.
+    for (int i = 0; i < 120; ++i) {
+        EXPECT_TRUE(agent.setDestination(goal));
+        EXPECT_FALSE(agent.hasPath());
+        world.frame();
+    }
+    EXPECT_EQ(walker.transform().position(), stopped);
+    // A goal beyond the stopping distance is walked to.
+    ASSERT_TRUE(agent.setDestination({-5, 0.5f, -3}));
+    EXPECT_TRUE(agent.hasPath());
+    for (int i = 0; i < 60 * 5 && agent.hasPath(); ++i)
+        world.frame();
+    EXPECT_LT(Vec3::distance(walker.transform().position(), {-5, 0.5f, -3}), 0.5f);
+}
+
+TEST_F(NavMeshTest, AgentsWalkingAtEachOtherPassWithoutOverlapping) {
+    buildCourse();
+    // Head-on along the same line; each starts alone, far out of the other's reach.
+    GameObject& a = world.createObject("A");
+    a.transform().setPosition({-9, 0.5f, -5});
+    GameObject& b = world.createObject("B");
+    b.transform().setPosition({9, 0.5f, -5});
+    auto& ga = a.addComponent<NavMeshAgent>();
+    auto& gb = b.addComponent<NavMeshAgent>();
+    for (NavMeshAgent* g : {&ga, &gb}) {
+        g->speed = 3;
+        g->radius = 0.4f;
+    }
+    ASSERT_TRUE(ga.setDestination({9, 0.5f, -5}));
+    ASSERT_TRUE(gb.setDestination({-9, 0.5f, -5}));
+    float closest = 1e9f;
+    for (int i = 0; i < 60 * 12 && (ga.hasPath() || gb.hasPath()); ++i) {
+        world.frame();
+        Vec3 d = a.transform().position() - b.transform().position();
+        closest = std::min(closest, std::sqrt(d.x * d.x + d.z * d.z));
+    }
+    EXPECT_GT(closest, 0.6f) << "they side-stepped each other";
+    EXPECT_LT(Vec3::distance(a.transform().position(), {9, 0.5f, -5}), 0.5f);
+    EXPECT_LT(Vec3::distance(b.transform().position(), {-9, 0.5f, -5}), 0.5f);
 }
 
 TEST_F(NavMeshTest, SamplePositionFindsTheNearestPointWithinTheRadius) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <vector>
 
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshAgent.h"
@@ -21,6 +22,9 @@ struct NavMesh::Impl {
         Handle<NavMeshAgent> handle;
         int index = -1; // crowd slot; -1 while off the mesh or before a build
         Vec3 lastPos;
+        // The fields last handed to the crowd, so unchanged ones are not handed over each frame.
+        float speed = -1, acceleration = -1, radius = -1, height = -1;
+        bool avoiding = true;
     };
 
     Impl(World& w, NavMeshSettings& s) : world(w), settings(s) {}
@@ -33,12 +37,18 @@ struct NavMesh::Impl {
     dtCrowd* crowd = nullptr;
     bool attempted = false; // a build has run (scene load, or the first use without one)
     std::map<uint64_t, AgentRec> agents; // by component id: the same order in identical worlds
+    std::vector<int> resting;            // crowd slots left out of this frame's crowd update
 
     void clear();
     bool buildMesh();
     bool place(AgentRec& rec);
-    bool requestTarget(AgentRec& rec, Vec3 target);
+    /// Hands the crowd the mesh point nearest target. With `arrived`, an agent standing within its
+    /// stopping distance of that point is told it is there (true, *arrived set) instead.
+    bool requestTarget(AgentRec& rec, Vec3 target, bool* arrived = nullptr);
     float remaining(const AgentRec& rec) const;
+    void updateParams(AgentRec& rec, const NavMeshAgent& a, bool avoid);
+    bool alone(int index) const;
+    bool atRest(int index) const;
     void tick(float dt);
 };
 
