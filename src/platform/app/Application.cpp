@@ -5,6 +5,7 @@
 #include <array>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <future>
 #include <iostream>
 #include <limits>
@@ -53,6 +54,10 @@ namespace eng {
 namespace {
 volatile std::sig_atomic_t gStop = 0;
 void onSignal(int) { gStop = 1; }
+
+double msSince(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+}
 } // namespace
 
 void Application::registerEngineComponents(ComponentRegistry& registry) {
@@ -238,6 +243,7 @@ int Application::run(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         return cli_->exit(e);
     }
+    start_.parsed = msSince(start_.made);
     options_.seedGiven = cli_->count("--seed") > 0;
     // Played in a window, each launch deals a new game; runs for checks and pictures repeat.
     if (!options_.seedGiven && !options_.headless && !options_.offscreen)
@@ -270,6 +276,7 @@ int Application::runGame() {
     std::unique_ptr<World> made;
     Problems listProblems;
     auto makeWorld = [&] {
+        const auto began = std::chrono::steady_clock::now();
         made.reset();
         WorldOptions wo;
         wo.seed = options_.seed;
@@ -293,6 +300,7 @@ int Application::runGame() {
         // Textures, clips and fonts are looked up through the content library's folders too.
         for (const auto& root : generatedAssets_)
             w.find<ContentLibrary>()->addAssetRoot(root);
+        start_.worldBuild = msSince(began);
     };
     if (!options_.headless) {
         auto building = std::async(std::launch::async, makeWorld);
@@ -304,7 +312,9 @@ int Application::runGame() {
         wopt.offscreen = options_.offscreen;
         std::string error;
         window = Window::create(wopt, windowLog, error);
+        start_.window = msSince(start_.made);
         building.get();
+        start_.worldReady = msSince(start_.made);
         if (!window) {
             std::cerr << "No window: " << error << "\n";
             if (options_.offscreen)
@@ -320,6 +330,7 @@ int Application::runGame() {
     World& world = *made;
     if (window)
         attachWindow(world, *window);
+    start_.renderer = msSince(start_.made);
     if (!listProblems.empty()) {
         for (const auto& p : listProblems)
             std::cerr << p.text() << "\n";
@@ -327,6 +338,7 @@ int Application::runGame() {
     }
     for (auto& hook : ready_)
         hook(world, options_);
+    start_.hooks = msSince(start_.made);
 
     if (!options_.clicks.empty()) {
         ScriptedClicks& clicks = world.system<ScriptedClicks>();
@@ -413,6 +425,17 @@ void Application::attachWindow(World& world, Window& window) {
     world.provide(std::make_unique<ScreenshotKey>(world, options_.dataDir));
 }
 
+void Application::logStartPhases(World& world) const {
+    const StartPhases& p = start_;
+    char text[320];
+    std::snprintf(text, sizeof text,
+                  "Start-up, ms from main: options %.1f, window %.1f (world %.1f beside it, ready at %.1f), "
+                  "renderer %.1f, game set-up %.1f, scene %.1f, first frame %.1f, first swap %.1f",
+                  p.parsed, p.window, p.worldBuild, p.worldReady, p.renderer, p.hooks, p.scene, p.frame,
+                  msSince(p.made));
+    world.log().line(text);
+}
+
 bool Application::startScene(World& world) {
     if (!options_.scene.empty())
         world.loadScene(options_.scene);
@@ -449,6 +472,7 @@ int Application::runHeadless(World& world) {
 int Application::runWindowed(World& world, Window& window) {
     if (!startScene(world))
         return 1;
+    start_.scene = msSince(start_.made);
     startAutoplay(world);
     RenderSystem& render = world.system<RenderSystem>();
     auto last = std::chrono::steady_clock::now();
@@ -465,8 +489,12 @@ int Application::runWindowed(World& world, Window& window) {
         last = now;
         // Offscreen runs are for pictures and checks: a steady delta keeps them repeatable.
         world.frame(first || options_.offscreen ? options_.frameDelta : elapsed);
-        first = false;
+        if (first)
+            start_.frame = msSince(start_.made);
         window.swap();
+        if (first)
+            logStartPhases(world);
+        first = false;
     }
     return 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -81,6 +82,7 @@ private:
     bool clicksDone(World& world);
     bool limitReached(const World& world) const;
     int runWindowed(World& world, Window& window);
+    void logStartPhases(World& world) const;
     int runHeadless(World& world);
 
     std::string appName_;
@@ -98,6 +100,13 @@ private:
     std::vector<std::filesystem::path> generatedAssets_;
     std::function<int()> tool_;
     bool failed_ = false;
+    // Where a windowed start spends its time, logged at the first swap: milliseconds from the
+    // Application's construction (main) to the end of each phase, and the World's build beside
+    // the window.
+    struct StartPhases {
+        std::chrono::steady_clock::time_point made = std::chrono::steady_clock::now();
+        double parsed = 0, window = 0, worldBuild = 0, worldReady = 0, renderer = 0, hooks = 0, scene = 0, frame = 0;
+    } start_;
 };
 
 } // namespace eng
