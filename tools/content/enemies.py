@@ -18,6 +18,8 @@ BEAM_COLOUR = [1.0, 0.25, 0.3, 1]
 ENEMY_COLOUR = [0.9, 0.3, 0.9]
 METAL = [0.42, 0.44, 0.50]
 CRATE = [0.62, 0.46, 0.28]
+DECK = [0.40, 0.42, 0.48]
+SHADOW = [0.02, 0.02, 0.06, 0.35]
 DRONE = [0.30, 0.34, 0.42]
 
 
@@ -91,8 +93,9 @@ def turret(f, comp, mesh, parent, pos, rule, projectile, beam=False, fire_rate=0
     return head
 
 
-def crate(f, comp, mesh, parent, pos, health, bar=None):
-    """A target: hit points on a message bus, a kinematic body so the turret's range sees it."""
+def crate(f, comp, mesh, parent, pos, health, bar=None, shadow=None):
+    """A target: hit points on a message bus, a kinematic body so the turret's range sees it.
+    `shadow`: a colour for a soft shadow under it (its child: it goes with the crate)."""
     comps = [comp("Rigidbody", isKinematic=True, useGravity=False), comp("BoxCollider"),
              comp("MessageHandler", messages=["DAMAGED", "HEALTHCHANGED", "DIED"]),
              comp("Health", maxHealth=health), mesh("Cube", CRATE)]
@@ -100,7 +103,11 @@ def crate(f, comp, mesh, parent, pos, health, bar=None):
         comps.append(comp("HealthUi", slider=bar, worldOffset=[0, 0.9, 0]))
     else:
         comps.append(comp("HealthUi", barTemplate=HEALTH_BAR, worldOffset=[0, 0.9, 0]))
-    return f.obj("Crate", parent=parent, tag="Crate", pos=pos, components=comps)
+    box = f.obj("Crate", parent=parent, tag="Crate", pos=pos, components=comps)
+    if shadow is not None:
+        f.obj("Shadow", parent=box, pos=[0, -0.49, 0], scale=[1.3, 0.01, 1.3],
+              components=[comp("MeshRenderer", mesh="Cylinder", color=shadow, lit=False)])
+    return box
 
 
 def gunship(f, comp, mesh, parent, pos, delay):
@@ -127,13 +134,15 @@ def hazard_pieces(File, comp, mesh):
     out = []
     f = File()
     root = f.obj("TurretNest", components=[comp("BlockController", size=30)])
+    # A deck the turrets and crates stand on, which takes the crates' shadows.
+    f.obj("Deck", parent=root, pos=[15, -0.25, 11], scale=[30, 0.5, 6], components=[mesh("Cube", DECK)])
     # Straight shots at the nearest crate, homing shots at the weakest, a beam on the strongest.
     kinds = ((5, "NEAREST", TURRET_SHOT, False, 0.8), (15, "WEAKEST", HOMING_SHOT, False, 1.2),
              (25, "STRONGEST", TURRET_BEAM, True, 0.5))
     for x, rule, projectile, beam, rate in kinds:
         turret(f, comp, mesh, root, (x, 3, 9), rule, projectile, beam=beam, fire_rate=rate)
         for dx, dz, hp in ((-3, 2.5, 60), (3, 2.5, 120), (0, 4, 90)):
-            crate(f, comp, mesh, root, [x + dx, 0.5, 9 + dz], hp)
+            crate(f, comp, mesh, root, [x + dx, 0.5, 9 + dz], hp, shadow=SHADOW)
     out.append(("TurretNest", f))
 
     f = File()
