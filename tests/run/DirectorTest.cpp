@@ -438,6 +438,9 @@ TEST_F(DirectorTest, LaidCoursePiecesTakeTheBandTintButCoinsDoNot) {
     const std::string inner =
         R"({"id": 10, "name": "Top", "parent": 1, "components": [{"type": "MeshRenderer", "fields": {"color": [0.5, 1, 1, 1]}}]},)"
         R"({"id": 11, "name": "Coin", "parent": 1, "components": [{"type": "CoinCollectable"},)"
+        R"({"type": "MeshRenderer", "fields": {"color": [1, 0.9, 0.2, 1]}}]},)"
+        // A coin's look may be its child (a disc turned to the camera).
+        R"({"id": 12, "name": "Disc", "parent": 11, "components": [)"
         R"({"type": "MeshRenderer", "fields": {"color": [1, 0.9, 0.2, 1]}}]})";
     files.piece("Prefabs/Blocks/Scenario/Easy/Easy", 8, inner);
     files.piece("Prefabs/Blocks/Hazards/Row", 10, inner);
@@ -459,7 +462,7 @@ TEST_F(DirectorTest, LaidCoursePiecesTakeTheBandTintButCoinsDoNot) {
         (hazardRow ? hazards : course)++;
         for (const eng::MeshRenderer* r : block->gameObject().getComponentsInChildren<eng::MeshRenderer>(true)) {
             SCOPED_TRACE(block->gameObject().name() + "/" + r->gameObject().name());
-            if (r->getComponent<CoinCollectable>())
+            if (r->getComponentInParent<CoinCollectable>())
                 EXPECT_EQ(r->color, eng::Rgba(1, 0.9f, 0.2f));
             else if (hazardRow)
                 EXPECT_EQ(r->color, eng::Rgba(0.5f, 1, 1));
