@@ -7,6 +7,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
+#include "progress/SoundSettings.h"
 #include "progress/StoredKeys.h"
 
 #ifndef BLITZORB_STORE_ID
@@ -47,13 +48,15 @@ void SettingsController::onSoundButtonClicked() {
     if (!store || !button)
         return;
     const std::string sound = store->getString(StoredKeys::Sound);
-    if (sound == "Off") {
-        changeButtonSprites(*button, soundOnUnPressed, soundOnPressed);
-        store->setString(StoredKeys::Sound, "On");
-    } else if (sound == "On") {
-        changeButtonSprites(*button, soundOffUnPressed, soundOffPressed);
-        store->setString(StoredKeys::Sound, "Off");
-    }
+    if (sound != "Off" && sound != "On")
+        return;
+    changeButtonSprites(*button, sound == "Off" ? soundOnUnPressed : soundOffUnPressed,
+                        sound == "Off" ? soundOnPressed : soundOffPressed);
+    // The switch and the options screen's mute are one truth: turning one off shows in the other.
+    SoundSettings s = SoundSettings::load(*store);
+    s.muted = sound == "On";
+    if (!s.save(*store))
+        world().log().line("Sound levels could not be stored");
 }
 
 void SettingsController::updateNumberOfGemsUIText() {

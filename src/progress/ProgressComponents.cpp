@@ -13,6 +13,8 @@
 #include "progress/CardPanel.h"
 #include "progress/Checkpoints.h"
 #include "progress/ContinueLevelText.h"
+#include "progress/ControlsHint.h"
+#include "progress/OptionsLink.h"
 #include "progress/GameManager.h"
 #include "progress/GameMaster.h"
 #include "progress/GameplayManager.h"
@@ -38,6 +40,8 @@ void registerProgressComponents(eng::ComponentRegistry& registry) {
     registry.add<BuyAndUseCard>();
     registry.add<GameplayManager>();
     registry.add<ContinueLevelText>();
+    registry.add<ControlsHint>();
+    registry.add<OptionsLink>();
 }
 
 eng::ContentCheck progressContentCheck() {

@@ -22,7 +22,8 @@ public:
     int effectsVolume = kDefaultEffects;
     bool muted = false;
 
-    /// The stored levels; absent or out-of-range values read as the defaults / clamped.
+    /// The stored levels; absent or out-of-range values read as the defaults / clamped. Muted when
+    /// either the mute or the colour hop's "sound" switch ("Off") says so; save writes both.
     static SoundSettings load(const eng::KeyValueStore& store);
     /// Returns false when the store could not write.
     bool save(eng::KeyValueStore& store) const;

@@ -15,6 +15,7 @@
 #include "platform/scene/World.h"
 #include "platform/store/KeyValueStore.h"
 #include "platform/ui/Button.h"
+#include "progress/ControlBindings.h"
 #include "progress/StoredKeys.h"
 #include "run/DestroyableBlock.h"
 #include "run/GameSceneManager.h"
@@ -23,6 +24,17 @@
 #include "run/RunTuning.h"
 #include "run/SceneLink.h"
 #include "run/SpikeController.h"
+
+namespace {
+
+// The key the player's bindings jump with now: a rebound jump still jumps.
+eng::Key jumpKey(eng::World& w) {
+    const ControlBindings b = ControlBindings::current(w);
+    const auto& keys = b.keys[static_cast<std::size_t>(ControlBindings::Action::Jump)];
+    return keys.empty() ? eng::Key::Space : keys.front();
+}
+
+} // namespace
 
 namespace {
 
@@ -528,7 +540,7 @@ void AutoPlayer::update() {
     const double now = w.time().realTimeAsDouble();
     eng::Input& input = w.system<eng::InputSystem>().input();
     if (keyUpIn_ > 0 && --keyUpIn_ == 0)
-        input.push(eng::InputEvent::keyUp(eng::Key::Space));
+        input.push(eng::InputEvent::keyUp(jumpKey(w)));
     if (w.activeSceneIndex() != sceneIndex_) {
         sceneIndex_ = w.activeSceneIndex();
         sceneSince_ = now;
@@ -693,7 +705,7 @@ void AutoPlayer::steer(PlayerController& ball, Run& run) {
 }
 
 void AutoPlayer::pressJump() {
-    world().system<eng::InputSystem>().input().push(eng::InputEvent::keyDown(eng::Key::Space));
+    world().system<eng::InputSystem>().input().push(eng::InputEvent::keyDown(jumpKey(world())));
     keyUpIn_ = 1;
     settleFrames_ = 3;
     pressAt_ = -1;

@@ -2,10 +2,10 @@
 
 #include "platform/input/InputSystem.h"
 #include "platform/scene/World.h"
+#include "progress/ControlBindings.h"
 
 void FireControl::update() {
-    eng::Input& in = world().system<eng::InputSystem>().input();
-    if (in.getKeyDown(eng::Key::F) || in.getKeyDown(eng::Key::Enter))
+    if (ControlBindings::pressed(world(), ControlBindings::Action::Fire))
         Press();
 }
 

@@ -3,10 +3,11 @@
 #include "platform/input/InputSystem.h"
 #include "platform/scene/World.h"
 #include "platform/ui/UiSystem.h"
+#include "progress/ControlBindings.h"
 
 bool JumpControl::Pressed() const {
     eng::Input& in = world().system<eng::InputSystem>().input();
-    if (keys && (in.getKeyDown(eng::Key::Space) || in.getKeyDown(eng::Key::Up)))
+    if (keys && ControlBindings::pressed(world(), ControlBindings::Action::Jump))
         return true;
     if (!taps)
         return false;

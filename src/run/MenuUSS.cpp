@@ -4,6 +4,7 @@
 #include "platform/scene/World.h"
 #include "platform/services/RewardedVideo.h"
 #include "platform/store/KeyValueStore.h"
+#include "progress/ControlBindings.h"
 #include "progress/GameMaster.h"
 #include "progress/PlayerPos.h"
 #include "progress/StoredKeys.h"
@@ -58,10 +59,9 @@ void MenuUSS::start() {
 }
 
 void MenuUSS::update() {
-    eng::Input& in = world().system<eng::InputSystem>().input();
-    if (in.getKeyDown(eng::Key::Escape))
+    if (ControlBindings::pressed(world(), ControlBindings::Action::Back))
         OnPauseKey(true);
-    else if (in.getKeyDown(eng::Key::P))
+    else if (ControlBindings::pressed(world(), ControlBindings::Action::Pause))
         OnPauseKey(false);
 }
 

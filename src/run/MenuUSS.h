@@ -40,8 +40,8 @@ public:
 
     void awake() override;
     void start() override;
-    /// Escape and P: pause a running run, resume a paused one; Escape also goes back to the main
-    /// menu from the start and game-over screens.
+    /// Back (Escape) and Pause (P, Start), as bound: pause a running run, resume a paused one;
+    /// Back also goes back to the main menu from the start and game-over screens.
     void update() override;
 
     void Pause();

@@ -13,7 +13,9 @@
 #include "platform/scene/World.h"
 #include "platform/store/KeyValueStore.h"
 #include "platform/ui/UiSystem.h"
+#include "progress/DisplayOptions.h"
 #include "progress/GameManager.h"
+#include "progress/OptionsScreen.h"
 #include "progress/StoredKeys.h"
 #include "progress/ProgressComponents.h"
 #include "run/AutoPlayer.h"
@@ -78,9 +80,14 @@ void installRunProgram(eng::Application& app) {
 
     app.onWorldReady([](eng::World& world, const eng::AppOptions&) {
         GameManager::UseStore(world.find<eng::KeyValueStore>());
+        // The player's stored options apply from the first frame; the screen opens from the menus.
+        world.system<OptionsScreen>();
     });
     // A phone call, another window, a minimise: the run must not go on unseen.
     app.onFocusLost([](eng::World& world) {
+        const eng::KeyValueStore* store = world.find<eng::KeyValueStore>();
+        if (store && !DisplayOptions::load(*store).pauseOnFocusLoss)
+            return;
         if (MenuUSS* menu = world.findObjectOfType<MenuUSS>())
             menu->OnFocusLost();
     });

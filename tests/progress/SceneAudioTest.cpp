@@ -98,11 +98,19 @@ TEST_F(SceneAudioTest, StoredLevelsMuteAndTheModesSwitchScaleWhatReachesTheDevic
     }
 }
 
-TEST_F(SceneAudioTest, TheRunIgnoresTheColourHopsSwitch) {
+// The colour hop's switch and mute are one setting: off in one is off in the other.
+TEST_F(SceneAudioTest, TheColourHopsSwitchAndMuteAreOneTruth) {
     tw.store().setString("sound", "Off");
     SceneAudio& a = sceneAudio();
     tw.frames(1);
+    EXPECT_EQ(sent(a.musicSource()), 0.0f);
+    EXPECT_TRUE(SoundSettings::load(tw.store()).muted);
+    press(eng::Key::M); // unmutes both
+    EXPECT_EQ(tw.store().getString("sound"), "On");
+    EXPECT_EQ(tw.store().getInt(SoundSettings::MutedKey), 0);
     EXPECT_GT(sent(a.musicSource()), 0.0f);
+    press(eng::Key::M);
+    EXPECT_EQ(tw.store().getString("sound"), "Off");
 }
 
 TEST_F(SceneAudioTest, KeysMuteAndStepTheLevelsAndStoreThemAtOnce) {

@@ -10,6 +10,7 @@
 #include <iostream>
 #include <limits>
 #include <random>
+#include <thread>
 
 #include "platform/core/DeviceClock.h"
 #include "platform/core/OffsetClock.h"
@@ -28,6 +29,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/ScreenshotKey.h"
 #include "platform/render/Window.h"
+#include "platform/render/WindowSettings.h"
 #include "platform/ui/DebugOverlay.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/nav/NavComponents.h"
@@ -399,6 +401,7 @@ void Application::installPresentation(World& world) {
     world.system<RenderSystem>().setScreenSize(options_.width, options_.height);
     world.system<UiSystem>();
     world.system<DebugOverlay>().setVisible(options_.debugOverlay);
+    world.provide(std::make_unique<WindowSettings>());
     AudioSystem& audio = world.system<AudioSystem>();
     if (!options_.headless && !options_.offscreen) {
         std::string error;
@@ -477,10 +480,20 @@ int Application::runWindowed(World& world, Window& window) {
     RenderSystem& render = world.system<RenderSystem>();
     auto last = std::chrono::steady_clock::now();
     bool first = true;
+    WindowSettings& wanted = *world.find<WindowSettings>();
+    WindowSettings applied;
+    applied.fullscreen = window.fullscreen();
     while (!limitReached(world)) {
         // Events first, so the frame reads this frame's input and screen size.
         if (!window.pumpEvents(world))
             break;
+        // F11 flips the window itself: what the game shows follows it.
+        if (window.fullscreen() != applied.fullscreen)
+            wanted.fullscreen = applied.fullscreen = window.fullscreen();
+        if (wanted.fullscreen != applied.fullscreen)
+            window.setFullscreen(applied.fullscreen = wanted.fullscreen);
+        if (wanted.vsync != applied.vsync)
+            window.setVsync(applied.vsync = wanted.vsync);
         bool lastFrame = options_.frames > 0 && static_cast<int64_t>(world.time().frameCount()) + 1 >= options_.frames;
         if (lastFrame && !options_.screenshot.empty())
             render.captureScreenshot(options_.screenshot);
@@ -492,6 +505,11 @@ int Application::runWindowed(World& world, Window& window) {
         if (first)
             start_.frame = msSince(start_.made);
         window.swap();
+        if (wanted.frameCap > 0 && !options_.offscreen) {
+            const auto due = now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                       std::chrono::duration<double>(1.0 / wanted.frameCap));
+            std::this_thread::sleep_until(due);
+        }
         if (first)
             logStartPhases(world);
         first = false;

@@ -10,12 +10,16 @@ Input::Input() {
     h.negativeKeys = {Key::Left, Key::A};
     h.positiveKeys = {Key::Right, Key::D};
     h.gamepadAxis = 0;
+    h.negativeButtons = {GamepadButton::DpadLeft};
+    h.positiveButtons = {GamepadButton::DpadRight};
     defineAxis(h);
     InputAxisSettings v;
     v.name = "Vertical";
     v.negativeKeys = {Key::Down, Key::S};
     v.positiveKeys = {Key::Up, Key::W};
     v.gamepadAxis = 1;
+    v.negativeButtons = {GamepadButton::DpadDown};
+    v.positiveButtons = {GamepadButton::DpadUp};
     defineAxis(v);
 }
 
@@ -215,14 +219,49 @@ void Input::beginFrame(float scaledDelta, float unscaledDelta) {
 
     for (InputAxis& a : axes_) {
         const InputAxisSettings& s = a.settings();
-        bool neg = std::any_of(s.negativeKeys.begin(), s.negativeKeys.end(), [&](Key k) { return held_[index(k)]; });
-        bool pos = std::any_of(s.positiveKeys.begin(), s.positiveKeys.end(), [&](Key k) { return held_[index(k)]; });
+        auto padHeld = [&](GamepadButton b) { return padHeld_[static_cast<std::size_t>(b)]; };
+        bool neg = std::any_of(s.negativeKeys.begin(), s.negativeKeys.end(), [&](Key k) { return held_[index(k)]; }) ||
+                   std::any_of(s.negativeButtons.begin(), s.negativeButtons.end(), padHeld);
+        bool pos = std::any_of(s.positiveKeys.begin(), s.positiveKeys.end(), [&](Key k) { return held_[index(k)]; }) ||
+                   std::any_of(s.positiveButtons.begin(), s.positiveButtons.end(), padHeld);
         int target = (pos ? 1 : 0) - (neg ? 1 : 0);
         float stick = s.gamepadAxis >= 0 && s.gamepadAxis < static_cast<int>(padAxes_.size())
                           ? padAxes_[static_cast<std::size_t>(s.gamepadAxis)]
                           : 0.0f;
         a.update(target, stick, s.unscaledTime ? unscaledDelta : scaledDelta);
     }
+}
+
+std::optional<Key> Input::firstKeyDown() const {
+    for (std::size_t k = 1; k < kKeys; ++k)
+        if (down_[k])
+            return static_cast<Key>(k);
+    return std::nullopt;
+}
+
+std::optional<GamepadButton> Input::firstButtonDown() const {
+    for (std::size_t b = 0; b < kButtons; ++b)
+        if (padDown_[b])
+            return static_cast<GamepadButton>(b);
+    return std::nullopt;
+}
+
+bool Input::getActionDown(std::string_view action) const {
+    const ActionBinding* a = actions_.find(action);
+    if (!a)
+        return false;
+    return std::any_of(a->keys.begin(), a->keys.end(), [&](Key k) { return down_[index(k)]; }) ||
+           std::any_of(a->buttons.begin(), a->buttons.end(),
+                       [&](GamepadButton b) { return padDown_[static_cast<std::size_t>(b)]; });
+}
+
+bool Input::getAction(std::string_view action) const {
+    const ActionBinding* a = actions_.find(action);
+    if (!a)
+        return false;
+    return std::any_of(a->keys.begin(), a->keys.end(), [&](Key k) { return held_[index(k)]; }) ||
+           std::any_of(a->buttons.begin(), a->buttons.end(),
+                       [&](GamepadButton b) { return padHeld_[static_cast<std::size_t>(b)]; });
 }
 
 bool Input::anyKeyDown() const { return std::any_of(down_.begin(), down_.end(), [](bool b) { return b; }); }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/input/ActionMap.h"
 #include "platform/input/InputAxis.h"
 #include "platform/input/InputTypes.h"
 
@@ -46,6 +47,18 @@ public:
 
     bool getButton(GamepadButton b) const { return padHeld_[static_cast<std::size_t>(b)]; }
     bool getButtonDown(GamepadButton b) const { return padDown_[static_cast<std::size_t>(b)]; }
+    /// The first key (in key order) and the first gamepad button pressed this frame: what a
+    /// rebinding screen waits for.
+    std::optional<Key> firstKeyDown() const;
+    std::optional<GamepadButton> firstButtonDown() const;
+
+    /// Named actions bound to keys and gamepad buttons; the game defines them.
+    ActionMap& actions() { return actions_; }
+    const ActionMap& actions() const { return actions_; }
+    /// Any of the action's keys or buttons pressed this frame; false for an unknown action.
+    bool getActionDown(std::string_view action) const;
+    /// Any of them held.
+    bool getAction(std::string_view action) const;
 
     /// Smoothed value in [-1, 1]; an unknown name reads 0.
     float getAxis(const std::string& name) const;
@@ -83,6 +96,7 @@ private:
     std::vector<InputEvent> queue_;
     std::deque<ScriptedFrame> script_;
     std::vector<InputAxis> axes_;
+    ActionMap actions_;
     std::map<std::string, float> frameOverrides_;
     std::map<std::string, float> heldOverrides_;
     std::optional<Vec2> pointer_;

@@ -12,6 +12,9 @@ struct InputAxisSettings {
     std::string name;
     std::vector<Key> negativeKeys;
     std::vector<Key> positiveKeys;
+    /// Gamepad buttons that push like the keys (the d-pad).
+    std::vector<GamepadButton> negativeButtons;
+    std::vector<GamepadButton> positiveButtons;
     /// Units per second back to 0 with no key held.
     float gravity = 3;
     /// Units per second towards the pressed side.

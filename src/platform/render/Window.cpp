@@ -64,13 +64,8 @@ std::unique_ptr<Window> Window::create(const WindowOptions& options, Log& log, s
         return nullptr;
     }
     SDL_GL_MakeCurrent(impl->window, impl->context);
-    // Adaptive vsync where the driver has it, plain vsync otherwise.
-    if (options.vsync && SDL_GL_SetSwapInterval(-1) != 0)
-        SDL_GL_SetSwapInterval(1);
-    if (!options.vsync)
-        SDL_GL_SetSwapInterval(0);
-
     std::unique_ptr<Window> w(new Window(std::move(impl)));
+    w->setVsync(options.vsync);
     w->fullscreen_ = options.fullscreen;
     log.line("video: " + w->glDescription() + ", " + std::to_string(w->width()) + "x" + std::to_string(w->height()) +
              (options.offscreen ? " offscreen" : ""));
@@ -107,6 +102,14 @@ int Window::height() const {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(impl_->window, &w, &h);
     return h;
+}
+
+void Window::setVsync(bool on) {
+    // Adaptive vsync where the driver has it, plain vsync otherwise.
+    if (on && SDL_GL_SetSwapInterval(-1) != 0)
+        SDL_GL_SetSwapInterval(1);
+    if (!on)
+        SDL_GL_SetSwapInterval(0);
 }
 
 void Window::toggleFullscreen() {

@@ -49,6 +49,12 @@ public:
     int width() const;
     int height() const;
     void toggleFullscreen();
+    void setFullscreen(bool on) {
+        if (on != fullscreen_)
+            toggleFullscreen();
+    }
+    /// Waits for the display's refresh at each swap (adaptive where the driver has it), or not.
+    void setVsync(bool on);
     bool fullscreen() const { return fullscreen_; }
     /// Called (from pumpEvents) when the window loses the input focus: the game pauses here.
     void setFocusLostCallback(std::function<void()> callback) { focusLost_ = std::move(callback); }

@@ -16,6 +16,34 @@ TextLayoutOptions TextBase::options(float scale) const {
     return o;
 }
 
+float TextBase::fittedPixelSize(UiSystem& ui, Font& regular, Font* bold, std::vector<TextRun>& rs,
+                                 const ViewRect& screen, float scale) {
+    const float designed = fontSize * scale;
+    const float textScale = ui.textScale();
+    if (textScale <= 1)
+        return designed;
+    if (fit_.text == text && fit_.width == screen.width && fit_.height == screen.height &&
+        fit_.pixelSize == designed && fit_.textScale == textScale)
+        return fit_.fitted;
+    TextLayoutOptions o = options(scale);
+    float px = designed * textScale;
+    // A few steps of a tenth each: a label in a tight rectangle ends at its designed size.
+    for (int step = 0; step < 8 && px > designed; ++step) {
+        o.pixelSize = px;
+        const Vec2 size = regular.size(rs, screen, o, bold);
+        if (size.x <= screen.width + 0.5f && size.y <= screen.height + 0.5f)
+            break;
+        px = std::max(designed, px / 1.1f);
+    }
+    fit_.text = text;
+    fit_.width = screen.width;
+    fit_.height = screen.height;
+    fit_.pixelSize = designed;
+    fit_.textScale = textScale;
+    fit_.fitted = px;
+    return px;
+}
+
 void TextBase::plainRuns(std::vector<TextRun>& out) const {
     out.resize(1);
     out[0].text = text;
@@ -57,7 +85,9 @@ void TextBase::draw(UiSystem& ui, const ViewRect& screen, float scale, std::vect
     Font* bold = ui.font(font.path, true);
     std::vector<TextRun>& rs = laidOutRuns();
     const size_t first = out.size();
-    Vec2 size = regular->layout(rs, screen, options(scale), out, bold);
+    TextLayoutOptions o = options(scale);
+    o.pixelSize = fittedPixelSize(ui, *regular, bold, rs, screen, scale);
+    Vec2 size = regular->layout(rs, screen, o, out, bold);
     preferred_ = scale > 0 ? size / scale : size;
     if (shadowColor.a > 0) {
         // The shadow goes first so the glyphs draw over it.
@@ -79,7 +109,9 @@ void TextBase::measure(UiSystem& ui, const ViewRect& screen, float scale) {
     TextLayoutOptions o = options(scale);
     bool same = measured_.text == text && measured_.font == font.path && measured_.pixelSize == o.pixelSize &&
                 measured_.scale == scale && measured_.lineSpacing == lineSpacing && measured_.style == fontStyle &&
-                measured_.wrap == wrap && measured_.tags == readsTags() && (!wrap || measured_.width == screen.width);
+                measured_.wrap == wrap && measured_.tags == readsTags() && (!wrap || measured_.width == screen.width) &&
+                measured_.textScale == ui.textScale() && (ui.textScale() <= 1 || (measured_.width == screen.width &&
+                                                                                   measured_.height == screen.height));
     if (same)
         return;
     // Field by field: the strings keep their buffers.
@@ -87,6 +119,8 @@ void TextBase::measure(UiSystem& ui, const ViewRect& screen, float scale) {
     measured_.font = font.path;
     measured_.pixelSize = o.pixelSize;
     measured_.width = screen.width;
+    measured_.height = screen.height;
+    measured_.textScale = ui.textScale();
     measured_.scale = scale;
     measured_.lineSpacing = lineSpacing;
     measured_.style = fontStyle;
@@ -102,6 +136,7 @@ void TextBase::measure(UiSystem& ui, const ViewRect& screen, float scale) {
     }
     Font* bold = ui.font(font.path, true);
     std::vector<TextRun>& rs = laidOutRuns();
+    o.pixelSize = fittedPixelSize(ui, *regular, bold, rs, screen, scale);
     Vec2 size = regular->size(rs, screen, o, bold);
     preferred_ = scale > 0 ? size / scale : size;
 }

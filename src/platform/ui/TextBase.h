@@ -61,18 +61,28 @@ private:
     // What the size was last measured for: an unchanged label is not laid out again.
     struct Measured {
         std::string text, font;
-        float pixelSize = -1, width = 0, scale = 0, lineSpacing = 0;
+        float pixelSize = -1, width = 0, height = 0, scale = 0, lineSpacing = 0, textScale = 1;
         FontStyle style = FontStyle::Normal;
         bool wrap = false, tags = false;
     };
     TextLayoutOptions options(float scale) const;
+    /// The pixel size to lay out at: the designed size times the UI's text scale, stepped back
+    /// towards the designed size while the text would overrun its rectangle.
+    float fittedPixelSize(UiSystem& ui, Font& regular, Font* bold, std::vector<TextRun>& runs, const ViewRect& screen,
+                          float scale);
     /// The runs being laid out; kept between layouts.
     std::vector<TextRun>& laidOutRuns();
 
     /// preparedCharacters loaded for the face and pixel size they were last loaded for.
     void prepareCharacters(Font& face, float pixelSize, bool draw);
+    // The last fit, kept while the label, its rectangle and the scales stay.
+    struct Fit {
+        std::string text;
+        float width = -1, height = -1, pixelSize = -1, textScale = 0, fitted = 0;
+    };
 
     Vec2 preferred_;
+    Fit fit_;
     std::vector<TextRun> runs_;
     Measured measured_;
     struct Prepared {

@@ -170,6 +170,8 @@ bool UiSystem::chainContains(Graphic* g, Selectable* s) const {
     return false;
 }
 
+void UiSystem::setTextScale(float scale) { textScale_ = std::clamp(scale, 1.0f, 2.0f); }
+
 Selectable* UiSystem::focused() const { return focus_.get(); }
 GameObject* UiSystem::focusedObject() const { return focus_ ? &focus_->gameObject() : nullptr; }
 void UiSystem::setFocused(Selectable* s) { focus_ = s; }

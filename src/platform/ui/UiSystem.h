@@ -55,6 +55,11 @@ public:
     /// A picture by asset path, the whole texture; null (logged) when missing.
     std::shared_ptr<const Sprite> sprite(const std::string& path);
 
+    /// Every label's text grows by this factor (1 to 2; out of range values are clamped) where
+    /// its rectangle has room, and as far towards it as the room allows elsewhere.
+    void setTextScale(float scale);
+    float textScale() const { return textScale_; }
+
     /// Pointer travel in pixels before a press becomes a drag.
     float dragThreshold = 10;
 
@@ -108,6 +113,7 @@ private:
     Handle<Selectable> pressed_;
     Handle<ScrollView> dragTarget_;
     bool dragging_ = false;
+    float textScale_ = 1;
     bool eligibleForClick_ = false;
     int finger_ = -1;
     Vec2 pressAt_;
