@@ -30,7 +30,7 @@ using Action = ControlBindings::Action;
 constexpr std::array<const char*, OptionsScreen::kPages> kTitles = {"SOUND", "DISPLAY", "CONTROLS", "ACCESSIBILITY",
                                                                    "HELP"};
 // Canvas units at a text scale of 1; everything grows with the scale.
-constexpr float kMargin = 20, kGap = 10, kRow = 58, kTitle = 72, kFooter = 72, kStatus = 60;
+constexpr float kMargin = 20, kGap = 10, kRow = 54, kTitle = 64, kFooter = 64, kStatus = 44;
 constexpr float kLabelFont = 26, kControlFont = 24, kTitleFont = 44, kHelpFont = 24;
 
 const eng::Rgba kPanel{0.07f, 0.08f, 0.13f, 0.94f};
@@ -521,7 +521,7 @@ void OptionsScreen::build() {
 }
 
 void OptionsScreen::onInput(eng::World& world) {
-    if (open_ && !root_) {
+    if (open_ && !root_ && !dirty_) {
         // The scene went (a load) and the screen with it.
         open_ = false;
         capture_.reset();

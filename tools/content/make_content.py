@@ -687,8 +687,8 @@ def run_scene():
     # The start screen's own objects; the director hides them once the run starts.
     skins = f.obj("Skins", parent=ui, components=[rect((0, 0), (1, 1), (0, 0), (0, 0))])
     # Narrow enough for an upright phone's canvas (720 units wide); it wraps there.
-    label(f, skins, "Hint", "Tap, click, Space or Up to jump; F, Enter or FIRE to shoot", (0.5, 0.5), (0, -260),
-          (680, 80), font=28)
+    hint = label(f, skins, "Hint", "Tap, click, Space or Up to jump; F, Enter or FIRE to shoot", (0.5, 0.5),
+                 (0, -260), (680, 80), font=28)
     score = label(f, ui, "Score", "0", (0.5, 1), (0, -50), (400, 70), font=56, bold=True)
     best_image = f.obj("Best", parent=ui, active=False,
                        components=[rect((1, 1), (1, 1), (-170, -50), (300, 70)), comp("Image", color=[0, 0, 0, 0.35])])
@@ -719,8 +719,9 @@ def run_scene():
     menu_ref = {"type": "MenuUSS", "id": f.new_id()}
     menu_holder["components"] = [menu_ref]
     m = menu_ref["id"]
-    pause = button(f, ui, "PauseButton", "II", (1, 1), (-60, -130), (80, 80), [(m, "Pause")])
-    button(f, ui, "FireButton", "FIRE", (1, 0), (-110, 120), (160, 100), [(player_id, "Shoot")], font=34,
+    # Big enough for a thumb on a phone.
+    pause = button(f, ui, "PauseButton", "II", (1, 1), (-72, -150), (112, 112), [(m, "Pause")])
+    button(f, ui, "FireButton", "FIRE", (1, 0), (-110, 130), (160, 100), [(player_id, "Shoot")], font=34,
            colour=(0.8, 0.25, 0.15, 0.85))
     panel = f.obj("Pause Panel", parent=ui, components=[rect((0, 0), (1, 1), (0, 0), (0, 0)),
                                                         comp("Image", color=[0.05, 0.06, 0.1, 0.6])])
@@ -734,7 +735,8 @@ def run_scene():
     retry = button(f, panel, "RetryButton", "RETRY", (0.5, 0.5), (0, rows[1]), row, [(m, "Restart")])
     nxt = button(f, panel, "NextLevelButton", "NEXT LEVEL (VIDEO)", (0.5, 0.5), (0, rows[2]), row,
                  [(m, "NextLevel")])
-    levels = button(f, panel, "LevelsButton", "LEVELS", (0.5, 0.5), (0, rows[3]), row, [(m, "LevelSelectionTo")])
+    levels = button(f, panel, "LevelsButton", "LEVELS", (0.5, 0.5), (-110, rows[3]), (200, row[1]),
+                    [(m, "LevelSelectionTo")])
     main = button(f, panel, "MainMenuButton", "MAIN MENU", (0.5, 0.5), (-110, rows[4]), (200, row[1]),
                   [(m, "MenuTo")])
     quit_ = button(f, panel, "QuitButton", "QUIT", (0.5, 0.5), (110, rows[4]), (200, row[1]), [(m, "Quit")])
@@ -800,6 +802,10 @@ def run_scene():
     start_button["components"][2]["fields"]["onClick"] = [
         {"target": director["components"][0]["id"], "operation": "StartGame"},
         {"target": player_id, "operation": "startGame"}]
+    options = f.obj("Options Link", components=[comp("OptionsLink")])
+    button(f, panel, "OptionsButton", "OPTIONS", (0.5, 0.5), (110, rows[3]), (200, row[1]),
+           [(cid(options, "OptionsLink"), "Open")])
+    hint["components"].append({"type": "ControlsHint", "id": f.new_id(), "fields": {"mode": "run"}})
     del memory, ui_ids
     return f
 
@@ -874,9 +880,13 @@ def showcase_scene():
     ui = canvas(f)
     E.showcase(f, comp, mesh, rect, ui)
     label(f, ui, "Title", "SHOWCASE", (0.5, 0), (0, 170), (900, 80), font=56, bold=True)
-    label(f, ui, "Legend", "patrols, lift, spikes, pendulum, rotator, pulse, follower, boulder; "
-          "grove, town, rows, balloon, windmill on a schedule; front: turrets, crates with bars, "
-          "gunship, battery, dragon, yard", (0.5, 0), (0, 115), (1200, 40), font=22)
+    # Along the top, as wide as the screen: it wraps onto a few lines on an upright phone.
+    legend = f.obj("Legend", parent=ui, components=[
+        rect((0, 1), (1, 1), (0, -70), (-40, 120)),
+        text("patrols, lift, spikes, pendulum, rotator, pulse, follower, boulder; "
+             "grove, town, rows, balloon, windmill on a schedule; front: turrets, crates with bars, "
+             "gunship, battery, dragon, yard", 22, (1, 1, 1), "MiddleCenter", False)])
+    del legend
     link = f.obj("BackLink", components=[comp("SceneLink", buildIndex=1)])
     button(f, ui, "BackButton", "BACK", (0, 0), (130, 70), (200, 80), [(cid(link, "SceneLink"), "Load")])
     return f

@@ -69,8 +69,9 @@ def splash():
     ui = canvas(f)
     f.obj("Shade", parent=ui, components=[rect((0, 0), (1, 1), (0, 0), (0, 0)), comp("Image", color=[0.04, 0.05, 0.12, 0.45])])
     label(f, ui, "Title", "BLITZORB", (0.5, 1), (0, -130), (1000, 130), font=104, bold=True)
-    label(f, ui, "Subtitle", "COLOUR HOP", (0.5, 1), (0, -225), (800, 70), font=44, colour=PALETTE[1], bold=True)
-    label(f, ui, "Hint", "Hop from cube to cube. Slide to steer.", (0.5, 1), (0, -285), (900, 50), font=26,
+    # Apart enough that the lines stay clear of each other at twice the text size.
+    label(f, ui, "Subtitle", "COLOUR HOP", (0.5, 1), (0, -235), (800, 70), font=44, colour=PALETTE[1], bold=True)
+    label(f, ui, "Hint", "Hop from cube to cube. Slide to steer.", (0.5, 1), (0, -300), (900, 50), font=26,
           colour=(0.85, 0.87, 0.95))
     label(f, ui, "Loading", "Loading...", (1, 0), (-110, 40), (200, 40), font=22, colour=(0.65, 0.68, 0.8))
     return f
@@ -195,11 +196,11 @@ def gameplay():
     label(f, start, "Title", "COLOUR HOP", (0.5, 1), (0, -95), (900, 110), font=88, bold=True)
     best = label(f, start, "Best Score", "BEST: 0", (0.5, 1), (0, -175), (600, 56), font=38, colour=PALETTE[2],
                  bold=True)
-    label(f, start, "Hint", "Slide or use the arrow keys to steer", (0.5, 0), (0, 330), (900, 40), font=24,
-          colour=(0.85, 0.87, 0.95))
+    hint = label(f, start, "Hint", "Slide or use the arrow keys to steer", (0.5, 0), (0, 330), (900, 40), font=24,
+                 colour=(0.85, 0.87, 0.95))
     button(f, start, "PlayButton", "PLAY", (0.5, 0), (0, 250), (360, 100), [(ball_ctl, "startGame")], colour=ACCENT,
            font=40)
-    button(f, start, "ShopButton", "BALL SHOP", (0.5, 1), (0, -320), (260, 64), [(ui_id, "onModelShopButtonClicked")],
+    button(f, start, "ShopButton", "BALL SHOP", (0.5, 1), (-140, -320), (260, 64), [(ui_id, "onModelShopButtonClicked")],
            colour=ACCENT, font=24)
     row = [("SettingsButton", "SETTINGS", ui_id, "onSettingsButtonClicked"),
            ("LeaderboardButton", "LEADERBOARD", ui_id, "onLeaderboardButtonClicked"),
@@ -260,6 +261,11 @@ def gameplay():
         noEnoughGems=not_enough["id"], EnoughGems=enough["id"], numberOfRemainingGemsText=cid(left, "Text"),
         newGemsText=cid(new_gems, "Text"), remainingTimeForTheNextGift=countdown["id"],
         freeGiftButton=cid(gift, "Button"), leaderboardController=cid(board, "LeaderboardController")), id=ui_id))
+    # Options beside the shop, and the hint written from the player's bindings.
+    options = f.obj("Options Link", components=[comp("OptionsLink")])
+    button(f, start, "OptionsButton", "OPTIONS", (0.5, 1), (140, -320), (260, 64), [(cid(options, "OptionsLink"), "Open")],
+           font=24)
+    hint["components"].append({"type": "ControlsHint", "id": f.new_id(), "fields": {"mode": "hop"}})
     return f
 
 

@@ -108,7 +108,7 @@ def main_menu(F, comp, rect, text, label, button, camera, light, mesh, floor_col
     ui = f.obj("Canvas", components=[comp("Canvas", referenceResolution=[1280, 720], matchWidthOrHeight=0.5)])
     # Laid out for 1280x720 and for an upright 720x1280 alike: the balance above the title's
     # letters, the rewards below the column.
-    label(f, ui, "Title", "BLITZORB", (0.5, 1), (0, -118), (700, 110), font=76, bold=True)
+    label(f, ui, "Title", "BLITZORB", (0.5, 1), (0, -122), (700, 100), font=76, bold=True)
     coins = coin_balance(f, ui, rect, text, comp, (1, 1), (-150, -40))
     menu = f.obj("Main Menu", components=[{"type": "MainMenuManager", "id": f.new_id(), "fields": {
         "currentCoinText": _cid(coins, "Text"), "levelName": RUN_SCENE, "frequency": 1}}])
@@ -123,7 +123,7 @@ def main_menu(F, comp, rect, text, label, button, camera, light, mesh, floor_col
     load("StoreButton", "STORE", STORE_SCENE, 62)
     load("LevelsButton", "LEVELS", "LevelSelection", -20)
     load("ColourHopButton", "COLOUR HOP", "Splash", -102, (0.55, 0.22, 0.62, 1.0))
-    button(f, ui, "QuitButton", "QUIT", (0.5, 0.5), (0, -184), (420, 70), [(m, "Quit")])
+    button(f, ui, "QuitButton", "QUIT", (0.5, 0.5), (143, -184), (134, 70), [(m, "Quit")])
     # The two rewards: the first pays at once, the second (tagged, so the menu can lock it)
     # half a second after the video.
     button(f, ui, "RewardButton", "VIDEO: +50 COINS", (0.5, 0), (-160, 62), (300, 64), [(m, "IncrementCoins")],
@@ -131,6 +131,11 @@ def main_menu(F, comp, rect, text, label, button, camera, light, mesh, floor_col
     big = button(f, ui, "BigRewardButton", "VIDEO: +100 COINS", (0.5, 0), (160, 62), (300, 64),
                  [(m, "IncrementCoinsByAd")], colour=(0.15, 0.55, 0.3, 1.0), font=24)
     big["tag"] = "increaseCoins"
+    # The options and help screens open over the menu.
+    options = f.obj("Options Link", components=[comp("OptionsLink")])
+    link = _cid(options, "OptionsLink")
+    button(f, ui, "OptionsButton", "OPTIONS", (0.5, 0.5), (-143, -184), (134, 70), [(link, "Open")], font=24)
+    button(f, ui, "HelpButton", "HELP", (0.5, 0.5), (0, -184), (134, 70), [(link, "OpenHelp")], font=24)
     return f
 
 
@@ -189,6 +194,7 @@ def store_scene(F, comp, rect, text, label, button, camera, light):
 def continue_level(f, comp, label):
     """The level CONTINUE starts, beside it on the level selection."""
     ui = next(o for o in f.objects if o["name"] == "Canvas")
-    shown = label(f, ui, "Continue Level", "LEVEL 1", (0.5, 0.5), (330, 20), (220, 60), font=30, bold=True,
+    # Above the column, not beside it: an upright phone's screen has no room at the side.
+    shown = label(f, ui, "Continue Level", "LEVEL 1", (0.5, 0.5), (0, 100), (300, 60), font=30, bold=True,
                   colour=(1, 0.85, 0.3))
     f.obj("Continue Level Text", components=[comp("ContinueLevelText", label=_cid(shown, "Text"))])

@@ -22,8 +22,10 @@ float TextBase::fittedPixelSize(UiSystem& ui, Font& regular, Font* bold, std::ve
     const float textScale = ui.textScale();
     if (textScale <= 1)
         return designed;
+    // A rectangle wider than an upright phone's screen has only the screen's room.
+    const Vec2 room{std::min(screen.width, ui.screenSize().x), std::min(screen.height, ui.screenSize().y)};
     if (fit_.text == text && fit_.width == screen.width && fit_.height == screen.height &&
-        fit_.pixelSize == designed && fit_.textScale == textScale)
+        fit_.pixelSize == designed && fit_.textScale == textScale && fit_.room == room)
         return fit_.fitted;
     TextLayoutOptions o = options(scale);
     float px = designed * textScale;
@@ -31,7 +33,7 @@ float TextBase::fittedPixelSize(UiSystem& ui, Font& regular, Font* bold, std::ve
     for (int step = 0; step < 8 && px > designed; ++step) {
         o.pixelSize = px;
         const Vec2 size = regular.size(rs, screen, o, bold);
-        if (size.x <= screen.width + 0.5f && size.y <= screen.height + 0.5f)
+        if (size.x <= room.x + 0.5f && size.y <= room.y + 0.5f)
             break;
         px = std::max(designed, px / 1.1f);
     }
@@ -41,6 +43,7 @@ float TextBase::fittedPixelSize(UiSystem& ui, Font& regular, Font* bold, std::ve
     fit_.pixelSize = designed;
     fit_.textScale = textScale;
     fit_.fitted = px;
+    fit_.room = room;
     return px;
 }
 
@@ -110,7 +113,7 @@ void TextBase::measure(UiSystem& ui, const ViewRect& screen, float scale) {
     bool same = measured_.text == text && measured_.font == font.path && measured_.pixelSize == o.pixelSize &&
                 measured_.scale == scale && measured_.lineSpacing == lineSpacing && measured_.style == fontStyle &&
                 measured_.wrap == wrap && measured_.tags == readsTags() && (!wrap || measured_.width == screen.width) &&
-                measured_.textScale == ui.textScale() && (ui.textScale() <= 1 || (measured_.width == screen.width &&
+                measured_.textScale == ui.textScale() && (ui.textScale() <= 1 || (measured_.width == screen.width && measured_.room == ui.screenSize() &&
                                                                                    measured_.height == screen.height));
     if (same)
         return;
@@ -121,6 +124,7 @@ void TextBase::measure(UiSystem& ui, const ViewRect& screen, float scale) {
     measured_.width = screen.width;
     measured_.height = screen.height;
     measured_.textScale = ui.textScale();
+    measured_.room = ui.screenSize();
     measured_.scale = scale;
     measured_.lineSpacing = lineSpacing;
     measured_.style = fontStyle;

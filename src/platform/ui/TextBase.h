@@ -64,6 +64,7 @@ private:
         float pixelSize = -1, width = 0, height = 0, scale = 0, lineSpacing = 0, textScale = 1;
         FontStyle style = FontStyle::Normal;
         bool wrap = false, tags = false;
+        Vec2 room;
     };
     TextLayoutOptions options(float scale) const;
     /// The pixel size to lay out at: the designed size times the UI's text scale, stepped back
@@ -79,6 +80,7 @@ private:
     struct Fit {
         std::string text;
         float width = -1, height = -1, pixelSize = -1, textScale = 0, fitted = 0;
+        Vec2 room;
     };
 
     Vec2 preferred_;

@@ -172,6 +172,11 @@ bool UiSystem::chainContains(Graphic* g, Selectable* s) const {
 
 void UiSystem::setTextScale(float scale) { textScale_ = std::clamp(scale, 1.0f, 2.0f); }
 
+Vec2 UiSystem::screenSize() const {
+    const auto& rs = world_.system<RenderSystem>();
+    return {static_cast<float>(rs.screenWidth()), static_cast<float>(rs.screenHeight())};
+}
+
 Selectable* UiSystem::focused() const { return focus_.get(); }
 GameObject* UiSystem::focusedObject() const { return focus_ ? &focus_->gameObject() : nullptr; }
 void UiSystem::setFocused(Selectable* s) { focus_ = s; }

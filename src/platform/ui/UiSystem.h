@@ -59,6 +59,8 @@ public:
     /// its rectangle has room, and as far towards it as the room allows elsewhere.
     void setTextScale(float scale);
     float textScale() const { return textScale_; }
+    /// The screen the canvases fill, in pixels.
+    Vec2 screenSize() const;
 
     /// Pointer travel in pixels before a press becomes a drag.
     float dragThreshold = 10;
