@@ -103,7 +103,16 @@ void OptionsScreen::applyStored(eng::World& world) {
     if (auto* overlay = world.find<eng::DebugOverlay>())
         shown.overlay = display.overlay || overlay->visible();
     shown.apply(world);
-    ControlBindings::load(*store).apply(world.system<eng::InputSystem>().input());
+    const ControlBindings controls = ControlBindings::load(*store);
+    controls.apply(world.system<eng::InputSystem>().input());
+    // What the run starts with, read back from where it took hold.
+    const auto* window = world.find<eng::WindowSettings>();
+    const int percent = static_cast<int>(std::lround(world.system<eng::UiSystem>().textScale() * 100));
+    world.log().line("Options: text size " + std::to_string(percent) + " %, sound " +
+                     (SoundSettings::load(*store).muted ? "muted" : "on") + ", fullscreen " +
+                     onOff(window && window->fullscreen) + ", frame cap " +
+                     std::to_string(window ? window->frameCap : 0) + ", jump " +
+                     ControlBindings::current(world).keysText(Action::Jump));
 }
 
 void OptionsScreen::open(Page page) {
