@@ -927,10 +927,11 @@ def scene_audio(f, music, switch_key=""):
 
 
 def back_key(f, *names):
-    """Escape (or a gamepad's B) presses the first of these buttons that shows: a panel's own close
-    button before the screen's way back. Added last, like the scene audio."""
+    """The player's back key (Escape or a gamepad's B unless rebound) presses the first of these
+    buttons that shows: a panel's own close button before the screen's way back. Added last, like
+    the scene audio."""
     ids = [cid(next(o for o in f.objects if o["name"] == n), "Button") for n in names]
-    f.obj("Back Key", components=[comp("BackKey", buttons=ids)])
+    f.obj("Back Key", components=[comp("BackKey", buttons=ids, action="back")])
     return f
 
 

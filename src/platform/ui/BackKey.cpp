@@ -15,12 +15,14 @@ bool BackKey::press() {
 
 void BackKey::update() {
     const Input& in = world().system<InputSystem>().input();
-    if (in.getKeyDown(Key::Escape) || in.getButtonDown(GamepadButton::East))
+    const bool bound = !action.empty() && in.actions().find(action);
+    if (bound ? in.getActionDown(action) : (in.getKeyDown(Key::Escape) || in.getButtonDown(GamepadButton::East)))
         press();
 }
 
 void BackKey::reflect(Fields& f) {
     ENG_FIELD(f, buttons);
+    ENG_FIELD(f, action);
     f.op("Press", [this] { press(); });
 }
 

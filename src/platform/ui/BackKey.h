@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/scene/Behaviour.h"
@@ -20,6 +21,9 @@ public:
     ENG_COMPONENT(BackKey)
 
     std::vector<Handle<Button>> buttons;
+    /// The input action that goes back, once the game has defined it (so a rebind holds);
+    /// Escape or a gamepad's East button until then, or when empty.
+    std::string action;
 
     /// Presses the first pressable button; returns whether one was pressed.
     bool press();

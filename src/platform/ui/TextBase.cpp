@@ -78,10 +78,7 @@ void TextBase::prepareCharacters(Font& face, float pixelSize, bool draw) {
 void TextBase::draw(UiSystem& ui, const ViewRect& screen, float scale, std::vector<UiDraw>& out) {
     measured_.pixelSize = std::numeric_limits<float>::quiet_NaN(); // drawn: a later measure starts afresh
     Font* regular = ui.font(font.path, false);
-    if (regular && !preparedCharacters.empty())
-        if (Font* face = fontStyle == FontStyle::Bold ? ui.font(font.path, true) : regular)
-            prepareCharacters(*face, options(scale).pixelSize, true);
-    if (!regular || text.empty()) {
+    if (!regular) {
         preferred_ = {};
         return;
     }
@@ -90,6 +87,14 @@ void TextBase::draw(UiSystem& ui, const ViewRect& screen, float scale, std::vect
     const size_t first = out.size();
     TextLayoutOptions o = options(scale);
     o.pixelSize = fittedPixelSize(ui, *regular, bold, rs, screen, scale);
+    // At the size the label is drawn at, which the text scale may have grown.
+    if (!preparedCharacters.empty())
+        if (Font* face = fontStyle == FontStyle::Bold ? bold : regular)
+            prepareCharacters(*face, o.pixelSize, true);
+    if (text.empty()) {
+        preferred_ = {};
+        return;
+    }
     Vec2 size = regular->layout(rs, screen, o, out, bold);
     preferred_ = scale > 0 ? size / scale : size;
     if (shadowColor.a > 0) {
@@ -131,16 +136,20 @@ void TextBase::measure(UiSystem& ui, const ViewRect& screen, float scale) {
     measured_.wrap = wrap;
     measured_.tags = readsTags();
     Font* regular = ui.font(font.path, false);
-    if (regular && !preparedCharacters.empty())
-        if (Font* face = fontStyle == FontStyle::Bold ? ui.font(font.path, true) : regular)
-            prepareCharacters(*face, o.pixelSize, false);
-    if (!regular || text.empty()) {
+    if (!regular) {
         preferred_ = {};
         return;
     }
     Font* bold = ui.font(font.path, true);
     std::vector<TextRun>& rs = laidOutRuns();
     o.pixelSize = fittedPixelSize(ui, *regular, bold, rs, screen, scale);
+    if (!preparedCharacters.empty())
+        if (Font* face = fontStyle == FontStyle::Bold ? bold : regular)
+            prepareCharacters(*face, o.pixelSize, false);
+    if (text.empty()) {
+        preferred_ = {};
+        return;
+    }
     Vec2 size = regular->size(rs, screen, o, bold);
     preferred_ = scale > 0 ? size / scale : size;
 }
