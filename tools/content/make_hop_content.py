@@ -193,8 +193,9 @@ def gameplay():
     ball_ctl = cid(ball, "PlayerController_hop")
 
     start = f.obj("Start Menu", parent=screens, components=[rect((0, 0), (1, 1), (0, 0), (0, 0))])
-    label(f, start, "Title", "COLOUR HOP", (0.5, 1), (0, -95), (900, 110), font=88, bold=True)
-    best = label(f, start, "Best Score", "BEST: 0", (0.5, 1), (0, -175), (600, 56), font=38, colour=PALETTE[2],
+    # Below the gem count in the top corner, which an upright phone's title would otherwise reach.
+    label(f, start, "Title", "COLOUR HOP", (0.5, 1), (0, -152), (900, 110), font=88, bold=True)
+    best = label(f, start, "Best Score", "BEST: 0", (0.5, 1), (0, -237), (600, 56), font=38, colour=PALETTE[2],
                  bold=True)
     hint = label(f, start, "Hint", "Slide or use the arrow keys to steer", (0.5, 0), (0, 330), (900, 40), font=24,
                  colour=(0.85, 0.87, 0.95))
