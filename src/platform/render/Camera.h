@@ -7,8 +7,9 @@
 
 namespace eng {
 
-/// Gradient clears to a vertical blend, `backgroundColor` at the bottom of the view to
-/// `backgroundTopColor` at its top.
+/// Gradient clears to a sky: `backgroundColor` up to the horizon (where the view is level), then
+/// a blend up to `backgroundTopColor` at the top of the view. An orthographic view blends from its
+/// bottom edge.
 enum class CameraClearFlags { SolidColor, Depth, Nothing, Gradient };
 template <> struct EnumNames<CameraClearFlags> {
     static constexpr std::string_view names[] = {"SolidColor", "Depth", "Nothing", "Gradient"};

@@ -447,8 +447,28 @@ struct GlRenderer::Impl {
         glDisable(GL_BLEND);
         std::vector<SpriteVertex> verts;
         const Rgba lo = cam.clearColour, hi = cam.clearTopColour;
-        quad(verts, {-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}, lo, lo, hi, hi);
+        // From the horizon up the sky blends to its top colour at the top edge; below it, it
+        // stays the horizon's (the haze the distance fades into). A horizon below the view still
+        // starts the blend there.
+        const float h = horizonNdc(cam);
+        const float from = std::max(h, -1.0f);
+        const Rgba start = Rgba::lerp(lo, hi, h < 1 ? (from - h) / (1 - h) : 1.0f);
+        if (from > -1)
+            quad(verts, {-1, -1, 0}, {1, -1, 0}, {1, from, 0}, {-1, from, 0}, lo, lo, lo, lo);
+        if (from < 1)
+            quad(verts, {-1, from, 0}, {1, from, 0}, {1, 1, 0}, {-1, 1, 0}, start, start, hi, hi);
         drawSprites(verts, Mat4::identity(), texture(nullptr), stats);
+    }
+
+    // Where a level ray leaves the camera, as a height in the viewport (-1 bottom, 1 top). An
+    // orthographic view, or one turned upside down, has none in view: the bottom edge.
+    static float horizonNdc(const CameraPass& cam) {
+        const Vec3 forward = cam.rotation * Vec3{0, 0, 1}, up = cam.rotation * Vec3{0, 1, 0};
+        constexpr float kHalfDegToRad = 3.14159265f / 360.0f;
+        const float halfTan = std::tan(cam.fieldOfView * kHalfDegToRad);
+        if (cam.orthographic || up.y <= 1e-4f || halfTan <= 0)
+            return -1;
+        return std::clamp(-forward.y / (up.y * halfTan), -8.0f, 1.0f);
     }
 
     // A mesh among the UI's rectangles, in screen pixels. Back faces culled and no depth buffer,

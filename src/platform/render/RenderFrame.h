@@ -22,8 +22,8 @@ struct ViewRect {
     constexpr bool operator==(const ViewRect&) const = default;
 };
 
-/// Gradient: a vertical blend from `clearColour` at the bottom of the viewport to
-/// `clearTopColour` at its top (a sky).
+/// Gradient: a sky, `clearColour` up to the horizon and a blend from there to `clearTopColour` at
+/// the top of the viewport (from its bottom edge in an orthographic view).
 enum class ClearMode : uint8_t { Colour, DepthOnly, Nothing, Gradient };
 
 /// Distance fog: meshes blend into `colour` from `start` to `end` (world units from the camera),

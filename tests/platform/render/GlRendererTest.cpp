@@ -276,28 +276,55 @@ TEST_F(GlRenderer, LinesAndParticlesShow) {
     EXPECT_GT(img.at(160, y).b, 0.9f);
 }
 
-TEST_F(GlRenderer, GradientClearBlendsBottomToTopOfTheViewport) {
+// A sky: the horizon colour up to where the view is level, then a blend to the top colour at the
+// viewport's top edge, within the camera's own viewport.
+TEST_F(GlRenderer, GradientClearIsASkyFromTheHorizonUp) {
+    auto sky = [&](float pitch, bool orthographic) {
+        RenderFrame f;
+        CameraPass cam = cameraAt({0, 0, -5});
+        cam.rotation = Rotation::euler(pitch, 0, 0); // positive: looking down
+        cam.orthographic = orthographic;
+        cam.clear = ClearMode::Gradient;
+        cam.clearColour = Rgba(1, 0.5f, 0, 1);
+        cam.clearTopColour = Rgba(0, 0.5f, 1, 1);
+        cam.viewport = {0, 0, 1, 0.5f}; // the lower half: rows 90 (top) to 179 (bottom) of the image
+        f.cameras.push_back(cam);
+        renderer().render(f);
+        return renderer().capture(); // top row first
+    };
+    // Level: the horizon in the middle of the viewport (row 135).
+    Bitmap level = sky(0, false);
+    EXPECT_GT(level.at(5, 178).r, 0.95f);
+    EXPECT_GT(level.at(5, 140).r, 0.95f);
+    EXPECT_LT(level.at(5, 140).b, 0.05f);
+    EXPECT_NEAR(level.at(5, 112).b, 0.5f, 0.06f); // half way from the horizon to the top
+    EXPECT_GT(level.at(5, 91).b, 0.95f);
+    EXPECT_LT(level.at(5, 40).b + level.at(5, 40).r, 0.05f); // above the viewport: untouched
+    // Looking down by half the field (30 of 60 degrees): the horizon at the top edge. Looking
+    // up by 45: below the view, so the bottom edge is already a quarter blended.
+    Bitmap down = sky(30, false), up = sky(-45, false);
+    EXPECT_GT(down.at(5, 95).r, 0.9f);
+    EXPECT_LT(down.at(5, 95).b, 0.1f);
+    EXPECT_NEAR(up.at(5, 178).b, 0.27f, 0.06f);
+    EXPECT_GT(up.at(5, 91).b, 0.95f);
+    // Orthographic: from the bottom edge.
+    Bitmap ortho = sky(0, true);
+    EXPECT_GT(ortho.at(5, 178).r, 0.95f);
+    EXPECT_NEAR(ortho.at(5, 135).b, 0.5f, 0.06f);
+}
+
+TEST_F(GlRenderer, GradientClearLeavesTheSceneOnTop) {
     RenderFrame f;
     CameraPass cam = cameraAt({0, 0, -5});
     cam.clear = ClearMode::Gradient;
     cam.clearColour = Rgba(1, 0.5f, 0, 1);
     cam.clearTopColour = Rgba(0, 0.5f, 1, 1);
-    cam.viewport = {0, 0, 1, 0.5f}; // the lower half: its own top and bottom, not the screen's
     f.cameras.push_back(cam);
     f.meshes.push_back(cube({0, 0, 0}, Rgba::green(), {0.5f, 0.5f, 0.5f}));
     renderer().render(f);
-    Bitmap img = renderer().capture(); // top row first
-    Rgba bottom = img.at(5, 178), top = img.at(5, 91), middle = img.at(5, 135);
-    EXPECT_GT(bottom.r, 0.95f);
-    EXPECT_LT(bottom.b, 0.05f);
-    EXPECT_LT(top.r, 0.05f);
-    EXPECT_GT(top.b, 0.95f);
-    EXPECT_NEAR(middle.r, 0.5f, 0.05f);
-    EXPECT_NEAR(middle.b, 0.5f, 0.05f);
-    EXPECT_LT(img.at(5, 40).b + img.at(5, 40).r, 0.05f); // above the viewport: untouched black
-    // The scene draws over the sky.
-    EXPECT_GT(img.at(160, 135).g, 0.5f);
-    EXPECT_LT(img.at(160, 135).b, 0.2f);
+    Rgba c = renderer().capture().at(160, 90);
+    EXPECT_GT(c.g, 0.5f);
+    EXPECT_LT(c.b, 0.2f);
 }
 
 TEST_F(GlRenderer, FogBlendsMeshesIntoItsColourWithDistance) {
