@@ -2,9 +2,12 @@
 
 #include "platform/physics/Collider.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 #include "platform/scene/World.h"
+#include "platform/store/KeyValueStore.h"
+#include "progress/AccessibilityOptions.h"
 
 void CubeController::start() {
     eng::GameObject* ball = player.get();
@@ -17,6 +20,10 @@ void CubeController::start() {
     // Every cube may wait in the pool at once (one at a time in play); the gem pool is full.
     queueOfCubes.reserve(static_cast<size_t>(n) + 1);
     queueOfGems.reserve(kGemPool);
+    if (const eng::KeyValueStore* store = world().find<eng::KeyValueStore>();
+        store && AccessibilityOptions::load(*store).colourBlindPalette)
+        useColorBlindPalette();
+    noteCurrentIndex();
     FillColors();
     startRoutine(OnStart());
     for (int i = 0; i < kGemPool; ++i) {
@@ -30,6 +37,43 @@ void CubeController::start() {
     }
 }
 
+void CubeController::useColorBlindPalette() {
+    if (colorBlindColors.size() < 3)
+        return;
+    // The same place in the cycle, in the other palette.
+    noteCurrentIndex();
+    colorsOfTheCube.assign(colorBlindColors.begin(), colorBlindColors.begin() + 3);
+    currentColor = colorsOfTheCube[static_cast<size_t>(currentIndex_)];
+    marks_.clear();
+    for (size_t i = 0; i < 3; ++i)
+        marks_.push_back(i < colorMarks.size() && !colorMarks[i].path.empty()
+                             ? world().system<eng::RenderSystem>().texture(colorMarks[i].path)
+                             : nullptr);
+    colorBlind_ = true;
+    if (eng::GameObject* first = cube.get())
+        paintCube(*first);
+}
+
+void CubeController::noteCurrentIndex() {
+    currentIndex_ = 0;
+    for (size_t i = 0; i < 3 && i < colorsOfTheCube.size(); ++i)
+        if (colorsOfTheCube[i] == currentColor) {
+            currentIndex_ = static_cast<int>(i);
+            return;
+        }
+}
+
+void CubeController::paintCube(eng::GameObject& c) const {
+    paint(c, currentColor);
+    if (!colorBlind_)
+        return;
+    eng::MeshRenderer* r = c.getComponent<eng::MeshRenderer>();
+    if (!r)
+        r = c.getComponentInChildren<eng::MeshRenderer>(true);
+    if (r)
+        r->material().mainTexture = marks_[static_cast<size_t>(currentIndex_)];
+}
+
 eng::Routine CubeController::OnStart() {
     eng::GameObject* first = cube.get();
     const int n = static_cast<int>(instantiatedCubes.size()) - 1;
@@ -41,7 +85,7 @@ eng::Routine CubeController::OnStart() {
             const float z = actualZPosition + static_cast<float>(lengthOfTheCubes);
             eng::GameObject& copy = world().instantiate(*first, eng::Vec3{x, y, z}, eng::Rotation{});
             copy.setName("Cube");
-            paint(copy, currentColor);
+            paintCube(copy);
             instantiatedCubes[static_cast<size_t>(i) + 1] = &copy;
             actualZPosition += static_cast<float>(lengthOfTheCubes);
         }
@@ -66,7 +110,7 @@ void CubeController::spawnCubes() {
     if (!c)
         return;
     c->transform().setPosition({x, 5, actualZPosition});
-    paint(*c, currentColor);
+    paintCube(*c);
     c->setActive(true);
     eng::Handle<eng::GameObject> gem;
     // One in eleven; a cube that wants a gem while every gem is out gets none.
@@ -197,9 +241,10 @@ void CubeController::changeColor() {
             break;
         }
     }
+    noteCurrentIndex();
     for (const auto& h : instantiatedCubes)
         if (eng::GameObject* c = h.get())
-            paint(*c, currentColor);
+            paintCube(*c);
 }
 
 void CubeController::FillColors() {
@@ -249,4 +294,6 @@ void CubeController::reflect(eng::Fields& f) {
     ENG_FIELD(f, actualZPosition);
     ENG_FIELD(f, counterForSpawnCubes);
     ENG_FIELD(f, player);
+    ENG_FIELD(f, colorBlindColors);
+    ENG_FIELD(f, colorMarks);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "hop/PoolQueue.h"
@@ -11,6 +12,7 @@
 
 namespace eng {
 class GameObject;
+class Texture;
 }
 
 /// The colour-hop play field: one cube a row, rows `lengthOfTheCubes` apart along +z, each in a
@@ -18,6 +20,8 @@ class GameObject;
 /// in nine then slides sideways, one in eleven carries a gem, and every tenth new cube the whole
 /// field changes colour. The object carries a trigger volume that trails the ball; a cube that
 /// enters it has been left behind and is placed again at the front. Cubes and gems are pooled.
+/// With the player's colour-blind option the field takes a palette safe for colour-blind players,
+/// and each of its colours lays its own mark on the cubes, so colour is never the only cue.
 class CubeController final : public eng::Behaviour {
 public:
     ENG_COMPONENT(CubeController)
@@ -43,6 +47,12 @@ public:
     int randomForMovingTheCubeInXaxis = 0;
     eng::Handle<eng::GameObject> player;
     float offset = 0;
+    /// Used instead of colorsOfTheCube (same order) when the player asked for a palette safe for
+    /// colour-blind players; its first three entries must differ.
+    std::vector<eng::Rgba> colorBlindColors;
+    /// One texture per palette index, laid on every cube of that colour with the colour-blind
+    /// palette: three distinct marks.
+    std::vector<eng::AssetRef> colorMarks;
 
     void start() override;
     void lateUpdate() override;
@@ -59,9 +69,22 @@ public:
 
     /// Sets the material colour of a cube's first renderer (its own, else a child's).
     static void paint(eng::GameObject& cube, eng::Rgba colour);
+    /// Whether this field took the colour-blind palette (read from the player's options on the
+    /// first frame, so a change applies from the next game).
+    bool colorBlind() const { return colorBlind_; }
+    /// Index of currentColor in the palette (0..2).
+    int currentColorIndex() const { return currentIndex_; }
 
     void reflect(eng::Fields& f) override;
 
 private:
     void returnGem(eng::GameObject& gem);
+    void useColorBlindPalette();
+    void noteCurrentIndex();
+    /// The current colour, and with the colour-blind palette its mark.
+    void paintCube(eng::GameObject& cube) const;
+
+    bool colorBlind_ = false;
+    int currentIndex_ = 0;
+    std::vector<std::shared_ptr<const eng::Texture>> marks_;
 };

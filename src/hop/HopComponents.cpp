@@ -162,6 +162,14 @@ void checkField(const eng::LoadedContent& content, const CubeController& c, cons
         need(gem->getComponent<eng::Collider>() != nullptr, s, "gems", "the gem has no collider", out);
     }
     need(distinctPalette(c.colorsOfTheCube), s, "colorsOfTheCube", "fewer than three distinct colours", out);
+    // The colour-blind palette: its own three colours, and a mark per colour so colour is not the only cue.
+    need(distinctPalette(c.colorBlindColors), s, "colorBlindColors", "fewer than three distinct colours", out);
+    need(c.colorMarks.size() >= 3 && !(c.colorMarks[0] == c.colorMarks[1]) && !(c.colorMarks[0] == c.colorMarks[2]) &&
+             !(c.colorMarks[1] == c.colorMarks[2]),
+         s, "colorMarks", "fewer than three distinct marks", out);
+    for (size_t i = 0; i < c.colorMarks.size() && i < 3; ++i)
+        if (eng::findAssetFile(content.world, c.colorMarks[i].path).empty())
+            out.push_back({s.file, s.at + "colorMarks/" + std::to_string(i), "no texture file \"" + c.colorMarks[i].path + "\""});
     need(c.margin >= 0, s, "margin", "a negative margin", out);
     need(c.horizontalSpeed > 0, s, "horizontalSpeed", "a sliding speed of 0 or less", out);
     need(c.slidingSpeed > 0, s, "slidingSpeed", "a drop speed of 0 or less", out);

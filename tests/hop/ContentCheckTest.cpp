@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 
 #include "TestWorld.h"
 #include <functional>
@@ -16,6 +17,8 @@
 #include "hop/SettingsController.h"
 #include "hop/ShopController.h"
 #include "hop/UIController.h"
+#include "platform/data/ComponentRegistry.h"
+#include "platform/data/ContentLibrary.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 
@@ -101,6 +104,13 @@ namespace {
 TEST(HopContentCheck, PlayFieldBallAndScreenRules) {
     eng::test::TestWorld tw;
     eng::World& world = tw.world();
+    // Three mark textures the checks find under the asset folder.
+    world.provide(std::make_unique<eng::ContentLibrary>(world, tw.dataFolder(), eng::ComponentRegistry{}));
+    std::vector<eng::AssetRef> marks;
+    for (const char* name : {"m0.png", "m1.png", "m2.png"}) {
+        std::ofstream(tw.dataFolder() / name) << "png";
+        marks.push_back({eng::AssetKind::Texture, name});
+    }
     struct Case {
         const char* field;
         std::function<void(CubeController&)> spoil;
@@ -117,6 +127,9 @@ TEST(HopContentCheck, PlayFieldBallAndScreenRules) {
         {"numberOfInstantiatedCubes", [](CubeController& c) { c.numberOfInstantiatedCubes = 9; }, "1 to 8"},
         {"cube", [](CubeController& c) { c.cube->setTag("Untagged"); }, "not tagged"},
         {"gems", [](CubeController& c) { c.gems = {}; }, "no gem template"},
+        {"colorBlindColors", [&](CubeController& c) { c.colorBlindColors = {A, A, B}; }, "three distinct"},
+        {"colorMarks", [&](CubeController& c) { c.colorMarks[2] = c.colorMarks[0]; }, "three distinct marks"},
+        {"colorMarks/1", [&](CubeController& c) { c.colorMarks[1].path = "m9.png"; }, "no texture file"},
     };
     for (const Case& k : cases) {
         eng::GameObject& cube = world.createTemplateObject("Cube");
@@ -133,6 +146,8 @@ TEST(HopContentCheck, PlayFieldBallAndScreenRules) {
         c.cube = &cube;
         c.gems = {"gem", &gem};
         c.colorsOfTheCube = {A, B, {0, 0, 1}};
+        c.colorBlindColors = {{0.3f, 0.7f, 0.9f}, {0.8f, 0.4f, 0}, {0.9f, 0.9f, 0.3f}};
+        c.colorMarks = marks;
         c.horizontalSpeed = c.slidingSpeed = 1;
         c.xPositions = {0};
         c.lengthOfTheCubes = 4;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "HopFixture.h"
@@ -9,10 +11,12 @@
 #include "hop/CubeController.h"
 #include "hop/GamePlayUIController.h"
 #include "hop/PlayerController_hop.h"
+#include "progress/AccessibilityOptions.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Bitmap.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSystem.h"
@@ -130,6 +134,57 @@ TEST_F(Field, RecolouringComesWithTheNinthNewCubeThenEveryTenth) {
         }
     }
     EXPECT_EQ(changes, (std::vector<int>{9, 19, 29}));
+}
+
+TEST_F(Field, TheColourBlindOptionGivesTheSafePaletteAndAMarkPerColourThroughEveryChange) {
+    const eng::Rgba safe[] = {{0.34f, 0.71f, 0.91f}, {0.84f, 0.37f, 0}, {0.94f, 0.89f, 0.26f}};
+    // Three mark pictures the renderer finds; each a different grey, so they tell apart.
+    const std::filesystem::path folder = tw.dataFolder() / "marks";
+    std::filesystem::create_directories(folder);
+    std::vector<eng::AssetRef> marks;
+    for (int i = 0; i < 3; ++i) {
+        const std::string name = "mark_" + std::to_string(i) + ".png";
+        std::vector<uint8_t> png = eng::Bitmap(4, 4, eng::Rgba(0.2f * static_cast<float>(i), 0, 0)).encodePng();
+        std::ofstream(folder / name, std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
+                                                             static_cast<std::streamsize>(png.size()));
+        marks.push_back({eng::AssetKind::Texture, name});
+    }
+    world.system<eng::RenderSystem>().addAssetRoot(folder);
+    for (bool option : {false, true}) {
+        SCOPED_TRACE(option ? "colour-blind palette" : "usual palette");
+        AccessibilityOptions chosen;
+        chosen.colourBlindPalette = option;
+        ASSERT_TRUE(chosen.save(tw.store()));
+        startIn("GamePlay");
+        build();
+        cubes->currentColor = B; // the cycle's place carries over to the other palette
+        cubes->colorBlindColors = {safe[0], safe[1], safe[2]};
+        cubes->colorMarks = marks;
+        world.frame();
+        world.frame();
+        EXPECT_EQ(cubes->colorBlind(), option);
+        EXPECT_EQ(cubes->currentColor, option ? safe[1] : B);
+        std::set<const eng::Texture*> seen;
+        for (int change = 0; change < 6; ++change) {
+            const int k = cubes->currentColorIndex();
+            EXPECT_EQ(cubes->currentColor, option ? safe[k] : (std::vector<eng::Rgba>{A, B, C})[static_cast<size_t>(k)]);
+            // The first cube keeps the scene's look until the first change, unless the palette changed.
+            for (size_t i = change == 0 && !option ? 1 : 0; i < cubes->instantiatedCubes.size(); ++i) {
+                const eng::Material& look = cubes->instantiatedCubes[i]->getComponent<eng::MeshRenderer>()->material();
+                EXPECT_EQ(look.color, cubes->currentColor);
+                if (!option) {
+                    EXPECT_EQ(look.mainTexture, nullptr);
+                    continue;
+                }
+                ASSERT_NE(look.mainTexture, nullptr);
+                EXPECT_EQ(look.mainTexture, world.system<eng::RenderSystem>().texture(marks[static_cast<size_t>(k)].path));
+                seen.insert(look.mainTexture.get());
+            }
+            cubes->changeColor();
+        }
+        // Six changes pass through every colour: each brought its own mark.
+        EXPECT_EQ(seen.size(), option ? 3u : 0u);
+    }
 }
 
 TEST_F(Field, AColourChangeAlwaysEndsAndNeverRepeatsTheColourWhileAnotherExists) {

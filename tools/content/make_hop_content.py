@@ -15,6 +15,10 @@ SCENES = ["Splash", "GamePlay", "Settings", "Shop"]
 
 # The field's palette (the cube lanes recolour among these) and the night sky behind it.
 PALETTE = [(0.98, 0.38, 0.45), (0.22, 0.78, 0.80), (1.0, 0.78, 0.26)]
+# The field's palette for colour-blind players (sky blue, vermilion, yellow: told apart by hue under
+# every common colour blindness and by lightness without any), each colour with a mark of its own.
+COLOUR_BLIND_PALETTE = [(0.34, 0.71, 0.91), (0.84, 0.37, 0.0), (0.94, 0.89, 0.26)]
+CUBE_MARKS = [f"textures/hop/cube_mark_{i}.png" for i in range(3)]
 SKY = (0.10, 0.11, 0.24)
 PANEL = (0.15, 0.16, 0.33, 0.92)
 ACCENT = (0.55, 0.22, 0.62, 1.0)
@@ -186,7 +190,8 @@ def gameplay():
                       comp("CubeController", cube=first["id"], numberOfInstantiatedCubes=CUBES, gems="Prefabs/Hop/Gem",
                            currentColor=list(PALETTE[0]) + [1], colorsOfTheCube=[list(c) + [1] for c in PALETTE],
                            horizontalSpeed=CUBE_SLIDE, slidingSpeed=CUBE_DROP, margin=MARGIN, xPositions=HOP_LANES,
-                           lengthOfTheCubes=int(JUMP_DISTANCE), player=ball["id"])])
+                           lengthOfTheCubes=int(JUMP_DISTANCE), player=ball["id"],
+                           colorBlindColors=[list(c) + [1] for c in COLOUR_BLIND_PALETTE], colorMarks=CUBE_MARKS)])
 
     ui = canvas(f)
     screens = f.obj("Screens", parent=ui, components=[rect((0, 0), (1, 1), (0, 0), (0, 0))])

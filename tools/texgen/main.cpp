@@ -256,6 +256,26 @@ Bitmap lockedButton(bool pressed) {
     return b;
 }
 
+// The colour-hop cubes' marks for the colour-blind palette, one shape per palette index (a dot,
+// bars, a cross), dark on white so that the texture only shades the cube's own colour.
+Bitmap cubeMark(int index) {
+    const int s = 128;
+    Bitmap b(s, s, Rgba::white());
+    const Rgba ink(0.28f, 0.28f, 0.3f);
+    switch (index) {
+    case 0: fill(b, ink, circle(64, 64, 30)); break;
+    case 1:
+        fill(b, ink, roundRect(22, 34, 106, 54, 6));
+        fill(b, ink, roundRect(22, 74, 106, 94, 6));
+        break;
+    default:
+        fill(b, ink, capsule(32, 32, 96, 96, 10));
+        fill(b, ink, capsule(32, 96, 96, 32, 10));
+        break;
+    }
+    return b;
+}
+
 Bitmap grid() {
     const int s = 256;
     Bitmap b(s, s, Rgba(0.82f, 0.84f, 0.88f));
@@ -295,6 +315,8 @@ int main(int argc, char** argv) {
     ok &= save(out / "pictures/ui/locked_dark.png", lockedButton(false));
     ok &= save(out / "pictures/ui/locked_light.png", lockedButton(true));
     ok &= save(out / "textures/grid.png", grid());
+    for (int i = 0; i < 3; ++i)
+        ok &= save(out / "textures/hop" / ("cube_mark_" + std::to_string(i) + ".png"), cubeMark(i));
     for (int size : {32, 48, 64, 128, 256})
         ok &= save(out / "icons" / ("blitzorb_" + std::to_string(size) + ".png"), appIcon(size));
     return ok ? 0 : 1;
