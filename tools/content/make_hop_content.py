@@ -202,7 +202,8 @@ def gameplay():
     label(f, start, "Title", "COLOUR HOP", (0.5, 1), (0, -152), (900, 110), font=88, bold=True)
     best = label(f, start, "Best Score", "BEST: 0", (0.5, 1), (0, -237), (600, 56), font=38, colour=PALETTE[2],
                  bold=True)
-    hint = label(f, start, "Hint", "Slide or use the arrow keys to steer", (0.5, 0), (0, 330), (900, 40), font=24,
+    # Under the buttons, clear of the ball and the first cubes.
+    hint = label(f, start, "Hint", "Slide or use the arrow keys to steer", (0.5, 0), (0, 32), (900, 40), font=24,
                  colour=(0.85, 0.87, 0.95))
     button(f, start, "PlayButton", "PLAY", (0.5, 0), (0, 250), (360, 100), [(ball_ctl, "startGame")], colour=ACCENT,
            font=40)
