@@ -805,6 +805,10 @@ void Physics::Impl::collectPairs() {
     std::swap(points, previousPoints);
     pairs.clear();
     points.clear();
+    anyHeard = false;
+    // Listeners change only with components: the cached answer is checked here, not in a call.
+    const uint64_t revision = world.componentRevision();
+    auto heard = [this, revision](ObjInfo& o) { return o.listensAt == revision ? o.anyListens : listens(o); };
     int n = dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -827,11 +831,12 @@ void Physics::Impl::collectPairs() {
                     continue;
                 if (!ps) {
                     // No game code runs from here to the step's events, so this is what they will find.
-                    const bool heard = listens(*ia) || listens(*ib);
+                    const bool h = heard(*ia) || heard(*ib);
+                    anyHeard = anyHeard || h;
                     pairs.push_back(aIsBody0 ? PairState{{ia->firstKey, ib->firstKey}, ia->first, ib->first, trigger,
-                                                         heard, 0, 0}
+                                                         h, 0, 0}
                                              : PairState{{ib->firstKey, ia->firstKey}, ib->first, ia->first, trigger,
-                                                         heard, 0, 0});
+                                                         h, 0, 0});
                     ps = &pairs.back();
                     if (trigger)
                         break;
@@ -865,7 +870,9 @@ void Physics::Impl::collectPairs() {
             if (!ps) {
                 ColliderRec* first = aIsBody0 ? ra : rb;
                 ColliderRec* second = aIsBody0 ? rb : ra;
-                pairs.push_back({key, first, second, trigger, listens(*ia) || listens(*ib), 0, 0});
+                const bool h = heard(*ia) || heard(*ib);
+                anyHeard = anyHeard || h;
+                pairs.push_back({key, first, second, trigger, h, 0, 0});
                 ps = &pairs.back();
             }
             if (trigger)
@@ -886,7 +893,7 @@ void Physics::Impl::collectPairs() {
             ++ps->pointCount;
         }
     }
-    std::sort(pairs.begin(), pairs.end(), [](const PairState& x, const PairState& y) { return x.key < y.key; });
+    sortPairs();
     // One collider pair can span two manifolds (compound children); keep one entry.
     for (size_t i = 1; i < pairs.size();) {
         if (pairs[i].key != pairs[i - 1].key) {
@@ -906,7 +913,46 @@ void Physics::Impl::collectPairs() {
     }
 }
 
+void Physics::Impl::sortPairs() {
+    // By key, and pairs of one key (a compound's, merged next) in manifold order. Bullet keeps its
+    // manifolds in one array that changes only as contacts come and go, so the order that sorted
+    // the last step's pairs mostly sorts this step's too: it is tried before a sort.
+    const size_t n = pairs.size();
+    auto before = [this](uint32_t x, uint32_t y) {
+        return pairs[x].key < pairs[y].key || (pairs[x].key == pairs[y].key && x < y);
+    };
+    bool sorted = pairOrder.size() == n;
+    for (size_t i = 1; i < n && sorted; ++i)
+        sorted = before(pairOrder[i - 1], pairOrder[i]);
+    if (!sorted) {
+        pairOrder.resize(n);
+        for (uint32_t i = 0; i < n; ++i)
+            pairOrder[i] = i;
+        std::sort(pairOrder.begin(), pairOrder.end(), before);
+    }
+    sortedPairs.clear();
+    for (uint32_t at : pairOrder)
+        sortedPairs.push_back(pairs[at]);
+    pairs.swap(sortedPairs);
+}
+
+bool Physics::Impl::exitsHeard() {
+    size_t i = 0;
+    for (const PairState& before : previousPairs) {
+        while (i < pairs.size() && pairs[i].key < before.key)
+            ++i;
+        if (i < pairs.size() && pairs[i].key == before.key)
+            continue;
+        if (listens(*before.recA) || listens(*before.recB))
+            return true;
+    }
+    return false;
+}
+
 void Physics::Impl::dispatchEvents() {
+    // Nothing takes this step's enters and stays, and no exit has a listener: no event to sort.
+    if (!anyHeard && !exitsHeard())
+        return;
     // Triggers before contacts; within each, enters, then stays, then exits; pairs in id order.
     // One merge of the two sorted lists sorts every pair into its bucket, in key order.
     for (auto& e : events)

@@ -116,8 +116,15 @@ void Transform::setRotation(Rotation r) {
 }
 
 void Transform::setPositionAndRotation(Vec3 p, Rotation r) {
-    setPosition(p);
-    setRotation(r);
+    // As setPosition then setRotation (neither reads what the other writes), with one touch.
+    if (parent_) {
+        localPosition_ = parent_->inverseTransformPoint(p);
+        localRotation_ = (parent_->rotation().inverse() * r).normalized();
+    } else {
+        localPosition_ = p;
+        localRotation_ = r.normalized();
+    }
+    touch();
 }
 
 void Transform::rotateAround(Vec3 point, Vec3 axis, float deg) {

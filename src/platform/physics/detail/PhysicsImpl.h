@@ -252,6 +252,9 @@ struct Physics::Impl {
     std::vector<const Transform*> walkStack;                  // for onHierarchyChanged
     // Touching pairs after the last step, sorted by key, with their points; and the step before.
     std::vector<physics_detail::PairState> pairs, previousPairs;
+    std::vector<physics_detail::PairState> sortedPairs; // scratch of sortPairs
+    std::vector<uint32_t> pairOrder;                    // the last step's sorting order of the pairs
+    bool anyHeard = false;                              // some pair of this step has a listener
     std::vector<ContactPoint> points, previousPoints;
     // The step's events: trigger enters, stays, exits, then contact enters, stays, exits.
     std::vector<const physics_detail::PairState*> events[6];
@@ -289,6 +292,9 @@ struct Physics::Impl {
     void stepWorld(float dt);
     /// The step's touching pairs and their points, from Bullet's manifolds.
     void collectPairs();
+    void sortPairs();
+    /// Some pair of the last step that this step lost has a listener now.
+    bool exitsHeard();
     void dispatchEvents();
     physics_detail::BodyRec* findBody(const Collider& c) const;
     void rehome(physics_detail::ColliderRec& c, physics_detail::BodyRec* body);
