@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cstdint>
+
 #include "PhysicsFixture.h"
 
 namespace eng::test {
@@ -11,6 +14,23 @@ struct Killer : Behaviour {
         c.collider->setEnabled(false);
         world().destroy(c.gameObject);
     }
+};
+// Every contact callback of a step as (kind: 0 enter, 1 stay, 2 exit; the pair's collider keys).
+struct PairLog : Behaviour {
+    ENG_COMPONENT(PairLog)
+    struct Entry {
+        int kind;
+        uint64_t first, second;
+        auto operator<=>(const Entry&) const = default;
+    };
+    std::vector<Entry>* log = nullptr;
+    void note(int kind, const Collision& c) {
+        uint64_t self = getComponent<Collider>()->id().key(), other = c.collider->id().key();
+        log->push_back({kind, std::min(self, other), std::max(self, other)});
+    }
+    void onCollisionEnter(const Collision& c) override { note(0, c); }
+    void onCollisionStay(const Collision& c) override { note(1, c); }
+    void onCollisionExit(const Collision& c) override { note(2, c); }
 };
 struct EnterCounter : Behaviour {
     ENG_COMPONENT(EnterCounter)
@@ -54,6 +74,32 @@ TEST_F(PhysicsTest, TriggerEnterStayExitAndTwoCollidersEnterTwice) {
     EXPECT_EQ(zoneRec.count("texit Mover"), 1);
     EXPECT_EQ(zoneRec.count("texit Part"), 1);
     EXPECT_EQ(zoneRec.count("tenter Mover"), 1);
+}
+
+TEST_F(PhysicsTest, EachStepsContactsComeEntersStaysExitsInColliderOrder) {
+    // A pile falling, bouncing and settling: pairs come and go, then stay put for many steps. The
+    // last made land first, so Bullet meets the pairs in another order than their ids.
+    box("Ground", {0, -0.5f, 0}, {20, 1, 20});
+    std::vector<PairLog::Entry> log;
+    for (int i = 0; i < 24; ++i) {
+        GameObject& go = i % 2 ? ball("Ball", {0.3f * static_cast<float>(i % 4), 1.0f + 1.1f * static_cast<float>(23 - i), 0})
+                               : box("Box", {0.2f * static_cast<float>(i % 3), 1.0f + 1.1f * static_cast<float>(23 - i), 0.1f},
+                                     {1, 1, 1});
+        go.addComponent<Rigidbody>();
+        go.addComponent<PairLog>().log = &log;
+    }
+    size_t enters = 0, stays = 0, exits = 0;
+    for (int s = 0; s < 250; ++s) {
+        log.clear();
+        step();
+        for (size_t i = 1; i < log.size(); ++i)
+            ASSERT_LE(log[i - 1], log[i]) << "step " << s << ", callback " << i;
+        for (const auto& e : log)
+            (e.kind == 0 ? enters : e.kind == 1 ? stays : exits)++;
+    }
+    EXPECT_GT(enters, 24u);
+    EXPECT_GT(exits, 0u);
+    EXPECT_GT(stays, 24u * 100);
 }
 
 TEST_F(PhysicsTest, TriggerNeedsABodyOnOneSide) {
