@@ -33,7 +33,7 @@ constexpr std::array<const char*, OptionsScreen::kPages> kTitles = {"SOUND", "DI
 constexpr float kMargin = 20, kGap = 10, kRow = 54, kTitle = 64, kFooter = 64, kStatus = 44;
 constexpr float kLabelFont = 26, kControlFont = 24, kTitleFont = 44, kHelpFont = 24;
 
-const eng::Rgba kPanel{0.07f, 0.08f, 0.13f, 0.94f};
+const eng::Rgba kPanel{0.07f, 0.08f, 0.13f, 0.97f};
 const eng::Rgba kButton{0.20f, 0.26f, 0.40f, 1};
 const eng::Rgba kWarn{0.80f, 0.45f, 0.10f, 1};
 const eng::Rgba kLabel{0.92f, 0.93f, 0.97f, 1};
@@ -219,13 +219,26 @@ void OptionsScreen::takeCapture(eng::World& world) {
     changed();
 }
 
+namespace {
+
+// "Tap, click, Space or Up": the ways given, then the action's keys, then the ways after.
+std::string alternatives(std::vector<std::string> before, const ControlBindings& b, Action a,
+                         std::vector<std::string> after = {}) {
+    for (eng::Key k : b.keys[static_cast<std::size_t>(a)])
+        before.emplace_back(eng::InputNames::key(k));
+    before.insert(before.end(), after.begin(), after.end());
+    return either(before);
+}
+
+} // namespace
+
 std::vector<std::string> OptionsScreen::helpLines(const ControlBindings& b) {
     std::vector<std::string> lines;
     for (Action a : ControlBindings::kAll)
         lines.push_back(std::string(ControlBindings::label(a)) + ": " + b.keysText(a) + "; gamepad " +
                         b.buttonsText(a));
-    lines.push_back("Ball run: tap or click anywhere, or " + b.keysText(Action::Jump) + ", to jump; FIRE or " +
-                    b.keysText(Action::Fire) + " shoots");
+    lines.push_back("Ball run: " + alternatives({"tap or click anywhere"}, b, Action::Jump) + " jumps; " +
+                    alternatives({"the FIRE button"}, b, Action::Fire) + " shoots");
     lines.push_back("Colour hop: drag, " + b.keysText(Action::SteerLeft) + " / " + b.keysText(Action::SteerRight) +
                     " or the left stick slide the ball");
     auto k = [](eng::Key key) { return std::string(eng::InputNames::key(key)); };
@@ -239,7 +252,8 @@ std::string OptionsScreen::hint(const ControlBindings& b, std::string_view mode)
     if (mode == "hop")
         return "Slide, or use " + b.keysText(Action::SteerLeft) + " and " + b.keysText(Action::SteerRight) +
                ", to steer";
-    return "Tap, click, " + b.keysText(Action::Jump) + " to jump; " + b.keysText(Action::Fire) + " or FIRE to shoot";
+    return alternatives({"Tap", "click"}, b, Action::Jump) + " to jump; " + alternatives({}, b, Action::Fire, {"FIRE"}) +
+           " to shoot";
 }
 
 std::vector<OptionsScreen::Row> OptionsScreen::rows(Page page) {

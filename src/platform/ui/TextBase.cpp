@@ -30,10 +30,25 @@ float TextBase::fittedPixelSize(UiSystem& ui, Font& regular, Font* bold, std::ve
     TextLayoutOptions o = options(scale);
     float px = designed * textScale;
     // A few steps of a tenth each: a label in a tight rectangle ends at its designed size.
+    // Wrapping breaks a word too long for the line inside it: the longest word must fit whole.
+    auto longestWord = [&](float size) {
+        float widest = 0;
+        for (const TextRun& r : rs) {
+            Font& face = r.bold && bold ? *bold : regular;
+            std::string_view s = r.text;
+            while (!s.empty()) {
+                const std::size_t end = std::min(s.find_first_of(" \n"), s.size());
+                if (end > 0)
+                    widest = std::max(widest, face.measure(s.substr(0, end), size));
+                s.remove_prefix(std::min(end + 1, s.size()));
+            }
+        }
+        return widest;
+    };
     for (int step = 0; step < 8 && px > designed; ++step) {
         o.pixelSize = px;
         const Vec2 size = regular.size(rs, screen, o, bold);
-        if (size.x <= room.x + 0.5f && size.y <= room.y + 0.5f)
+        if (size.x <= room.x + 0.5f && size.y <= room.y + 0.5f && longestWord(px) <= room.x + 0.5f)
             break;
         px = std::max(designed, px / 1.1f);
     }
