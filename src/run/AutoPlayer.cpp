@@ -695,7 +695,7 @@ void AutoPlayer::steer(PlayerController& ball, Run& run) {
     if (plan_.at >= 0 && due(plan_.at - k)) {
         ++run.jumps;
         plan_.valid = false;
-        const double delay = pressDelay ? pressDelay() : 0;
+        const double delay = pressDelay ? pressDelay(run.level) : 0;
         // A delay shorter than half a frame is no delay at this frame rate.
         if (delay > 0.5 * w.options().fixedFrameDelta * static_cast<double>(scale))
             pressAt_ = w.time().realTimeAsDouble() + delay;

@@ -37,9 +37,9 @@ public:
     /// Extra room kept around spikes and ground edges, world units.
     float margin = 0.06f;
 
-    /// Seconds a decided jump press waits before it is made (a person's reaction, see PressNoise);
-    /// none: pressed at once. While one waits, nothing else is decided.
-    std::function<double()> pressDelay;
+    /// Seconds a decided jump press on a level waits before it is made (a person's reaction, see
+    /// PressNoise); none: pressed at once. While one waits, nothing else is decided.
+    std::function<double(int level)> pressDelay;
 
     /// What became of the runs played so far; the last one is the current run.
     struct Run {

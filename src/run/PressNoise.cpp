@@ -3,11 +3,15 @@
 #include <cmath>
 #include <numbers>
 
-// Apart from the world's and the course's streams: the noise never shifts what is dealt.
-PressNoise::PressNoise(uint64_t seed, float jitter) : jitter(jitter), random_(seed * 0xD1B54A32D192ED03ull + 0x5EED) {}
+PressNoise::PressNoise(uint64_t seed, float jitter) : jitter(jitter), seed_(seed) {}
 
-double PressNoise::nextDelay() {
+double PressNoise::nextDelay(int level) {
     ++presses_;
+    if (level != level_) {
+        // Apart from the world's and the course's streams: the noise never shifts what is dealt.
+        random_.seed((seed_ * 0xD1B54A32D192ED03ull + 0x5EED) ^ (static_cast<uint64_t>(level + 1) * 0x9E3779B97F4A7C15ull));
+        level_ = level;
+    }
     if (!(jitter > 0))
         return 0;
     // Box-Muller on the engine's uniform draws: the same numbers on every standard library.

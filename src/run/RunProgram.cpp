@@ -108,9 +108,8 @@ void installRunProgram(eng::Application& app) {
         AutoPlayer& player = holder.addComponent<AutoPlayer>();
         player.runs = options.autoplayRuns;
         if (*noise > 0)
-            player.pressDelay = [presses = std::make_shared<PressNoise>(options.seed, static_cast<float>(*noise))] {
-                return presses->nextDelay();
-            };
+            player.pressDelay = [presses = std::make_shared<PressNoise>(options.seed, static_cast<float>(*noise))](
+                                    int level) { return presses->nextDelay(level); };
     };
     // Strings come from content and the store; a bad byte is replaced, not thrown over.
     mode.summary = [](eng::World& world) {

@@ -1,11 +1,11 @@
 # Runs PROGRAM headless at levels 30 and 50 with the auto-player on a copy of ASSETS whose Normal pool holds
-# only the sliding-spike piece and whose Hard pool only the piston piece: the auto-player must clear
-# the level without a revive, meeting nothing but moving spikes in those bands.
+# only the sliding-spike piece and whose VeryHard pool only the piston piece: the auto-player must clear
+# the level without a revive, meeting nothing but moving spikes in those bands (level 50 has both).
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 file(COPY ${ASSETS}/ DESTINATION ${WORK}/assets)
 set(scenario ${WORK}/assets/Resources/Prefabs/Blocks/Scenario)
-foreach(pool_piece Normal:SlidingSpike Hard:Pistons)
+foreach(pool_piece Normal:SlidingSpike VeryHard:Pistons)
   string(REPLACE ":" ";" parts ${pool_piece})
   list(GET parts 0 pool)
   list(GET parts 1 keep)
@@ -13,15 +13,17 @@ foreach(pool_piece Normal:SlidingSpike Hard:Pistons)
     message(FATAL_ERROR "no ${pool}/${keep}.json in the assets")
   endif()
   file(GLOB pieces ${scenario}/${pool}/*.json)
+  # Every other piece of the pool becomes a copy of the kept one: the run scene names the very
+  # hard pieces, so their files must stay.
   foreach(piece ${pieces})
     get_filename_component(name ${piece} NAME_WE)
     if(NOT name STREQUAL keep)
-      file(REMOVE ${piece})
+      configure_file(${scenario}/${pool}/${keep}.json ${piece} COPYONLY)
     endif()
   endforeach()
 endforeach()
 
-function(play level seed seconds)
+function(play level seed seconds bands)
   set(data ${WORK}/data-${level}-${seed})
   execute_process(COMMAND ${PROGRAM} prefs set ItsLeveln int ${level} --data-dir ${data}
                   RESULT_VARIABLE rc OUTPUT_QUIET)
@@ -49,7 +51,7 @@ function(play level seed seconds)
   endforeach()
   # Both bands were played, so the moving spikes were met.
   file(READ ${data}/log.txt log)
-  foreach(band "normal scenario" "hard scenario")
+  foreach(band ${bands})
     string(FIND "${log}" "${band}" at)
     if(at EQUAL -1)
       message(FATAL_ERROR "level ${level} seed ${seed}: the log lacks '${band}': the moving spikes were not met")
@@ -57,8 +59,8 @@ function(play level seed seconds)
   endforeach()
 endfunction()
 
-play(30 1 90)
-play(30 2 90)
-play(50 3 160)
-play(50 4 160)
+play(30 1 90 "normal scenario")
+play(30 2 90 "normal scenario")
+play(50 3 160 "normal scenario;very hard scenario")
+play(50 4 160 "normal scenario;very hard scenario")
 file(REMOVE_RECURSE ${WORK})

@@ -8,19 +8,29 @@
 
 namespace {
 
-std::vector<double> draws(uint64_t seed, float jitter, int n) {
+std::vector<double> draws(uint64_t seed, float jitter, int n, int level = 1) {
     PressNoise noise(seed, jitter);
     std::vector<double> out;
     for (int i = 0; i < n; ++i)
-        out.push_back(noise.nextDelay());
+        out.push_back(noise.nextDelay(level));
     return out;
 }
 
 } // namespace
 
-TEST(PressNoise, ASeedGivesTheSameDelaysAndAnotherSeedOthers) {
+TEST(PressNoise, ASeedAndLevelGiveTheSameDelaysAndAnotherSeedOrLevelOthers) {
     EXPECT_EQ(draws(3, 0.05f, 200), draws(3, 0.05f, 200));
     EXPECT_NE(draws(3, 0.05f, 200), draws(4, 0.05f, 200));
+    EXPECT_NE(draws(3, 0.05f, 200, 1), draws(3, 0.05f, 200, 2));
+    // Coming back to a level after another, its presses start over.
+    PressNoise noise(3, 0.05f);
+    std::vector<double> first, again;
+    for (int i = 0; i < 20; ++i)
+        first.push_back(noise.nextDelay(6));
+    noise.nextDelay(7);
+    for (int i = 0; i < 20; ++i)
+        again.push_back(noise.nextDelay(6));
+    EXPECT_EQ(first, again);
     for (double d : draws(1, 0.0f, 50))
         EXPECT_EQ(d, 0.0);
 }
@@ -33,7 +43,7 @@ TEST(PressNoise, DelaysHaveTheirSpreadAndSomeComeLate) {
     double sum = 0, longest = 0;
     int beyondLate = 0;
     for (int i = 0; i < n; ++i) {
-        const double d = noise.nextDelay();
+        const double d = noise.nextDelay(1);
         ASSERT_GE(d, 0.0);
         sum += d;
         longest = std::max(longest, d);

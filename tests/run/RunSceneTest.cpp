@@ -298,7 +298,7 @@ TEST(RunLook, ReducedMotionPlaysTheSameRunFrameByFrame) {
 // A person presses a little after the moment the plan chose: the plan must leave room for that.
 TEST_F(RunScene, EveryPressATenthOfASecondLateStillClearsTheCourse) {
     startAt();
-    player->pressDelay = [] { return 0.1; };
+    player->pressDelay = [](int) { return 0.1; };
     world.runFrames(30 * 60);
     AutoPlayer::Run run = player->currentRun();
     EXPECT_EQ(run.outcome, RunOutcome::Running);
@@ -313,7 +313,7 @@ TEST_F(RunScene, DeathsCountInTheBandOfThePieceTheBallDiedOn) {
     world.dontDestroyOnLoad(counter);
     const BandDeaths& tally = counter.addComponent<BandDeaths>();
     startAt();
-    player->pressDelay = [] { return 0.35; };
+    player->pressDelay = [](int) { return 0.35; };
     world.runFrames(40 * 60);
     AutoPlayer::Run run = player->currentRun();
     ASSERT_GT(run.revives, 1);

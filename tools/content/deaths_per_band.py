@@ -18,7 +18,8 @@ from concurrent.futures import ThreadPoolExecutor
 BANDS = ["VeryEasy", "Easy", "Normal", "Hard", "VeryHard"]
 # Levels 1-5 run the very easy and easy bands at speed 20; from 6 on the table adds normal, hard
 # and, from 50, very hard at speed 12. Seconds: the level's length at its speed, and room for revives.
-LEVEL_SECONDS = {1: 40, 3: 40, 6: 90, 15: 150, 30: 150, 45: 220, 50: 260, 60: 260}
+LEVEL_SECONDS = {1: 40, 3: 40, 6: 90, 10: 120, 15: 150, 20: 150, 25: 150, 30: 150, 35: 180, 40: 180, 45: 220, 50: 260,
+                 55: 260, 60: 260}
 
 
 def seeds_of(text):
@@ -53,7 +54,7 @@ def main(argv):
     parser.add_argument("program")
     parser.add_argument("--noise", type=float, default=0.04)
     parser.add_argument("--seeds", default="1-5")
-    parser.add_argument("--levels", default="1,6,15,30,45,50,60")
+    parser.add_argument("--levels", default="1,3,6,10,15,20,25,30,35,40,45,50,55,60")
     parser.add_argument("--jobs", type=int, default=4)
     parser.add_argument("--work", default=None)
     args = parser.parse_args(argv)

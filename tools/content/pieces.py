@@ -36,10 +36,11 @@ def easy():
         Piece("Gap3", 32, ground=flat(32, (14, 17)), coins=coin_arc(15.5, 3.5), checkpoints=[2]),
         Piece("Island", 40, ground=flat(12) + [(15, 27, NP)] + [(30, 40, SB)], coins=coin_row(17, 25),
               checkpoints=[2, 20]),
-        Piece("FirstPad", 36, ground=flat(12) + [(12, 13.5, PAD)] + [(13.5, 14, SB), (18, 36, SB)],
-              coins=coin_arc(16.5, 3.5), checkpoints=[2]),
-        Piece("SpikeThenGap", 40, ground=flat(40, (26, 28.5)), spikes=[12],
-              coins=coin_arc(12, 3) + coin_arc(27.2, 3), checkpoints=[2]),
+        # The pad's flight lands short of the spikes at either speed.
+        Piece("FirstPad", 44, ground=flat(12) + [(12, 13.5, PAD)] + [(13.5, 14, SB), (18, 44, SB)],
+              spikes=spike_run(33, 2), coins=coin_arc(16.5, 3.5) + coin_arc(33.4, 3), checkpoints=[2]),
+        Piece("SpikeThenGap", 40, ground=flat(40, (26, 28.5)), spikes=spike_run(12, 2),
+              coins=coin_arc(12.4, 3) + coin_arc(27.2, 3), checkpoints=[2]),
     ]
 
 
@@ -48,10 +49,10 @@ def normal():
         Piece("SpikeRun3", 36, ground=flat(36), spikes=spike_run(15, 3), coins=coin_arc(15.85, 3.5),
               checkpoints=[2]),
         Piece("Gap4", 36, ground=flat(36, (14, 18)), coins=coin_arc(16, 3.5), checkpoints=[2], saplings=[25, 29]),
-        Piece("Crumble", 40, ground=flat(14) + [(17, 40, SB)], crumble=[(14, 17, 3)],
-              coins=coin_arc(15.5, 3.5), checkpoints=[2]),
-        Piece("PadSpikes", 40, ground=flat(12) + [(12, 13.5, PAD), (13.5, 40, SB)], spikes=spike_run(17, 2),
-              coins=coin_arc(17, 3.5), checkpoints=[2]),
+        Piece("Crumble", 40, ground=flat(14) + [(17, 40, SB)], crumble=[(14, 17, 3)], spikes=spike_run(29, 3),
+              coins=coin_arc(15.5, 3.5) + coin_arc(29.85, 3.5), checkpoints=[2]),
+        Piece("PadSpikes", 40, ground=flat(12) + [(12, 13.5, PAD), (13.5, 40, SB)], spikes=spike_run(17, 2) + spike_run(28, 3),
+              coins=coin_arc(17, 3.5) + coin_arc(28.85, 3.5), checkpoints=[2]),
         Piece("TwoGaps", 44, ground=flat(44, (12, 15), (25, 28)), coins=coin_arc(13.5, 3) + coin_arc(26.5, 3),
               checkpoints=[2, 20]),
         # A spike sliding to and fro across the lane: jumped wherever it is.
@@ -72,9 +73,6 @@ def hard():
               coins=coin_row(15, 21) + coin_arc(38, 3), checkpoints=[2, 30]),
         Piece("PadGap", 44, ground=flat(12) + [(12, 13.5, PAD), (13.5, 14.5, SB), (18.5, 44, SB)],
               spikes=[32], coins=coin_arc(17, 3.5) + coin_arc(32, 3), checkpoints=[2, 24]),
-        # Piston spikes rising and sinking: jumped at their highest.
-        Piece("Pistons", 40, ground=flat(40), moving_spikes=[(14, "piston"), (27, "piston")],
-              coins=coin_arc(14, 3.5) + coin_arc(27, 3.5), checkpoints=[2]),
     ]
 
 
@@ -95,6 +93,10 @@ def very_hard():
               crumble=[(10, 13, 3), (28, 31, 3)], spikes=spike_run(20, 2),
               coins=coin_arc(11.5, 3) + coin_arc(20.4, 3) + coin_arc(29.5, 3) + coin_arc(40, 3),
               checkpoints=[2, 24]),
+        # Piston spikes rising and sinking: jumped at their highest, with
+        # the least room for a late press of any piece.
+        Piece("Pistons", 40, ground=flat(40), moving_spikes=[(14, "piston"), (27, "piston")],
+              coins=coin_arc(14, 3.5) + coin_arc(27, 3.5), checkpoints=[2]),
     ]
 
 
