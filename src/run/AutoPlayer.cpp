@@ -267,7 +267,9 @@ int AutoPlayer::plan(const Model& m, const Ball& start, int horizonSteps, int ea
     // fired by then: that needs the pads in the 64 the roll keeps, and no landing on the roll
     // before the takeoff (a flight stops at its first landing).
     const bool resumeRolls = m.pads.size() <= 64;
-    auto survives = [&](auto& self, const Ball& b, int used, int first) -> int {
+    // With `whether`, only -2 or not matters (a landing being judged): the first takeoff that
+    // gets anywhere answers it.
+    auto survives = [&](auto& self, const Ball& b, int used, int first, bool whether) -> int {
         int left = horizonSteps - used;
         if (left <= 0)
             return -1;
@@ -320,11 +322,13 @@ int AutoPlayer::plan(const Model& m, const Ball& start, int horizonSteps, int ea
                 if (it != memo.end()) {
                     through = it->survives;
                 } else {
-                    through = self(self, f.end, step, 0) != -2;
+                    through = self(self, f.end, step, 0, true) != -2;
                     memo.push_back({step, height, through});
                 }
                 ok = through ? (f.steps > roll.steps ? 2 : 1) : 0;
             }
+            if (whether && ok > 0)
+                return done(0);
             marks.push_back(ok);
             // The first window of clearing takeoffs that can be reached is the answer: no later
             // takeoff can change it.
@@ -350,7 +354,7 @@ int AutoPlayer::plan(const Model& m, const Ball& start, int horizonSteps, int ea
             }
         return done(-2);
     };
-    return survives(survives, start, 0, std::max(0, earliest));
+    return survives(survives, start, 0, std::max(0, earliest), false);
 }
 
 namespace {
