@@ -82,6 +82,7 @@ void UiSystem::layout() {
     auto& rs = world_.system<RenderSystem>();
     int sw = rs.screenWidth(), sh = rs.screenHeight();
     canvases_.clear();
+    visited_ = 0;
     for (Canvas* c : world_.objectsOfType<Canvas>())
         if (c->enabled())
             canvases_.push_back(c);
@@ -108,47 +109,98 @@ void UiSystem::layout() {
         for (const auto& c : go.components())
             if (auto* g = componentCast<Graphic>(c.get()); g && g->enabled())
                 elements_.push_back({g, {0, 0, static_cast<float>(sw), static_cast<float>(sh)}, std::nullopt, sf});
-        for (Transform* ch : go.transform().children())
-            visit(ch->gameObject(), size, {0.5f, 0.5f}, origin, {sf, sf}, std::nullopt);
+        walk(go, size, {0.5f, 0.5f}, origin, {sf, sf});
     }
 }
 
-void UiSystem::visit(GameObject& go, Vec2 parentSize, Vec2 parentPivot, Vec2 origin, Vec2 scale,
-                     std::optional<ViewRect> clip) {
-    if (!go.activeSelf())
-        return;
-    Vec2 myOrigin, myScale, mySize = parentSize, myPivot = parentPivot;
-    const Vec3 ls = go.transform().localScale();
-    ViewRect screen;
-    RectTransform* rt = go.getComponent<RectTransform>();
-    if (rt) {
-        rt->layout(parentSize, parentPivot, origin, scale, myOrigin, myScale);
-        mySize = {rt->rect().width, rt->rect().height};
-        myPivot = rt->pivot;
-        screen = rt->screenRect();
-    } else {
-        // A plain object passes its parent's rectangle on, moved and scaled by its Transform.
-        Vec3 lp = go.transform().localPosition();
-        myOrigin = {origin.x + scale.x * lp.x, origin.y + scale.y * lp.y};
-        myScale = {scale.x * ls.x, scale.y * ls.y};
-        screen = {myOrigin.x - myPivot.x * mySize.x * myScale.x, myOrigin.y - myPivot.y * mySize.y * myScale.y,
-                  mySize.x * myScale.x, mySize.y * myScale.y};
-    }
+const UiSystem::Node& UiSystem::node(std::size_t n, GameObject& go) {
+    if (n < nodes_.size() && nodes_[n].object == &go && nodes_[n].revision == go.componentRevision())
+        return nodes_[n];
+    // The walk has left the last layout's order here (or this object's components changed): what
+    // follows is looked up afresh.
+    nodes_.resize(n);
+    parts_.resize(n > 0 ? nodes_[n - 1].partsTo : 0);
+    Node fresh{&go, go.componentRevision(), nullptr, static_cast<uint32_t>(parts_.size()), 0};
     for (const auto& c : go.components()) {
-        if (auto* g = componentCast<Graphic>(c.get()); g && g->enabled()) {
-            elements_.push_back({g, screen, clip, std::abs(myScale.y)});
-        } else if (auto* m = componentCast<MeshRenderer>(c.get()); m && m->enabled()) {
-            // Placed like a plain object: at its position in the parent's rectangle, sized by the
-            // scales down to it (depth takes the parent's x scale).
-            meshes_.push_back({m, myOrigin, {myScale.x, myScale.y, scale.x * ls.z}, clip, elements_.size()});
-            m->setScreenSpace(true);
-            marked_.emplace_back(m);
-        }
+        if (!fresh.rect)
+            if (auto* rt = componentCast<RectTransform>(c.get())) {
+                fresh.rect = rt;
+                continue;
+            }
+        if (auto* g = componentCast<Graphic>(c.get()))
+            parts_.push_back({g, nullptr});
+        else if (auto* m = componentCast<MeshRenderer>(c.get()))
+            parts_.push_back({nullptr, m});
     }
-    if (rt && std::find(viewports_.begin(), viewports_.end(), rt) != viewports_.end())
-        clip = intersect(clip, screen);
-    for (Transform* ch : go.transform().children())
-        visit(ch->gameObject(), mySize, myPivot, myOrigin, myScale, clip);
+    fresh.partsTo = static_cast<uint32_t>(parts_.size());
+    nodes_.push_back(fresh);
+    return nodes_.back();
+}
+
+void UiSystem::walk(GameObject& root, Vec2 size, Vec2 pivot, Vec2 origin, Vec2 scale) {
+    // Depth first, children in sibling order: the order graphics are drawn in. A loop with its own
+    // stack: UI trees may be deep.
+    pending_.clear();
+    auto pushChildren = [this](GameObject& parent, const Pending& from) {
+        const std::vector<Transform*>& children = parent.transform().children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            pending_.push_back({&(*it)->gameObject(), from.size, from.pivot, from.origin, from.scale, from.clip});
+    };
+    pushChildren(root, {&root, size, pivot, origin, scale, std::nullopt});
+    while (!pending_.empty()) {
+        const Pending at = pending_.back();
+        pending_.pop_back();
+        GameObject& go = *at.object;
+        if (!go.activeSelf())
+            continue;
+        const Node& n = node(visited_++, go);
+        Pending mine{&go, at.size, at.pivot, {}, {}, at.clip};
+        const Vec3 ls = go.transform().localScale();
+        ViewRect screen;
+        RectTransform* rt = n.rect;
+        if (rt) {
+            rt->layout(at.size, at.pivot, at.origin, at.scale, mine.origin, mine.scale);
+            mine.size = {rt->rect().width, rt->rect().height};
+            mine.pivot = rt->pivot;
+            screen = rt->screenRect();
+        } else {
+            // A plain object passes its parent's rectangle on, moved and scaled by its Transform.
+            Vec3 lp = go.transform().localPosition();
+            mine.origin = {at.origin.x + at.scale.x * lp.x, at.origin.y + at.scale.y * lp.y};
+            mine.scale = {at.scale.x * ls.x, at.scale.y * ls.y};
+            screen = {mine.origin.x - mine.pivot.x * mine.size.x * mine.scale.x,
+                      mine.origin.y - mine.pivot.y * mine.size.y * mine.scale.y, mine.size.x * mine.scale.x,
+                      mine.size.y * mine.scale.y};
+        }
+        for (uint32_t i = n.partsFrom; i < n.partsTo; ++i) {
+            const Part& part = parts_[i];
+            if (part.graphic) {
+                if (part.graphic->enabled())
+                    elements_.push_back({part.graphic, screen, at.clip, std::abs(mine.scale.y)});
+            } else if (MeshRenderer* m = part.mesh; m->enabled()) {
+                // Placed like a plain object: at its position in the parent's rectangle, sized by the
+                // scales down to it (depth takes the parent's x scale).
+                meshes_.push_back({m, mine.origin, {mine.scale.x, mine.scale.y, at.scale.x * ls.z}, at.clip, elements_.size()});
+                m->setScreenSpace(true);
+                marked_.emplace_back(m);
+            }
+        }
+        if (rt && std::find(viewports_.begin(), viewports_.end(), rt) != viewports_.end())
+            mine.clip = intersect(at.clip, screen);
+        pushChildren(go, mine);
+    }
+}
+
+void UiSystem::onObjectDestroyed(World&, GameObject& go) {
+    elements_.clear();
+    meshes_.clear();
+    // Its components go with it: the kept walk ends before it.
+    for (std::size_t i = 0; i < nodes_.size(); ++i)
+        if (nodes_[i].object == &go) {
+            parts_.resize(nodes_[i].partsFrom);
+            nodes_.resize(i);
+            break;
+        }
 }
 
 Graphic* UiSystem::hitTest(Vec2 p) const {

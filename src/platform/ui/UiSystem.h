@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -17,6 +18,7 @@
 namespace eng {
 
 class Canvas;
+class RectTransform;
 class Graphic;
 class GameObject;
 class MeshRenderer;
@@ -67,10 +69,7 @@ public:
 
     void onInput(World& world) override;
     /// Forgets the last layout: it may name graphics of the object going away.
-    void onObjectDestroyed(World&, GameObject&) override {
-        elements_.clear();
-        meshes_.clear();
-    }
+    void onObjectDestroyed(World&, GameObject& go) override;
     /// Appends the UI's rectangles in draw order.
     void build(RenderFrame& frame);
     /// Lays out and measures texts as build() would, drawing nothing (frames without draw lists).
@@ -98,7 +97,31 @@ public:
 
 private:
     struct Bridge;
-    void visit(GameObject& go, Vec2 parentSize, Vec2 parentPivot, Vec2 origin, Vec2 scale, std::optional<ViewRect> clip);
+    /// Lays out the subtrees under a canvas's object, whose rectangle is `size` with its pivot at
+    /// `pivot`, placed at `origin` with `scale` pixels per unit.
+    void walk(GameObject& root, Vec2 size, Vec2 pivot, Vec2 origin, Vec2 scale);
+    /// An object still to lay out, with its parent's rectangle; the same fields hold an object's
+    /// own rectangle for its children.
+    struct Pending {
+        GameObject* object;
+        Vec2 size, pivot, origin, scale;
+        std::optional<ViewRect> clip;
+    };
+    /// What layout needs of an object's components, kept from layout to layout in walk order
+    /// while the object and its components stay the same: its rectangle, and its graphics and
+    /// meshes in component order (parts_[partsFrom, partsTo)).
+    struct Node {
+        GameObject* object;
+        uint64_t revision;
+        RectTransform* rect;
+        uint32_t partsFrom, partsTo;
+    };
+    struct Part {
+        Graphic* graphic;
+        MeshRenderer* mesh;
+    };
+    /// The `n`th object of this layout's walk, from the last layout's when it is the same.
+    const Node& node(std::size_t n, GameObject& go);
     bool chainContains(Graphic* g, Selectable* s) const;
 
     World& world_;
@@ -111,6 +134,10 @@ private:
     std::vector<std::pair<int, std::function<void()>>> clickListeners_;
     int nextClickListener_ = 1;
     std::vector<Canvas*> canvases_;
+    std::vector<Pending> pending_;
+    std::vector<Node> nodes_;
+    std::vector<Part> parts_;
+    std::size_t visited_ = 0;
     Handle<Selectable> focus_;
     Handle<Selectable> pressed_;
     Handle<ScrollView> dragTarget_;
