@@ -1,6 +1,7 @@
 #include "platform/scene/World.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cxxabi.h>
@@ -32,7 +33,13 @@ World::~World() {
     destroyEverything();
     routines_.stopAll();
     systems_.clear();
+    serviceAt_.clear();
     services_.clear();
+}
+
+std::size_t World::takeServiceSlot() {
+    static std::atomic<std::size_t> next{0};
+    return next++;
 }
 
 void World::refuseSecondModule(const std::type_info& type) {

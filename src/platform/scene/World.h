@@ -148,14 +148,18 @@ public:
             sys = service.get();
         Service s{std::shared_ptr<void>(std::move(service)), sys};
         services_[key] = std::move(s);
+        const std::size_t slot = serviceSlot<T>();
+        if (slot >= serviceAt_.size())
+            serviceAt_.resize(slot + 1, nullptr);
+        serviceAt_[slot] = &ref;
         if (sys)
             systems_.push_back(sys);
         return ref;
     }
     /// The installed service of type T, or nullptr.
     template <class T> T* find() const {
-        auto it = services_.find(std::type_index(typeid(T)));
-        return it == services_.end() ? nullptr : static_cast<T*>(it->second.ptr.get());
+        const std::size_t slot = serviceSlot<T>();
+        return slot < serviceAt_.size() ? static_cast<T*>(serviceAt_[slot]) : nullptr;
     }
     /// The installed module of type T, installing a default one (constructed from World&) if none.
     template <class T> T& system() {
@@ -181,6 +185,13 @@ private:
     enum class Phase : uint8_t { Idle, SceneLoad, Running, Destroying };
 
     [[noreturn]] static void refuseSecondModule(const std::type_info& type);
+    /// A number for each type looked up as a service, so that a lookup (many a frame) is an index
+    /// rather than a hash of the type's name.
+    template <class T> static std::size_t serviceSlot() {
+        static const std::size_t slot = takeServiceSlot();
+        return slot;
+    }
+    static std::size_t takeServiceSlot();
 
     struct Service {
         std::shared_ptr<void> ptr;
@@ -267,6 +278,8 @@ private:
     std::vector<const Transform*> treeWalk_;
 
     std::unordered_map<std::type_index, Service> services_;
+    /// The services by serviceSlot<T>(): what find<T>() reads.
+    std::vector<void*> serviceAt_;
     std::vector<WorldSystem*> systems_;
 
     SceneSource* sceneSource_ = nullptr;
