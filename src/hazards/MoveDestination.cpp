@@ -6,7 +6,7 @@
 void MoveDestination::start() { agent = getComponent<eng::NavMeshAgent>(); }
 
 void MoveDestination::fixedUpdate() {
-    eng::GameObject* g = world().findWithTag("Respawn");
+    eng::GameObject* g = goalObject_.find(world());
     goal = g ? &g->transform() : nullptr;
     eng::NavMeshAgent* a = agent.get();
     if (!g || !a)

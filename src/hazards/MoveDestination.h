@@ -3,6 +3,7 @@
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Fields.h"
 #include "platform/scene/Handle.h"
+#include "platform/scene/TaggedObject.h"
 
 namespace eng {
 class NavMeshAgent;
@@ -10,7 +11,8 @@ class Transform;
 }
 
 /// Sends its navigation agent to the object tagged "Respawn", looked up at every physics step so
-/// a moved or replaced goal is followed at once. Without the goal or an agent it does nothing.
+/// a moved or replaced goal is followed at once (the goal found is kept while no object comes or
+/// goes and it stays tagged and active). Without the goal or an agent it does nothing.
 class MoveDestination final : public eng::Behaviour {
 public:
     ENG_COMPONENT(MoveDestination)
@@ -20,4 +22,7 @@ public:
 
     void start() override;
     void fixedUpdate() override;
+
+private:
+    eng::TaggedObject goalObject_{"Respawn"};
 };
