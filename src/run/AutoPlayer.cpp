@@ -446,12 +446,20 @@ bool AutoPlayer::buildModel(PlayerController& ball, Model& m, Ball& b) {
         if (!c->enabled())
             continue;
         eng::GameObject& o = c->gameObject();
-        eng::Bounds bb = c->bounds();
+        KeptCollider& k = kept_[c->id()];
+        eng::Bounds bb = boundsOf(*c, k);
         eng::Vec3 lo = bb.min(), hi = bb.max();
         if (hi.x < x0 || lo.x > x1)
             continue;
+        if (k.components != o.componentRevision()) {
+            k.slide = o.getComponent<SpikeHorizontal>();
+            k.piston = o.getComponent<SpikeVertical>();
+            k.spike = o.getComponent<SpikeController>() != nullptr;
+            k.breaks = o.getComponent<DestroyableBlock>() != nullptr;
+            k.components = o.componentRevision();
+        }
         // A spike sliding across the lane counts wherever it is on its way.
-        const auto* slide = o.getComponent<SpikeHorizontal>();
+        const SpikeHorizontal* slide = k.slide;
         if (!slide && (lo.z > 0.4f || hi.z < -0.4f))
             continue;
         // A person reacts to what has been in view for a moment, never to what just appeared.
@@ -459,11 +467,11 @@ bool AutoPlayer::buildModel(PlayerController& ball, Model& m, Ball& b) {
         if (now - seen < reactionTime)
             continue;
         Box box{lo.x, hi.x, lo.y, hi.y};
-        if (o.getComponent<SpikeController>()) {
+        if (k.spike) {
             eng::Vec3 scale = o.transform().lossyScale();
             eng::Vec3 half = eng::Vec3::scale(c->size(), {std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)}) * 0.5f;
             eng::Vec3 centre = o.transform().transformPoint(c->center());
-            const auto* piston = o.getComponent<SpikeVertical>();
+            const SpikeVertical* piston = k.piston;
             if (slide || piston) {
                 // A moving spike is planned around where it was first seen, over its whole sweep,
                 // so the plan stands while it moves.
@@ -490,7 +498,7 @@ bool AutoPlayer::buildModel(PlayerController& ball, Model& m, Ball& b) {
         } else if (c->isTrigger()) {
             if (o.name() == "Bound")
                 m.pads.push_back(box);
-        } else if (!o.getComponent<DestroyableBlock>() && !c->attachedRigidbody()) {
+        } else if (!k.breaks && !c->attachedRigidbody()) {
             m.ground.push_back(box);
         }
     }
@@ -511,6 +519,29 @@ bool AutoPlayer::buildModel(PlayerController& ball, Model& m, Ball& b) {
     return true;
 }
 
+const eng::Bounds& AutoPlayer::boundsOf(const eng::BoxCollider& c, KeptCollider& k) {
+    const eng::Transform* t = &c.transform();
+    bool same = k.depth >= 0 && k.size == c.size() && k.center == c.center();
+    for (int i = 0; same && i < k.depth; ++i, t = t->parent())
+        same = t == k.chain[i] && t->changeCount() == k.changes[i];
+    if (same && t == nullptr)
+        return k.bounds;
+    // A transform's change count moves with every change of its own placement and its parent:
+    // the same chain with the same counts places the collider where it was.
+    k.bounds = c.bounds();
+    k.size = c.size();
+    k.center = c.center();
+    k.depth = -1;
+    t = &c.transform();
+    for (int i = 0; t && i < KeptCollider::kChain; ++i, t = t->parent()) {
+        k.chain[i] = t;
+        k.changes[i] = t->changeCount();
+        if (!t->parent())
+            k.depth = i + 1;
+    }
+    return k.bounds;
+}
+
 void AutoPlayer::tally(Run& r, const GameSceneManager& gsm, bool coins) const {
     r.score = gsm.score;
     if (coins)
@@ -526,19 +557,6 @@ void AutoPlayer::finishRun(RunOutcome outcome, const GameSceneManager& gsm) {
     inRun_ = false;
 }
 
-eng::GameObject* AutoPlayer::tagged(std::string_view tag, eng::Handle<eng::GameObject>& kept, uint64_t& revision) {
-    eng::World& w = world();
-    eng::GameObject* o = kept.get();
-    // Nothing kept is never kept: an object may gain the tag or come active without any
-    // component coming or going.
-    if (o && revision == w.componentRevision() && !o->destroyPending() && o->tag() == tag && o->activeInHierarchy())
-        return o;
-    o = w.findWithTag(tag);
-    kept = o;
-    revision = w.componentRevision();
-    return o;
-}
-
 void AutoPlayer::update() {
     eng::World& w = world();
     const double now = w.time().realTimeAsDouble();
@@ -551,19 +569,21 @@ void AutoPlayer::update() {
         pressAt_ = -1;
         firstSeen_.clear();
         sweepOrigin_.clear();
+        kept_.clear();
         plan_.valid = false;
     }
-    if (firstSeen_.size() >= seenPruneAt_) {
+    if (firstSeen_.size() >= seenPruneAt_ || kept_.size() >= seenPruneAt_) {
         // Forget what is gone, so an endless run's memory of the course stays as long as the course.
         std::erase_if(firstSeen_, [&w](const auto& e) { return w.resolve(e.first) == nullptr; });
         std::erase_if(sweepOrigin_, [&w](const auto& e) { return w.resolve(e.first) == nullptr; });
-        seenPruneAt_ = std::max<size_t>(256, 2 * firstSeen_.size());
+        std::erase_if(kept_, [&w](const auto& e) { return w.resolve(e.first) == nullptr; });
+        seenPruneAt_ = std::max<size_t>(256, 2 * std::max(firstSeen_.size(), kept_.size()));
     }
     bool played = static_cast<int>(runs_.size()) >= runs && !inRun_;
 
-    eng::GameObject* director = tagged("GM", directorObject_, directorRevision_);
+    eng::GameObject* director = directorObject_.find(w);
     GameSceneManager* gsm = director ? director->getComponent<GameSceneManager>() : nullptr;
-    eng::GameObject* ballObject = tagged("Player", ballObject_, ballRevision_);
+    eng::GameObject* ballObject = ballObject_.find(w);
     PlayerController* ball = ballObject ? ballObject->getComponent<PlayerController>() : nullptr;
     if (!gsm || !ball) {
         // A menu: press the control that leads into the run, whatever else the menu offers (the

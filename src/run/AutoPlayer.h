@@ -9,14 +9,21 @@
 
 #include "platform/core/Rotation.h"
 #include "platform/core/Vec3.h"
+#include "platform/physics/Collider.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Fields.h"
 #include "platform/scene/Handle.h"
 #include "platform/scene/ObjectId.h"
+#include "platform/scene/TaggedObject.h"
 #include "run/RunOutcome.h"
 
 class GameSceneManager;
 class PlayerController;
+class SpikeHorizontal;
+class SpikeVertical;
+namespace eng {
+class Transform;
+} // namespace eng
 
 /// Plays the ball-run mode as a person would: presses a menu's way into the run and the start
 /// control, watches the course ahead of the ball and presses the scene's jump control (Space) when
@@ -154,16 +161,9 @@ private:
     void tally(Run& r, const GameSceneManager& gsm, bool coins) const;
     void finishRun(RunOutcome outcome, const GameSceneManager& gsm);
     int storedCoins() const;
-    /// The first active object with `tag`, as `World::findWithTag` finds it, kept from frame to
-    /// frame: the world is scanned again only when components came or went anywhere (objects made
-    /// or destroyed) or the kept one lost its tag, its activity or its life.
-    eng::GameObject* tagged(std::string_view tag, eng::Handle<eng::GameObject>& kept, uint64_t& revision);
-
     std::vector<Run> runs_;
-    eng::Handle<eng::GameObject> directorObject_;
-    eng::Handle<eng::GameObject> ballObject_;
-    uint64_t directorRevision_ = ~uint64_t{0};
-    uint64_t ballRevision_ = ~uint64_t{0};
+    eng::TaggedObject directorObject_{"GM"};
+    eng::TaggedObject ballObject_{"Player"};
     /// The director of the current run, and of the last cleared one until the scene reloads.
     eng::ObjectId director_;
     int sceneIndex_ = -2;
@@ -180,6 +180,24 @@ private:
     std::unordered_map<eng::ObjectId, double> firstSeen_;
     /// Where each moving spike was first seen: its sweep is planned around that.
     std::unordered_map<eng::ObjectId, eng::Vec3> sweepOrigin_;
+    /// What the model keeps of each box collider from frame to frame, by the collider's id: its
+    /// bounds while its shape and its placement stay the same (its transform and each one above
+    /// it, by their change counts), and what kind of piece it is while its object's components do.
+    struct KeptCollider {
+        static constexpr int kChain = 4; ///< deeper objects are not kept
+        const eng::Transform* chain[kChain] = {};
+        uint64_t changes[kChain] = {};
+        int depth = -1; ///< -1: no bounds kept
+        eng::Vec3 size, center;
+        eng::Bounds bounds;
+        uint64_t components = ~uint64_t{0};
+        const SpikeHorizontal* slide = nullptr;
+        const SpikeVertical* piston = nullptr;
+        bool spike = false, breaks = false;
+    };
+    std::unordered_map<eng::ObjectId, KeptCollider> kept_;
+    /// `c`'s bounds, from `k` when nothing they come from changed.
+    static const eng::Bounds& boundsOf(const eng::BoxCollider& c, KeptCollider& k);
 
     /// The jump plan in force: made on `model` from the ball's state `path[0]`, it holds until the
     /// course ahead gains or loses something, the ball leaves `path`, a jump is taken or the plan's
