@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Probe.h"
+#include "platform/scene/TaggedObject.h"
 
 using namespace eng;
 
@@ -57,6 +58,32 @@ TEST(Objects, FindByTagSkipsInactiveAndDoomedInCreationOrder) {
     // An object under an inactive parent is not found either.
     d.transform().setParent(&b.transform());
     EXPECT_EQ(w.findAllWithTag("GM").size(), 1u);
+}
+
+TEST(Objects, TaggedObjectKeepsItsFindUntilItLosesTagActivityOrLifeOrObjectsComeAndGo) {
+    World w;
+    TaggedObject goal("Respawn");
+    EXPECT_EQ(goal.find(w), nullptr);
+    auto& a = w.createObject("a");
+    a.setTag("Respawn");
+    EXPECT_EQ(goal.find(w), &a) << "nothing kept: every call looks";
+    auto& b = w.createObject("b");
+    b.setTag("Respawn");
+    EXPECT_EQ(goal.find(w), &a);
+    a.setActive(false);
+    EXPECT_EQ(goal.find(w), &b);
+    a.setActive(true);
+    EXPECT_EQ(goal.find(w), &b) << "kept while it stands";
+    b.setTag("Untagged");
+    EXPECT_EQ(goal.find(w), &a);
+    b.setTag("Respawn");
+    w.destroy(&a);
+    EXPECT_EQ(goal.find(w), &b) << "a doomed object is let go at once";
+    w.frame();
+    // An object made ahead of the kept one in the world's order is found: objects came and went.
+    auto& c = w.createObject("c");
+    c.setTag("Respawn");
+    EXPECT_EQ(goal.find(w), w.findWithTag("Respawn"));
 }
 
 TEST(Objects, FindByTypeSkipsInactiveUnlessAskedAndNeverTheDoomed) {

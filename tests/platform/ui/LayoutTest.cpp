@@ -2,6 +2,7 @@
 
 #include "UiFixture.h"
 #include "platform/ui/HorizontalLayoutGroup.h"
+#include "platform/ui/Image.h"
 
 namespace eng {
 namespace {
@@ -88,6 +89,45 @@ TEST(RectTransform, NestedRectsAndTheTransformStayInStep) {
     // setAnchoredPosition moves the Transform at once.
     child.setAnchoredPosition({-20, -20});
     EXPECT_NEAR(child.transform().localPosition().x, 400 - 20 - 0, 1e-3f);
+}
+
+// Layouts keep what they found on each object: what changes between layouts still shows.
+TEST(UiLayout, GraphicsAddedRemovedShownHiddenOrReorderedBetweenLayoutsAreLaidOutAsTheyNowAre) {
+    UiFixture f(800, 600, {800, 600});
+    RectTransform& panel = f.rect("panel", {0, 0}, {0, 0}, {0, 0}, {100, 100}, {400, 300});
+    RectTransform& a = f.rect("a", {0, 0}, {0, 0}, {0, 0}, {10, 10}, {50, 50}, &panel.gameObject());
+    RectTransform& b = f.rect("b", {0, 0}, {0, 0}, {0, 0}, {70, 10}, {50, 50}, &panel.gameObject());
+    Image& ia = a.gameObject().addComponent<Image>();
+    auto drawn = [&] {
+        f.ui().layout();
+        std::vector<std::pair<Graphic*, float>> out;
+        for (const auto& e : f.ui().elements())
+            out.emplace_back(e.graphic, e.screen.x);
+        return out;
+    };
+    using Seen = std::vector<std::pair<Graphic*, float>>;
+    EXPECT_EQ(drawn(), (Seen{{&ia, 110}}));
+    EXPECT_EQ(drawn(), (Seen{{&ia, 110}})) << "a second layout of the same tree";
+    Image& ib = b.gameObject().addComponent<Image>();
+    EXPECT_EQ(drawn(), (Seen{{&ia, 110}, {&ib, 170}}));
+    panel.transform().setLocalPosition(panel.transform().localPosition() + Vec3{5, 0, 0});
+    EXPECT_EQ(drawn(), (Seen{{&ia, 115}, {&ib, 175}}));
+    a.gameObject().setActive(false);
+    EXPECT_EQ(drawn(), (Seen{{&ib, 175}}));
+    a.gameObject().setActive(true);
+    ia.setEnabled(false);
+    EXPECT_EQ(drawn(), (Seen{{&ib, 175}}));
+    ia.setEnabled(true);
+    a.transform().setParent(&f.canvas->transform(), false);
+    a.transform().setParent(&panel.transform(), false); // now after b
+    EXPECT_EQ(drawn(), (Seen{{&ib, 175}, {&ia, 115}}));
+    f.tw->destroy(&ib);
+    f.tw->frame();
+    EXPECT_EQ(drawn(), (Seen{{&ia, 115}}));
+    f.tw->destroy(&a.gameObject());
+    f.tw->frame();
+    Image& again = b.gameObject().addComponent<Image>();
+    EXPECT_EQ(drawn(), (Seen{{&again, 175}}));
 }
 
 } // namespace
