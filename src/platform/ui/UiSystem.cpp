@@ -222,6 +222,58 @@ bool UiSystem::chainContains(Graphic* g, Selectable* s) const {
     return false;
 }
 
+bool UiSystem::focusShown() const { return padFocus_ && focus_.get() != nullptr; }
+
+bool UiSystem::moveFocus(Vec2 direction) {
+    // The buttons a press could reach now: shown, interactable and not under another screen.
+    struct Candidate {
+        Button* button;
+        Vec2 centre;
+    };
+    std::vector<Candidate> candidates;
+    for (const Element& e : elements_) {
+        auto* b = e.graphic->gameObject().getComponent<Button>();
+        if (!b || !b->isInteractable() || e.graphic != b->targetGraphic.get())
+            continue;
+        const Vec2 c{e.screen.x + e.screen.width / 2, e.screen.y + e.screen.height / 2};
+        if (e.clip && !inside(*e.clip, c))
+            continue;
+        if (Graphic* top = hitTest(c); top && chainContains(top, b))
+            candidates.push_back({b, c});
+    }
+    if (candidates.empty())
+        return false;
+    const Candidate* from = nullptr;
+    for (const Candidate& c : candidates)
+        if (c.button == focus_.get())
+            from = &c;
+    const Candidate* best = nullptr;
+    if (!from) {
+        for (const Candidate& c : candidates)
+            if (!best || c.centre.y > best->centre.y + 1 || (std::abs(c.centre.y - best->centre.y) <= 1 && c.centre.x < best->centre.x))
+                best = &c;
+    } else {
+        float bestScore = 0;
+        for (const Candidate& c : candidates) {
+            const Vec2 d = c.centre - from->centre;
+            const float along = d.x * direction.x + d.y * direction.y;
+            const float across = std::abs(d.x * direction.y - d.y * direction.x);
+            if (&c == from || along <= 1)
+                continue;
+            // Straight ahead wins over a nearer one off to the side.
+            const float score = along + 2 * across;
+            if (!best || score < bestScore) {
+                best = &c;
+                bestScore = score;
+            }
+        }
+    }
+    if (!best)
+        return false;
+    focus_ = best->button;
+    return true;
+}
+
 void UiSystem::setTextScale(float scale) { textScale_ = std::clamp(scale, 1.0f, 2.0f); }
 
 Vec2 UiSystem::screenSize() const {
@@ -305,6 +357,21 @@ void UiSystem::onInput(World& world) {
         }
         }
     }
+    // The gamepad walks the buttons and presses the one it is on.
+    if (touch && touch->phase == TouchPhase::Began)
+        padFocus_ = false;
+    const GamepadButton pad[] = {GamepadButton::DpadUp, GamepadButton::DpadDown, GamepadButton::DpadLeft,
+                                 GamepadButton::DpadRight};
+    const Vec2 ways[] = {{0, 1}, {0, -1}, {-1, 0}, {1, 0}};
+    for (int i = 0; i < 4; ++i)
+        if (in.getButtonDown(pad[i]) && moveFocus(ways[i]))
+            padFocus_ = true;
+    if (padFocus_ && in.getButtonDown(GamepadButton::South))
+        if (auto* b = dynamic_cast<Button*>(focus_.get()); b && b->isInteractable()) {
+            // The press was the menu's: nothing later in the frame takes it as a jump as well.
+            in.swallowKeyPresses();
+            b->click();
+        }
     // A click may have destroyed or moved things: states from the current layout.
     for (Selectable* s : world.objectsOfType<Selectable>()) {
         s->hovered_ = s == hovered || (s == pressed_.get() && touch && chainContains(hitTest(touch->position), s));
@@ -334,6 +401,21 @@ void UiSystem::build(RenderFrame& frame) {
                 frame.ui[i].clip = e.clip;
     }
     meshesBefore(elements_.size());
+    if (Selectable* s = focusShown() ? focus_.get() : nullptr; s && s->isActiveAndEnabled())
+        if (auto* rt = s->gameObject().getComponent<RectTransform>()) {
+            // A frame around the gamepad's button, over everything.
+            const ViewRect r = rt->screenRect();
+            const float w = std::max(3.0f, r.height * 0.06f);
+            const Rgba c{1, 0.85f, 0.2f, 1};
+            for (const ViewRect& edge : {ViewRect{r.x - w, r.y - w, r.width + 2 * w, w},
+                                         ViewRect{r.x - w, r.y + r.height, r.width + 2 * w, w},
+                                         ViewRect{r.x - w, r.y, w, r.height}, ViewRect{r.x + r.width, r.y, w, r.height}}) {
+                UiDraw d;
+                d.rect = edge;
+                d.colour = c;
+                frame.ui.push_back(d);
+            }
+        }
 }
 
 void UiSystem::update() {

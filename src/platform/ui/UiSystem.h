@@ -47,6 +47,13 @@ public:
     Graphic* hitTest(Vec2 screen) const;
     /// The control with the input focus, or null.
     Selectable* focused() const;
+    /// Moves the focus to the nearest button in `direction` (screen axes) that can be pressed
+    /// where it shows (nothing covers it); with no such focus yet, to the top-left one. Returns
+    /// whether the focus moved. The gamepad's d-pad does this, its South button presses the
+    /// focused button, and a frame then shows around it until the pointer is used again.
+    bool moveFocus(Vec2 direction);
+    /// Whether the focus frame shows.
+    bool focusShown() const;
     /// Its object (the "control just touched"); null when none.
     GameObject* focusedObject() const;
     void setFocused(Selectable* s);
@@ -143,6 +150,7 @@ private:
     Handle<ScrollView> dragTarget_;
     bool dragging_ = false;
     float textScale_ = 1;
+    bool padFocus_ = false;
     bool eligibleForClick_ = false;
     int finger_ = -1;
     Vec2 pressAt_;
