@@ -6,12 +6,15 @@
 //   startup_bench [--runs N] [--game PATH] [--assets DIR]
 //
 // The game starts as a returning player (a data folder one run old) and, on a second line, as a
-// fresh install (an empty data folder each run).
+// fresh install (an empty data folder each run). The game logs how far from main each phase of
+// its start ended; the returning player's phases are printed as medians, with the time before
+// main (start to first swap, less the game's own main to first swap).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -30,6 +33,31 @@ double startOnce(const std::vector<std::string>& argv, const fs::path& mark) {
     if (t1 < 0)
         return -1;
     return static_cast<double>(t1 - t0) / 1e6;
+}
+
+// Milliseconds from main to the end of each start phase, as the game's log line has them; the
+// World is built, the game set up and its first scene loaded on a thread beside the window and
+// the renderer.
+constexpr int kPhases = 9;
+const char* const kPhaseNames[kPhases] = {"options parsed", "window made", "renderer made",
+                                          "World built in (beside them)", "game set up (beside them)",
+                                          "scene loaded (beside them)", "all ready", "first frame done",
+                                          "first swap"};
+constexpr bool kBeside[kPhases] = {false, false, false, true, true, true, false, false, false};
+
+// The last start-phase line in a data folder's log; false when there is none.
+bool lastPhases(const fs::path& data, double out[kPhases]) {
+    std::ifstream in(data / "log.txt");
+    std::string line, last;
+    while (std::getline(in, line))
+        if (line.rfind("Start-up, ms from main:", 0) == 0)
+            last = line;
+    return !last.empty() &&
+           std::sscanf(last.c_str(),
+                       "Start-up, ms from main: options %lf, window %lf, renderer %lf (beside them: world built in "
+                       "%lf, game set up at %lf, scene loaded at %lf; all ready at %lf), first frame %lf, first "
+                       "swap %lf",
+                       &out[0], &out[1], &out[2], &out[3], &out[4], &out[5], &out[6], &out[7], &out[8]) == kPhases;
 }
 
 struct Summary {
@@ -81,6 +109,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::vector<double> empty, warm, fresh;
+    std::vector<double> phases[kPhases + 1]; // the game's, then the time before main
     for (int i = 0; i < runs; ++i) {
         double e = startOnce(emptyArgs, mark);
         double w = startOnce(gameArgs(returning), mark);
@@ -95,6 +124,12 @@ int main(int argc, char** argv) {
         empty.push_back(e);
         warm.push_back(w);
         fresh.push_back(f);
+        double p[kPhases];
+        if (lastPhases(returning, p)) {
+            for (int k = 0; k < kPhases; ++k)
+                phases[k].push_back(p[k]);
+            phases[kPhases].push_back(w - p[kPhases - 1]);
+        }
     }
     fs::remove_all(work);
     Summary se = summarise(empty), sw = summarise(warm), sf = summarise(fresh);
@@ -103,6 +138,22 @@ int main(int argc, char** argv) {
     std::printf("%-34s %9.1f %9.1f\n", "empty SDL2 + GL app", se.min, se.median);
     std::printf("%-34s %9.1f %9.1f\n", "game, returning player", sw.min, sw.median);
     std::printf("%-34s %9.1f %9.1f\n", "game, fresh install", sf.min, sf.median);
+    if (phases[0].size() == empty.size()) {
+        std::printf("where the returning player's start goes (median, ms):\n");
+        std::printf("  %-36s %9.1f\n", "before main", summarise(phases[kPhases]).median);
+        double previous = 0;
+        for (int k = 0; k < kPhases; ++k) {
+            double at = summarise(phases[k]).median;
+            if (kBeside[k]) {
+                std::printf("  %-36s %9.1f\n", kPhaseNames[k], at);
+                continue;
+            }
+            std::printf("  %-36s %9.1f  (+%.1f)\n", kPhaseNames[k], at, at - previous);
+            previous = at;
+        }
+    } else {
+        std::printf("the game logged no start phases\n");
+    }
     std::printf("start to first frame: game %.1f ms, empty SDL2 + GL app %.1f ms, ratio %.2f\n", sw.median,
                 se.median, sw.median / se.median);
     std::printf("start to first frame, fresh install: game %.1f ms, empty SDL2 + GL app %.1f ms, ratio %.2f\n",

@@ -272,11 +272,21 @@ int Application::runGame() {
         return 1;
     }
     // Opening the window (video, the GL driver) is most of the time to the first frame, so the
-    // World (store, services, content) is made on another thread meanwhile; GL work waits for
-    // both. The window and its GL context must outlive the World, whose renderer frees GL objects.
+    // World (store, services, content, the game's set-up and its first scene: none of it needs
+    // GL) is made on another thread meanwhile; GL work waits for both. The window and its GL
+    // context must outlive the World, whose renderer frees GL objects.
     std::unique_ptr<Window> window;
+    std::unique_ptr<GlRenderer> gl;
+    std::string glError;
     std::unique_ptr<World> made;
     Problems listProblems;
+    bool setUp = false;
+    auto setUpGame = [&](World& w) {
+        setUp = true;
+        for (auto& hook : ready_)
+            hook(w, options_);
+        start_.hooks = msSince(start_.made);
+    };
     auto makeWorld = [&] {
         const auto began = std::chrono::steady_clock::now();
         made.reset();
@@ -305,7 +315,14 @@ int Application::runGame() {
         start_.worldBuild = msSince(began);
     };
     if (!options_.headless) {
-        auto building = std::async(std::launch::async, makeWorld);
+        auto building = std::async(std::launch::async, [&] {
+            makeWorld();
+            if (!listProblems.empty())
+                return;
+            setUpGame(*made);
+            sceneStarted_ = startScene(*made);
+            start_.scene = msSince(start_.made);
+        });
         Log windowLog;
         WindowOptions wopt;
         wopt.title = title_.empty() ? appName_ : title_;
@@ -315,6 +332,11 @@ int Application::runGame() {
         std::string error;
         window = Window::create(wopt, windowLog, error);
         start_.window = msSince(start_.made);
+        // The driver's first shader build is the dearest GL work of the start and needs no
+        // World: it overlaps whatever of the World's making is left.
+        if (window)
+            gl = GlRenderer::create(glError);
+        start_.renderer = msSince(start_.made);
         building.get();
         start_.worldReady = msSince(start_.made);
         if (!window) {
@@ -324,6 +346,8 @@ int Application::runGame() {
             std::cerr << "Running headless instead.\n";
             options_.headless = true;
             // Made for a window (desktop services, a sound device): again, as a headless run.
+            setUp = false;
+            sceneStarted_.reset();
             makeWorld();
         }
     } else {
@@ -331,16 +355,14 @@ int Application::runGame() {
     }
     World& world = *made;
     if (window)
-        attachWindow(world, *window);
-    start_.renderer = msSince(start_.made);
+        attachWindow(world, *window, std::move(gl), glError);
     if (!listProblems.empty()) {
         for (const auto& p : listProblems)
             std::cerr << p.text() << "\n";
         return 1;
     }
-    for (auto& hook : ready_)
-        hook(world, options_);
-    start_.hooks = msSince(start_.made);
+    if (!setUp)
+        setUpGame(world);
 
     if (!options_.clicks.empty()) {
         ScriptedClicks& clicks = world.system<ScriptedClicks>();
@@ -412,13 +434,13 @@ void Application::installPresentation(World& world) {
     }
 }
 
-void Application::attachWindow(World& world, Window& window) {
+void Application::attachWindow(World& world, Window& window, std::unique_ptr<GlRenderer> gl,
+                               const std::string& glError) {
     RenderSystem& render = world.system<RenderSystem>();
-    std::string error;
-    if (auto gl = GlRenderer::create(error))
+    if (gl)
         render.setRenderer(std::move(gl));
     else
-        world.log().line("GL renderer not started: " + error);
+        world.log().line("GL renderer not started: " + glError);
     render.setScreenSize(window.width(), window.height());
     window.setFocusLostCallback([this, &world] {
         for (auto& hook : focusLost_)
@@ -432,9 +454,10 @@ void Application::logStartPhases(World& world) const {
     const StartPhases& p = start_;
     char text[320];
     std::snprintf(text, sizeof text,
-                  "Start-up, ms from main: options %.1f, window %.1f (world %.1f beside it, ready at %.1f), "
-                  "renderer %.1f, game set-up %.1f, scene %.1f, first frame %.1f, first swap %.1f",
-                  p.parsed, p.window, p.worldBuild, p.worldReady, p.renderer, p.hooks, p.scene, p.frame,
+                  "Start-up, ms from main: options %.1f, window %.1f, renderer %.1f (beside them: world built "
+                  "in %.1f, game set up at %.1f, scene loaded at %.1f; all ready at %.1f), first frame %.1f, "
+                  "first swap %.1f",
+                  p.parsed, p.window, p.renderer, p.worldBuild, p.hooks, p.scene, p.worldReady, p.frame,
                   msSince(p.made));
     world.log().line(text);
 }
@@ -473,9 +496,8 @@ int Application::runHeadless(World& world) {
 }
 
 int Application::runWindowed(World& world, Window& window) {
-    if (!startScene(world))
+    if (!(sceneStarted_ ? *sceneStarted_ : startScene(world)))
         return 1;
-    start_.scene = msSince(start_.made);
     startAutoplay(world);
     RenderSystem& render = world.system<RenderSystem>();
     auto last = std::chrono::steady_clock::now();

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@ class App;
 
 namespace eng {
 
+class GlRenderer;
 class Window;
 class World;
 
@@ -75,7 +77,8 @@ private:
     void installServices(World& world);
     /// Rendering, UI and sound without the window: the null renderer until attachWindow.
     void installPresentation(World& world);
-    void attachWindow(World& world, Window& window);
+    /// The window's GL renderer (made beside the World: none and its error when it failed).
+    void attachWindow(World& world, Window& window, std::unique_ptr<GlRenderer> gl, const std::string& glError);
     bool startScene(World& world);
     void startAutoplay(World& world);
     void writeSummary(World& world);
@@ -107,6 +110,8 @@ private:
         std::chrono::steady_clock::time_point made = std::chrono::steady_clock::now();
         double parsed = 0, window = 0, worldBuild = 0, worldReady = 0, renderer = 0, hooks = 0, scene = 0, frame = 0;
     } start_;
+    // Whether the first scene loaded, when it was loaded beside the window.
+    std::optional<bool> sceneStarted_;
 };
 
 } // namespace eng
