@@ -53,6 +53,7 @@ run() {
 
 run level run/run_level_bench
 run director run/run_bench
+run hop hop/hop_play_bench
 run physics physics/physics_step_bench
 run store store/store_bench
 run progress progress/progress_bench
@@ -143,6 +144,12 @@ row("level", "level run: frame cost, p99", r"frame cost: median [\d.]+ us, p99 (
 row("level", "level run: heap allocations per frame, median", r"allocations per frame: median ([\d.]+)", f(1),
     goal=("<=", 0))
 row("level", "level run: heap allocations per frame, max", r"allocations per frame: median [\d.]+, max ([\d.]+)", f(1))
+# One colour-hop game to the auto-player's target score; its steady state recycles cubes and gems.
+row("hop", "colour hop: frame cost, median", r"frame cost: median ([\d.]+) us", f(1), "µs")
+row("hop", "colour hop: heap allocations per frame, median", r"allocations per frame: median ([\d.]+)", f(1),
+    goal=("<=", 0))
+row("hop", "colour hop: heap allocations per frame, max", r"allocations per frame: median [\d.]+, max ([\d.]+)", f(1))
+row("hop", "colour hop: heap allocations per recycled row", r"([\d.]+) per row", f(1))
 row("director", "run director alone: game seconds per wall second", r"game seconds per wall second: ([\d.,]+)", f(1))
 
 # Physics: the engine's step against Bullet doing the same contact-pair work; the ratio from the

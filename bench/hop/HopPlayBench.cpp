@@ -28,6 +28,7 @@
 #include "platform/store/KeyValueStore.h"
 #include "platform/store/PersistentDataFolder.h"
 #include "platform/ui/UiSystem.h"
+#include "progress/ProgressComponents.h"
 
 int main(int argc, char** argv) {
     const uint64_t seed = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 3;
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
         FreeGiftController::UseWorld(&world);
         eng::ComponentRegistry registry;
         eng::Application::registerEngineComponents(registry);
+        registerProgressComponents(registry); // the screens' shared parts (options link, control hints)
         registerHopComponents(registry);
         world.system<eng::RenderSystem>().setScreenSize(1280, 720);
         world.system<eng::UiSystem>();
