@@ -17,8 +17,7 @@ void HighContrastLook::restore() {
     for (TextWas& t : texts_)
         if (eng::TextBase* text = t.text.get()) {
             text->color = t.colour;
-            text->shadowColor = t.shadow;
-            text->shadowOffset = t.offset;
+            text->outlineColor = t.outline;
         }
     for (ImageWas& i : images_)
         if (eng::Image* image = i.image.get())
@@ -32,13 +31,12 @@ void HighContrastLook::apply(eng::World& world, bool on) {
     if (!on)
         return;
     for (eng::TextBase* t : world.objectsOfType<eng::TextBase>(true)) {
-        texts_.push_back({t, t->color, t->shadowColor, t->shadowOffset});
+        texts_.push_back({t, t->color, t->outlineColor});
         if (luminance(t->color) >= 0.5f) {
             // Full-strength colour with a solid dark edge reads over any sky or panel.
             t->color = eng::Rgba(std::min(1.0f, t->color.r * 1.15f), std::min(1.0f, t->color.g * 1.15f),
                                  std::min(1.0f, t->color.b * 1.15f), 1);
-            t->shadowColor = eng::Rgba(0, 0, 0, 1);
-            t->shadowOffset = {2, -2};
+            t->outlineColor = eng::Rgba(0, 0, 0, 1);
         } else {
             t->color = eng::Rgba(0, 0, 0, 1);
         }

@@ -13,7 +13,7 @@ class World;
 } // namespace eng
 
 /// The high-contrast look of the screens' labels and panels: light text gets a solid black
-/// outline, dark text turns black, see-through dark backings become nearly opaque. What it
+/// edge all round, dark text turns black, see-through dark backings become nearly opaque. What it
 /// changed it keeps, to put back when the look is turned off.
 class HighContrastLook {
 public:
@@ -26,8 +26,7 @@ public:
 private:
     struct TextWas {
         eng::Handle<eng::TextBase> text;
-        eng::Rgba colour, shadow;
-        eng::Vec2 offset;
+        eng::Rgba colour, outline;
     };
     struct ImageWas {
         eng::Handle<eng::Image> image;

@@ -225,10 +225,10 @@ TEST_F(OptionsScreenTest, HighContrastStrengthensLabelsAndPutsThemBack) {
     openOn(OptionsScreen::Page::Accessibility);
     click("HighContrast");
     EXPECT_FLOAT_EQ(label.color.a, 1.0f);
-    EXPECT_FLOAT_EQ(label.shadowColor.a, 1.0f);
+    EXPECT_FLOAT_EQ(label.outlineColor.a, 1.0f);
     click("HighContrast");
     EXPECT_FLOAT_EQ(label.color.a, 0.8f);
-    EXPECT_FLOAT_EQ(label.shadowColor.a, 0.0f);
+    EXPECT_FLOAT_EQ(label.outlineColor.a, 0.0f);
 }
 
 } // namespace

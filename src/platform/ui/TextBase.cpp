@@ -112,19 +112,28 @@ void TextBase::draw(UiSystem& ui, const ViewRect& screen, float scale, std::vect
     }
     Vec2 size = regular->layout(rs, screen, o, out, bold);
     preferred_ = scale > 0 ? size / scale : size;
-    if (shadowColor.a > 0) {
-        // The shadow goes first so the glyphs draw over it.
-        const size_t n = out.size() - first;
+    // Copies under the glyphs, drawn first: the outline's eight, then the shadow under all.
+    const size_t n = out.size() - first;
+    auto under = [&](Vec2 offset, Rgba colour) {
         out.resize(out.size() + n);
         std::copy_backward(out.begin() + static_cast<std::ptrdiff_t>(first),
-                           out.begin() + static_cast<std::ptrdiff_t>(first + n), out.end());
+                           out.end() - static_cast<std::ptrdiff_t>(n), out.end());
+        // The glyphs moved up by n; the copy takes the first n places.
         for (size_t i = first; i < first + n; ++i) {
             UiDraw& d = out[i];
-            d.rect.x += shadowOffset.x * scale;
-            d.rect.y += shadowOffset.y * scale;
-            d.colour = Rgba(shadowColor.r, shadowColor.g, shadowColor.b, shadowColor.a * d.colour.a);
+            d = out[out.size() - n + (i - first)];
+            d.rect.x += offset.x * scale;
+            d.rect.y += offset.y * scale;
+            d.colour = Rgba(colour.r, colour.g, colour.b, colour.a * d.colour.a);
         }
+    };
+    if (outlineColor.a > 0 && outlineWidth > 0) {
+        const float w = outlineWidth, h = outlineWidth * 0.7071f;
+        for (Vec2 o : {Vec2{w, 0}, Vec2{-w, 0}, Vec2{0, w}, Vec2{0, -w}, Vec2{h, h}, Vec2{-h, h}, Vec2{h, -h}, Vec2{-h, -h}})
+            under(o, outlineColor);
     }
+    if (shadowColor.a > 0)
+        under(shadowOffset, shadowColor);
 }
 
 void TextBase::measure(UiSystem& ui, const ViewRect& screen, float scale) {
@@ -179,6 +188,8 @@ void TextBase::reflectText(Fields& f) {
     ENG_FIELD(f, lineSpacing);
     ENG_FIELD(f, shadowColor);
     ENG_FIELD(f, shadowOffset);
+    ENG_FIELD(f, outlineColor);
+    ENG_FIELD(f, outlineWidth);
     ENG_FIELD(f, preparedCharacters);
     reflectGraphic(f);
 }

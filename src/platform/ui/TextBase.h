@@ -33,6 +33,10 @@ public:
     /// `shadowOffset` canvas units: keeps a label readable over any background. Transparent: none.
     Rgba shadowColor{0, 0, 0, 0};
     Vec2 shadowOffset{3, -3};
+    /// An edge of this colour all round the glyphs, `outlineWidth` canvas units wide (drawn under
+    /// them, over the shadow): the strongest contrast over any background. Transparent: none.
+    Rgba outlineColor{0, 0, 0, 0};
+    float outlineWidth = 2;
     /// Characters the label may come to show besides its text (a counter's digits): loaded with
     /// the font whenever the label is laid out at a new size, so a later text made of them meets
     /// no glyph for the first time in the middle of play.

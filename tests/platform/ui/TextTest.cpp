@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "UiFixture.h"
@@ -130,6 +131,60 @@ TEST(Text, ShadowDrawsACopyUnderTheGlyphsOffsetInCanvasUnits) {
         EXPECT_EQ(shadow.colour, Rgba(0, 0, 0, 0.4f));
         EXPECT_EQ(glyph.colour, text.color);
     }
+}
+
+TEST(Text, OutlineDrawsEightCopiesRoundTheGlyphsBetweenShadowAndGlyphs) {
+    UiFixture f(800, 600, {800, 600});
+    RectTransform& rt = f.rect("Label", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {300, 60});
+    auto& text = rt.gameObject().addComponent<Text>();
+    text.text = "A";
+    text.fontSize = 20;
+    text.color = Rgba::white();
+    text.shadowColor = Rgba(0, 0, 1, 1);
+    text.outlineColor = Rgba(0, 0, 0, 1);
+    text.outlineWidth = 3;
+    RenderFrame frame;
+    f.ui().build(frame);
+    ASSERT_EQ(frame.ui.size(), 10u); // shadow, eight edge copies, the glyph
+    EXPECT_EQ(frame.ui[0].colour, Rgba(0, 0, 1, 1));
+    const UiDraw& glyph = frame.ui[9];
+    EXPECT_EQ(glyph.colour, Rgba::white());
+    float right = 0, left = 0;
+    for (size_t i = 1; i < 9; ++i) {
+        EXPECT_EQ(frame.ui[i].colour, Rgba(0, 0, 0, 1));
+        right = std::max(right, frame.ui[i].rect.x - glyph.rect.x);
+        left = std::min(left, frame.ui[i].rect.x - glyph.rect.x);
+    }
+    EXPECT_NEAR(right, 3, 1e-3f);
+    EXPECT_NEAR(left, -3, 1e-3f);
+}
+
+// The text scale grows a label where its rectangle has room, and only as far as the room goes
+// elsewhere; a word is never split to make it fit.
+TEST(Text, TheTextScaleGrowsALabelAsFarAsItsRoomAllows) {
+    UiFixture f(800, 600, {800, 600});
+    auto label = [&](const char* name, const char* s, Vec2 size) -> Text& {
+        RectTransform& rt = f.rect(name, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, size);
+        auto& t = rt.gameObject().addComponent<Text>();
+        t.text = s;
+        t.fontSize = 20;
+        return t;
+    };
+    Text& roomy = label("Roomy", "PLAY", {400, 100});
+    Text& tight = label("Tight", "PLAY", {60, 30});
+    Text& word = label("Word", "LEADERBOARD", {150, 200});
+    f.ui().update();
+    const Vec2 roomy1 = roomy.preferredSize(), tight1 = tight.preferredSize(), word1 = word.preferredSize();
+    f.ui().setTextScale(2);
+    f.ui().update();
+    EXPECT_NEAR(roomy.preferredSize().y, roomy1.y * 2, 1.5f);
+    EXPECT_LE(tight.preferredSize().x, std::max(60.5f, tight1.x + 0.5f));
+    EXPECT_LE(tight.preferredSize().y, std::max(30.5f, tight1.y + 0.5f));
+    // One line still: taller room, but the word would not fit across at twice the size.
+    EXPECT_LT(word.preferredSize().y, word1.y * 1.6f);
+    EXPECT_LE(word.preferredSize().x, 150.5f);
+    f.ui().setTextScale(5); // clamped
+    EXPECT_FLOAT_EQ(f.ui().textScale(), 2.0f);
 }
 
 TEST(Text, PreparedCharactersAreLoadedWithTheFontSoALaterTextOfThemMeetsNoNewGlyph) {
