@@ -710,7 +710,7 @@ void AutoPlayer::steer(PlayerController& ball, Run& run) {
     // again at every due jump would put it in the middle of what is left of its window, and so,
     // frame after frame, at the window's very end: no room for a late press.)
     if (!fresh && plan_.at >= 0 && due(plan_.at - k) &&
-        simulate(seen_, b, 0, horizonSteps, true).fate == Fate::Dead)
+        simulate(seen_, b, 0, horizonSteps, true, nullptr, scratch_).fate == Fate::Dead)
         fresh = true;
     if (fresh) {
         replan(b, horizonSteps, earliest);
