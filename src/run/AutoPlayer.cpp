@@ -368,30 +368,41 @@ bool sameSolid(const AutoPlayer::Solid& a, const AutoPlayer::Solid& b) {
 }
 
 // Both lists come from one scan in the same order: `now` is `planned` less what fell behind, plus
-// anything new. One walk finds a difference.
-template <class T, class Same, class End>
-bool sameList(const std::vector<T>& planned, const std::vector<T>& now, float behind, Same same, End end) {
+// anything new. One walk finds a difference; what starts past `ahead` is passed over on both sides.
+template <class T, class Same, class Begin, class End>
+bool sameList(const std::vector<T>& planned, const std::vector<T>& now, float behind, float ahead, Same same,
+              Begin begin, End end) {
     size_t j = 0;
+    auto pastAhead = [&] {
+        while (j < now.size() && begin(now[j]) > ahead)
+            ++j;
+    };
     for (const T& p : planned) {
+        if (begin(p) > ahead)
+            continue;
+        pastAhead();
         if (j < now.size() && same(p, now[j]))
             ++j;
         else if (end(p) >= behind)
             return false; // lost ahead of the ball
     }
+    pastAhead();
     return j == now.size(); // anything left over is new
 }
 
 } // namespace
 
-bool AutoPlayer::sameCourse(const Model& planned, const Model& now, float behind) {
+bool AutoPlayer::sameCourse(const Model& planned, const Model& now, float behind, float ahead) {
     if (planned.radius != now.radius || planned.fall != now.fall || planned.takeoff != now.takeoff ||
         planned.speed != now.speed || planned.step != now.step || planned.lowest != now.lowest ||
         planned.margin != now.margin)
         return false;
+    auto boxBegin = [](const Box& b) { return b.x0; };
     auto boxEnd = [](const Box& b) { return b.x1; };
-    return sameList(planned.ground, now.ground, behind, sameBox, boxEnd) &&
-           sameList(planned.pads, now.pads, behind, sameBox, boxEnd) &&
-           sameList(planned.spikes, now.spikes, behind, sameSolid, [](const Solid& s) { return s.xMax; });
+    return sameList(planned.ground, now.ground, behind, ahead, sameBox, boxBegin, boxEnd) &&
+           sameList(planned.pads, now.pads, behind, ahead, sameBox, boxBegin, boxEnd) &&
+           sameList(planned.spikes, now.spikes, behind, ahead, sameSolid, [](const Solid& s) { return s.xMin; },
+                    [](const Solid& s) { return s.xMax; });
 }
 
 AutoPlayer::Run AutoPlayer::currentRun() const {
@@ -704,7 +715,8 @@ void AutoPlayer::steer(PlayerController& ball, Run& run) {
     // The plan holds while the course and the ball go as it foresaw, and while it still looks
     // well ahead: past half its horizon, what lies beyond it is close enough to matter.
     int k = plan_.valid ? stepOnPath(b) : -1;
-    bool fresh = k < 0 || plan_.at == -2 || k > horizonSteps / 2 || !sameCourse(plan_.model, seen_, b.x - 3);
+    bool fresh = k < 0 || plan_.at == -2 || k > horizonSteps / 2 ||
+                 !sameCourse(plan_.model, seen_, b.x - 3, plan_.reach);
     // A jump is only ever taken on a fresh look at the course: the takeoff the plan chose must
     // still carry the ball clear of what is seen now, or the course is planned again. (Planning
     // again at every due jump would put it in the middle of what is left of its window, and so,
@@ -741,6 +753,8 @@ void AutoPlayer::replan(const Ball& b, int horizonSteps, int earliest) {
     plan_.path.clear();
     plan_.path.push_back(b);
     simulate(plan_.model, b, plan_.at >= 0 ? plan_.at : -1, horizonSteps, false, &plan_.path, scratch_);
+    // Nothing the plan looked at lies past where its last step could touch.
+    plan_.reach = scratch_.xs.back() + plan_.model.radius + plan_.model.margin + 0.5f;
     plan_.valid = true;
     ++plansMade_;
 }

@@ -143,8 +143,9 @@ public:
     static int plan(const Model& m, const Ball& b, int horizonSteps, int earliest);
     static int plan(const Model& m, const Ball& b, int horizonSteps, int earliest, Scratch& scratch);
     /// Whether `now` shows the course `planned` was made on: nothing gained, nothing lost but what
-    /// the ball has left behind (right of `behind` is ahead), the same ball and physics.
-    static bool sameCourse(const Model& planned, const Model& now, float behind);
+    /// the ball has left behind (right of `behind` is ahead), the same ball and physics. Pieces that
+    /// start past `ahead` (beyond the plan's reach) do not count either way.
+    static bool sameCourse(const Model& planned, const Model& now, float behind, float ahead = 1e30f);
 
     /// Whether a menu control's call loads the run scene: "Run" by name, or its build index.
     static bool leadsIntoTheRun(const eng::OperationCall& call);
@@ -200,11 +201,12 @@ private:
     static const eng::Bounds& boundsOf(const eng::BoxCollider& c, KeptCollider& k);
 
     /// The jump plan in force: made on `model` from the ball's state `path[0]`, it holds until the
-    /// course ahead gains or loses something, the ball leaves `path`, a jump is taken or the plan's
-    /// horizon runs short.
+    /// course within its reach gains or loses something, the ball leaves `path`, a jump is taken or
+    /// the plan's horizon runs short.
     struct Plan {
         bool valid = false;
         int at = -1; ///< as plan(): steps from `path[0]`
+        float reach = 1e30f; ///< no piece starting past this x could touch the ball in the plan
         Model model;
         std::vector<Ball> path;
     };

@@ -191,4 +191,17 @@ TEST(AutoPlayerPlan, ACourseIsTheSameUntilSomethingAheadComesOrGoes) {
     AutoPlayer::Model now = planned;
     now.ground.erase(now.ground.begin());
     EXPECT_TRUE(AutoPlayer::sameCourse(planned, now, 10.5f));
+    // Past the plan's reach pieces may come and go: nothing there could touch the ball.
+    const float reach = 32;
+    AutoPlayer::Model far = planned;
+    ground(far, 34, 60);
+    spike(far, 40);
+    EXPECT_TRUE(AutoPlayer::sameCourse(planned, far, behind, reach));
+    EXPECT_TRUE(AutoPlayer::sameCourse(far, planned, behind, reach));
+    AutoPlayer::Model reaching = planned;
+    ground(reaching, 31.5f, 60);
+    EXPECT_FALSE(AutoPlayer::sameCourse(planned, reaching, behind, reach)) << "a piece starting within reach";
+    AutoPlayer::Model lost = planned;
+    lost.pads.clear();
+    EXPECT_FALSE(AutoPlayer::sameCourse(planned, lost, behind, reach));
 }
