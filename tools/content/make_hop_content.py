@@ -247,14 +247,15 @@ def gameplay():
         button(f, over, name, caption, (0.5, 0), ((i - 1) * 235, 80), (220, 80), [(ui_id, op)],
                colour=ACCENT if i == 0 else (0.16, 0.20, 0.30, 1.0), font=24)
 
-    # One gem count over every menu: the start menu, the game and the game over all show it.
-    gems = icon_label(f, screens, "Gems", "pictures/ui/gem.png", "0", (1, 1), (-150, -60), font=32)
-
-    prize = f.obj("Prize Menu", parent=screens, active=False, components=[rect((0, 0), (1, 1), (0, 0), (0, 0))])
+    # The prize over a shade of the field, so the won gems read clearly over the cubes.
+    prize = f.obj("Prize Menu", parent=screens, active=False,
+                  components=[rect((0, 0), (1, 1), (0, 0), (0, 0)), comp("Image", color=[0.04, 0.05, 0.12, 0.55])])
     new_gems = label(f, prize, "New Gems", "+0", (0.5, 0.5), (0, 40), (500, 120), font=96, colour=GEM, bold=True)
     label(f, prize, "New Gems Label", "GEMS", (0.5, 0.5), (0, -40), (400, 50), font=36, bold=True)
     button(f, prize, "PrizeDoneButton", "GREAT!", (0.5, 0), (0, 120), (300, 90), [(ui_id, "onPrizeDoneButtonClicked")],
            colour=ACCENT, font=34)
+    # One gem count over every menu (start, game, game over, prize): drawn last, over the prize's shade.
+    gems = icon_label(f, screens, "Gems", "pictures/ui/gem.png", "0", (1, 1), (-150, -60), font=32)
 
     screens["components"].append(dict(comp(
         "GamePlayUIController", androidLeaderboardID=LEADERBOARD_ANDROID, iOSLeaderboardID=LEADERBOARD_IOS,
