@@ -31,6 +31,7 @@
 #include "progress/GameManager.h"
 #include "progress/OptionsScreen.h"
 #include "progress/ProgressComponents.h"
+#include "run/GameSceneManager.h"
 #include "run/MenuUSS.h"
 #include "run/RunComponents.h"
 
@@ -201,6 +202,51 @@ TEST_P(ScreensFit, TheRunsPausePanelAtTwiceTheTextSize) {
     menu->Pause();
     world->runFrames(1);
     expectFits(*world, "Run, paused");
+}
+
+TEST_P(ScreensFit, TheRunsGameOverScreenAtTwiceTheTextSize) {
+    load("Run");
+    eng::Button* start = eng::ScriptedClicks::findButton(*world, "StartButton");
+    ASSERT_NE(start, nullptr);
+    start->click();
+    world->runFrames(30);
+    auto* gsm = world->findObjectOfType<GameSceneManager>();
+    ASSERT_NE(gsm, nullptr);
+    gsm->OnGameOver();
+    world->runFrames(3);
+    ASSERT_TRUE(gsm->gameOver);
+    expectFits(*world, "Run, game over");
+}
+
+// The colour hop's other screens, shown as the game shows them in turn.
+TEST_P(ScreensFit, TheColourHopsGameAndGameOverScreensAtTwiceTheTextSize) {
+    load("GamePlay");
+    auto show = [&](const char* name, bool on) {
+        eng::GameObject* o = world->findByName(name);
+        if (!o)
+            for (eng::GameObject* g : world->sceneObjects())
+                if (g->name() == name)
+                    o = g;
+        ASSERT_NE(o, nullptr) << name;
+        o->setActive(on);
+    };
+    show("Start Menu", false);
+    for (const char* screen : {"Game Menu", "Game Over Menu", "Prize Menu"}) {
+        SCOPED_TRACE(screen);
+        show(screen, true);
+        // The game-over screen offers a new ball or says more gems are needed, never both.
+        for (bool enough : {true, false}) {
+            if (std::string(screen) == "Game Over Menu") {
+                show("NewModelButton", enough);
+                show("Not Enough Gems", !enough);
+            } else if (!enough) {
+                continue;
+            }
+            world->runFrames(2);
+            expectFits(*world, std::string(screen) + (enough ? "" : ", more gems needed"));
+        }
+        show(screen, false);
+    }
 }
 
 TEST_P(ScreensFit, EveryOptionsPageAtTwiceTheTextSize) {

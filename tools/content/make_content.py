@@ -742,14 +742,15 @@ def run_scene():
     quit_ = button(f, panel, "QuitButton", "QUIT", (0.5, 0.5), (110, rows[4]), (200, row[1]), [(m, "Quit")])
     # After the panel, so it draws over the panel's dimming: the start title, the win text and
     # the final score.
-    title = label(f, ui, "Title", "BLITZORB", (0.5, 0.5), (0, 120), (1100, 160), font=110, bold=True)
+    # Heading, title (the final score after a game over) and details keep apart at twice the text size.
+    title = label(f, ui, "Title", "BLITZORB", (0.5, 0.5), (0, 130), (1100, 130), font=110, bold=True)
     # Readable over a pale sky as well as over the dimmed panel.
     title["components"][-1]["fields"].update(shadowColor=[0, 0, 0, 0.5], shadowOffset=[4, -4])
     # The end screen's heading ("GAME OVER", or "PAUSED" over the pause panel) and, under the
     # final score, the best score, the run's coins and what ended it.
-    end_title = label(f, ui, "EndTitle", "GAME OVER", (0.5, 0.5), (0, 225), (900, 80), font=56, bold=True,
+    end_title = label(f, ui, "EndTitle", "GAME OVER", (0.5, 0.5), (0, 240), (900, 80), font=56, bold=True,
                       active=False)
-    end_details = label(f, ui, "EndDetails", "", (0.5, 0.5), (0, 60), (700, 36), font=28,
+    end_details = label(f, ui, "EndDetails", "", (0.5, 0.5), (0, 46), (700, 36), font=28,
                         colour=(1, 0.85, 0.3), active=False)
     end_details["components"][-1]["fields"].update(shadowColor=[0, 0, 0, 0.6], shadowOffset=[2, -2])
     menu_ref["fields"] = {

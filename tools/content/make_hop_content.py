@@ -220,7 +220,7 @@ def gameplay():
 
     over = f.obj("Game Over Menu", parent=screens, active=False, components=[rect((0, 0), (1, 1), (0, 0), (0, 0))])
     over_score = label(f, over, "Final Score", "0", (0.5, 1), (0, -70), (400, 100), font=80, bold=True)
-    over_best = label(f, over, "Final Best", "BEST: 0", (0.5, 1), (0, -140), (600, 50), font=32, colour=PALETTE[2],
+    over_best = label(f, over, "Final Best", "BEST: 0", (0.5, 1), (0, -147), (600, 50), font=32, colour=PALETTE[2],
                       bold=True)
     p0 = panel(f, over, "Gift Panel", 120)
     gift = button(f, p0, "FreeGiftButton", "FREE GIFT", (0.5, 0.5), (0, 0), (320, 64), [(ui_id, "onFreeGiftButtonClicked")],
@@ -251,7 +251,7 @@ def gameplay():
     prize = f.obj("Prize Menu", parent=screens, active=False,
                   components=[rect((0, 0), (1, 1), (0, 0), (0, 0)), comp("Image", color=[0.04, 0.05, 0.12, 0.55])])
     new_gems = label(f, prize, "New Gems", "+0", (0.5, 0.5), (0, 40), (500, 120), font=96, colour=GEM, bold=True)
-    label(f, prize, "New Gems Label", "GEMS", (0.5, 0.5), (0, -40), (400, 50), font=36, bold=True)
+    label(f, prize, "New Gems Label", "GEMS", (0.5, 0.5), (0, -47), (400, 50), font=36, bold=True)
     button(f, prize, "PrizeDoneButton", "GREAT!", (0.5, 0), (0, 120), (300, 90), [(ui_id, "onPrizeDoneButtonClicked")],
            colour=ACCENT, font=34)
     # One gem count over every menu (start, game, game over, prize): drawn last, over the prize's shade.
