@@ -7,7 +7,7 @@
 
 void ContinueLevelText::start() {
     const eng::KeyValueStore* store = world().find<eng::KeyValueStore>();
-    const int level = store ? store->getInt(StoredKeys::ItsLeveln, StoredKeys::kFirstLevel) : StoredKeys::kFirstLevel;
+    const int level = store ? store->getInt(key, StoredKeys::kFirstLevel) : StoredKeys::kFirstLevel;
     if (eng::Text* t = label.get())
         t->text = prefix + std::to_string(level);
 }
@@ -15,4 +15,5 @@ void ContinueLevelText::start() {
 void ContinueLevelText::reflect(eng::Fields& f) {
     ENG_FIELD(f, label);
     ENG_FIELD(f, prefix);
+    ENG_FIELD(f, key);
 }

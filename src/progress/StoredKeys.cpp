@@ -9,8 +9,8 @@ namespace {
 constexpr StoredKey intKey(std::string_view name, int absent = 0) { return {name, StoredKeyType::Int, absent, ""}; }
 constexpr StoredKey stringKey(std::string_view name) { return {name, StoredKeyType::String, 0, ""}; }
 
-std::array<StoredKey, 14 + GameManager::kCardCount> makeTable() {
-    std::array<StoredKey, 14 + GameManager::kCardCount> t{{
+std::array<StoredKey, 16 + GameManager::kCardCount> makeTable() {
+    std::array<StoredKey, 16 + GameManager::kCardCount> t{{
         intKey(StoredKeys::CoinCount),
         intKey(StoredKeys::CannonIndex),
         intKey(StoredKeys::HasPlayedBefore),
@@ -25,9 +25,11 @@ std::array<StoredKey, 14 + GameManager::kCardCount> makeTable() {
         stringKey(StoredKeys::ModelsHaveBeenSavedBefore),
         stringKey(StoredKeys::FreeGiftTimeStamp),
         intKey(StoredKeys::FreeGiftsPicked),
+        intKey(StoredKeys::SkyLevel, StoredKeys::kFirstLevel),
+        intKey(StoredKeys::FlipLevel, StoredKeys::kFirstLevel),
     }};
     for (int i = 0; i < GameManager::kCardCount; ++i)
-        t[static_cast<size_t>(14 + i)] = intKey(GameManager::BuyableKey(i));
+        t[static_cast<size_t>(16 + i)] = intKey(GameManager::BuyableKey(i));
     return t;
 }
 

@@ -34,8 +34,13 @@ public:
     static constexpr std::string_view ModelsHaveBeenSavedBefore = "ModelsHaveBeenSavedBefore";
     static constexpr std::string_view FreeGiftTimeStamp = "FreeGiftTimeStamp";
     static constexpr std::string_view FreeGiftsPicked = "FreeGiftsPicked";
+    /// The level the next run of the sky world and of the flip world plays (the first world's is
+    /// "ItsLeveln"); read with 1 when absent, like it.
+    static constexpr std::string_view SkyLevel = "SkyLevel";
+    static constexpr std::string_view FlipLevel = "FlipLevel";
 
-    /// "ItsLeveln" is read with 1 when absent: a fresh install plays level 1.
+    /// "ItsLeveln" (and each world's level key) is read with 1 when absent: a fresh install plays
+    /// level 1.
     static constexpr int kFirstLevel = 1;
 
     /// Every key with its type and absent value: the fixed keys, then "Buyable_0" … "Buyable_63".

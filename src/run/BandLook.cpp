@@ -11,6 +11,7 @@
 #include "platform/store/KeyValueStore.h"
 #include "progress/StoredKeys.h"
 #include "run/CoinCollectable.h"
+#include "run/GameSceneManager.h"
 
 int BandLook::lookFor(int level) const {
     int look = 0;
@@ -22,7 +23,12 @@ int BandLook::lookFor(int level) const {
 
 void BandLook::start() {
     eng::KeyValueStore* store = world().find<eng::KeyValueStore>();
-    const int level = store ? store->getInt(StoredKeys::ItsLeveln, StoredKeys::kFirstLevel) : StoredKeys::kFirstLevel;
+    // The level of this scene's world: each world keeps its own.
+    std::string_view key = StoredKeys::ItsLeveln;
+    if (const eng::GameObject* gm = world().findWithTag("GM"))
+        if (const auto* director = gm->getComponent<GameSceneManager>())
+            key = director->levelKey;
+    const int level = store ? store->getInt(key, StoredKeys::kFirstLevel) : StoredKeys::kFirstLevel;
     look_ = lookFor(level);
     const size_t i = static_cast<size_t>(look_);
     if (eng::Camera* cam = camera.get()) {

@@ -86,7 +86,7 @@ void GameSceneManager::start() {
 
     eng::KeyValueStore* store = world().find<eng::KeyValueStore>();
     setText(highScore, std::to_string(store ? store->getInt(StoredKeys::HighScore, 0) : 0));
-    currentLevel = store ? store->getInt(StoredKeys::ItsLeveln, StoredKeys::kFirstLevel) : StoredKeys::kFirstLevel;
+    currentLevel = store ? store->getInt(levelKey, StoredKeys::kFirstLevel) : StoredKeys::kFirstLevel;
     nextLevel = currentLevel + 1;
     // One course per seed and level: a run can be replayed with its seed, at any frame rate.
     courseRandom_.seed(world().options().seed * 0x9E3779B97F4A7C15ull + static_cast<uint64_t>(currentLevel + 1));
@@ -94,12 +94,17 @@ void GameSceneManager::start() {
     blocks.clear();
     blocks.reserve(20);
 
-    VeryEasyscenarioBlockPrefabs = eng::loadFolder(world(), RunTuning::VeryEasyFolder);
-    EasyscenarioBlockPrefabs = eng::loadFolder(world(), RunTuning::EasyFolder);
-    NormalscenarioBlockPrefabs = eng::loadFolder(world(), RunTuning::NormalFolder);
-    HardscenarioBlockPrefabs = eng::loadFolder(world(), RunTuning::HardFolder);
-    VeryHardscenarioBlockPrefabs = eng::loadFolder(world(), RunTuning::VeryHardFolder);
-    hazardBlockPrefabs = eng::loadFolder(world(), RunTuning::HazardsFolder);
+    // A world of its own names all six folders; anything else plays the first world's.
+    auto folder = [this](size_t band) -> std::string_view {
+        return poolFolders.size() == RunTuning::courseFolders.size() ? std::string_view(poolFolders[band])
+                                                                    : RunTuning::courseFolders[band];
+    };
+    VeryEasyscenarioBlockPrefabs = eng::loadFolder(world(), folder(0));
+    EasyscenarioBlockPrefabs = eng::loadFolder(world(), folder(1));
+    NormalscenarioBlockPrefabs = eng::loadFolder(world(), folder(2));
+    HardscenarioBlockPrefabs = eng::loadFolder(world(), folder(3));
+    VeryHardscenarioBlockPrefabs = eng::loadFolder(world(), folder(4));
+    hazardBlockPrefabs = eng::loadFolder(world(), folder(5));
 
     if (eng::GameObject* ball = world().findWithTag("Player"))
         player = ball->getComponent<PlayerController>();
@@ -687,9 +692,9 @@ eng::Routine GameSceneManager::GameWin() {
     if (currentLevel >= 500) {
         world().log().line("Load Nxt Level 2");
         if (store)
-            store->setInt(StoredKeys::ItsLeveln, 0);
+            store->setInt(levelKey, 0);
     } else if (store) {
-        store->setInt(StoredKeys::ItsLeveln, currentLevel + 1);
+        store->setInt(levelKey, currentLevel + 1);
     }
     // The next level is another course: the cleared one's checkpoint would start the ball deep in
     // it, past its finish distance, and the level would clear itself without a jump.
@@ -801,6 +806,8 @@ void GameSceneManager::reflect(eng::Fields& f) {
     ENG_FIELD(f, coinsText);
     ENG_FIELD(f, highScoreCaption);
     ENG_FIELD(f, bandLook);
+    ENG_FIELD(f, levelKey);
+    ENG_FIELD(f, poolFolders);
     ENG_FIELD(f, partSys);
     ENG_FIELD(f, clearBurstLead);
 

@@ -170,6 +170,11 @@ public:
     eng::Handle<eng::Text> highScoreCaption;
     /// The look of the level's band; tints the course pieces as they are laid.
     eng::Handle<BandLook> bandLook;
+    /// The stored key of this world's level: each world of the run keeps its own progress.
+    std::string levelKey = "ItsLeveln";
+    /// This world's pool folders in band order (very easy to very hard, then the hazard row);
+    /// empty: the first world's.
+    std::vector<std::string> poolFolders;
 
     // ---- director and main loop ----
     void awake() override;

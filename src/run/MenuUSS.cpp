@@ -155,7 +155,7 @@ void MenuUSS::NextLevel() {
     GameSceneManager* gsm = GSM.get();
     eng::KeyValueStore* store = world().find<eng::KeyValueStore>();
     if (gsm && store)
-        store->setInt(StoredKeys::ItsLeveln, static_cast<int>(gsm->currentLevel) + 1);
+        store->setInt(gsm->levelKey, static_cast<int>(gsm->currentLevel) + 1);
     // A checkpoint belongs to the level it was reached in; the next one starts at its beginning.
     if (GameMaster* gm = GM.get())
         gm->lastCheckpointPos3D = {};

@@ -40,8 +40,14 @@ void PlayerController::awake() {
     minSpeed = 20;
     maxSpeed = 20;
     currentSpeed = 20;
-    world().system<eng::Physics>().setGravity({0, minGravity, 0});
+    eng::Physics& physics = world().system<eng::Physics>();
+    gravityBefore_ = physics.gravity();
+    physics.setGravity({0, minGravity, 0});
 }
+
+// World gravity is global: a run that inverted it must not hand the inverted value to whatever
+// scene comes next (the menus, the colour hop). The next run's ball sets its own on creation.
+void PlayerController::onDestroy() { world().system<eng::Physics>().setGravity(gravityBefore_); }
 
 void PlayerController::start() {
     time = 0;
@@ -279,7 +285,9 @@ void PlayerController::ProcessInputJetPack() {
         return;
     const float d = world().time().deltaTime();
     if (eng::Rigidbody* body = rb.get()) {
-        const float v = body->velocity().y;
+        // Thrust grows from the upward speed, up to its limit. Falling, it starts again from
+        // nothing: counting a downward speed in would make the jet pack push the ball down.
+        const float v = std::max(body->velocity().y, 0.0f);
         body->addForce({0, std::min(v + FLY_ACCELERATION * d, FLY_SPEED * d), 0}, eng::ForceMode::Impulse);
     }
     currentFuel = eng::math::clamp(currentFuel - dFuel * d, 0.0f, maxFuel);

@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/core/Vec3.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Fields.h"
@@ -90,6 +91,7 @@ public:
     void awake() override;
     void start() override;
     void fixedUpdate() override;
+    void onDestroy() override;
     void startGame();
 
     // ---- contacts, score bonuses, death ----
@@ -126,4 +128,6 @@ private:
     eng::Routine GameOver();
     void Landing();
     void PlaySound(const char* name);
+    /// World gravity as it was before this ball set its own; given back when the ball goes.
+    eng::Vec3 gravityBefore_{};
 };

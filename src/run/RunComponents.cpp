@@ -1,5 +1,6 @@
 #include "run/RunComponents.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,7 @@
 #include "run/BandLook.h"
 #include "run/DropShadow.h"
 #include "run/FireControl.h"
+#include "run/FuelGauge.h"
 #include "run/GameSceneManager.h"
 #include "run/Game_Init.h"
 #include "run/JumpControl.h"
@@ -28,6 +30,7 @@
 #include "run/RunTuning.h"
 #include "run/SceneLink.h"
 #include "run/SpikeController.h"
+#include "run/StyleControl.h"
 
 void registerRunComponents(eng::ComponentRegistry& registry) {
     registerProgressComponents(registry);
@@ -49,6 +52,8 @@ void registerRunComponents(eng::ComponentRegistry& registry) {
     registry.add<Door>();
     registry.add<JumpControl>();
     registry.add<FireControl>();
+    registry.add<StyleControl>();
+    registry.add<FuelGauge>();
     registry.add<BulletController>();
     registry.add<SceneLink>();
     registry.add<AutoPlayer>();
@@ -130,6 +135,19 @@ eng::ContentCheck runContentCheck() {
                         out.push_back({scene.file, at + "winPieces", "the win pool is empty"});
                     checkPool(content, director->winPieces, scene.file, at + "winPieces", out);
                     checkPool(content, director->TestBlockPrefabs, scene.file, at + "TestBlockPrefabs", out);
+                    // A world of its own names its six pool folders; each must hold pieces.
+                    if (!director->poolFolders.empty() && director->poolFolders.size() != RunTuning::courseFolders.size())
+                        out.push_back({scene.file, at + "poolFolders",
+                                       "poolFolders names " + std::to_string(director->poolFolders.size()) +
+                                           " folders, not " + std::to_string(RunTuning::courseFolders.size())});
+                    for (size_t k = 0; k < director->poolFolders.size(); ++k) {
+                        const std::string& folder = director->poolFolders[k];
+                        const bool any = std::any_of(content.templates.begin(), content.templates.end(),
+                                                     [&folder](const auto& t) { return inFolder(t.path, folder); });
+                        if (!any)
+                            out.push_back({scene.file, at + "poolFolders/" + std::to_string(k),
+                                           "course pool \"" + folder + "\" is empty"});
+                    }
                     const eng::GameObject* container = director->blockContainer.get();
                     if (!container) {
                         out.push_back({scene.file, at + "blockContainer", "no blockContainer"});

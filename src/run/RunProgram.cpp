@@ -63,6 +63,10 @@ nlohmann::json summarize(eng::World& world) {
     const eng::KeyValueStore* store = world.find<eng::KeyValueStore>();
     s["HighScore"] = store ? store->getInt(StoredKeys::HighScore, 0) : 0;
     s["ItsLeveln"] = store ? store->getInt(StoredKeys::ItsLeveln, StoredKeys::kFirstLevel) : StoredKeys::kFirstLevel;
+    // A world with its own progress adds its key (the first world's summary stays as it was).
+    if (eng::GameObject* gm = world.findWithTag("GM"))
+        if (auto* gsm = gm->getComponent<GameSceneManager>(); gsm && gsm->levelKey != StoredKeys::ItsLeveln)
+            s[gsm->levelKey] = store ? store->getInt(gsm->levelKey, StoredKeys::kFirstLevel) : StoredKeys::kFirstLevel;
     s["frames"] = world.time().frameCount();
     s["gameSeconds"] = world.time().timeAsDouble();
     // Live scene objects at the end: a course that streams for ever must not grow without bound.
