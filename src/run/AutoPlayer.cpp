@@ -572,6 +572,7 @@ void AutoPlayer::update() {
     eng::World& w = world();
     const double now = w.time().realTimeAsDouble();
     eng::Input& input = w.system<eng::InputSystem>().input();
+    flight_.beginFrame(w);
     if (keyUpIn_ > 0 && --keyUpIn_ == 0)
         input.push(eng::InputEvent::keyUp(jumpKey(w)));
     if (w.activeSceneIndex() != sceneIndex_) {
@@ -688,6 +689,10 @@ void AutoPlayer::steer(PlayerController& ball, Run& run) {
     eng::Collider* own = ball.playerCollider.get();
     if (scale <= 0 || !own || !own->enabled() || !ball.enabled())
         return;
+    if (flight_.flies(w)) {
+        flight_.steer(w, ball, run.jumps);
+        return;
+    }
     if (pressAt_ >= 0) {
         // A press decided on is on its way; nothing else is decided meanwhile.
         if (w.time().realTimeAsDouble() >= pressAt_ - 1e-9)

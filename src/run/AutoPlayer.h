@@ -15,6 +15,7 @@
 #include "platform/scene/Handle.h"
 #include "platform/scene/ObjectId.h"
 #include "platform/scene/TaggedObject.h"
+#include "run/FlightPilot.h"
 #include "run/RunOutcome.h"
 
 class GameSceneManager;
@@ -162,6 +163,13 @@ private:
     void tally(Run& r, const GameSceneManager& gsm, bool coins) const;
     void finishRun(RunOutcome outcome, const GameSceneManager& gsm);
     int storedCoins() const;
+    /// The first active object with `tag`, as `World::findWithTag` finds it, kept from frame to
+    /// frame: the world is scanned again only when components came or went anywhere (objects made
+    /// or destroyed) or the kept one lost its tag, its activity or its life.
+    eng::GameObject* tagged(std::string_view tag, eng::Handle<eng::GameObject>& kept, uint64_t& revision);
+
+    /// The sky world's hands: flies instead of jumping where the scene binds the jet pack.
+    FlightPilot flight_;
     std::vector<Run> runs_;
     eng::TaggedObject directorObject_{"GM"};
     eng::TaggedObject ballObject_{"Player"};

@@ -41,6 +41,11 @@ void StyleControl::start() {
         else
             keys_.push_back(k);
     }
+    if (eng::GameObject* b = button.get())
+        if (eng::Graphic* g = b->getComponent<eng::Graphic>()) {
+            face_ = g;
+            faceColour_ = g->color;
+        }
 }
 
 bool StyleControl::onButton(int fingerId) const {
@@ -119,6 +124,14 @@ void StyleControl::fixedUpdate() {
 
 void StyleControl::update() {
     takeFramePress();
+    // The button lights up while held: the player sees the control take the finger or key.
+    const bool glow = held();
+    if (eng::Graphic* g = face_.get(); g && glow != glowing_) {
+        const eng::Rgba& c = faceColour_;
+        const float t = glow ? heldGlow : 0.0f;
+        g->color = {c.r + (1 - c.r) * t, c.g + (1 - c.g) * t, c.b + (1 - c.b) * t, c.a};
+        glowing_ = glow;
+    }
     // A press made while the game stands still (paused, game over) is not kept for later.
     if (world().time().timeScale() <= 0)
         pending_ = false;
@@ -129,4 +142,5 @@ void StyleControl::reflect(eng::Fields& f) {
     ENG_FIELD(f, onHold);
     ENG_FIELD(f, keys);
     ENG_FIELD(f, button);
+    ENG_FIELD(f, heldGlow);
 }

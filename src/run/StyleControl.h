@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Rgba.h"
 #include "platform/input/InputTypes.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Fields.h"
@@ -15,6 +16,10 @@
 /// the control is held, `onHold` runs on every physics step (the jet pack flies while held).
 /// Everything runs inside physics steps, so the moves the styles make with the frame delta (the
 /// jet pack's thrust, a teleport's reach) come out the same at any frame rate.
+namespace eng {
+class Graphic;
+}
+
 class StyleControl final : public eng::Behaviour {
 public:
     ENG_COMPONENT(StyleControl)
@@ -24,6 +29,8 @@ public:
     std::vector<std::string> keys;
     /// The button on screen: a touch that begins on it (or on anything inside it) is this control's.
     eng::Handle<eng::GameObject> button;
+    /// How far the button's picture turns towards white while the control is held (0 to 1).
+    float heldGlow = 0.35f;
 
     void start() override;
     void fixedUpdate() override;
@@ -45,4 +52,7 @@ private:
     std::vector<int> fingers_; ///< fingers that went down on the button and are still down
     uint64_t lookedAt_ = ~uint64_t{0};
     bool pending_ = false;
+    eng::Handle<eng::Graphic> face_;
+    eng::Rgba faceColour_;
+    bool glowing_ = false;
 };

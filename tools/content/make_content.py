@@ -15,6 +15,7 @@ sys.path.insert(0, os.path.dirname(__file__))
 import course as C  # noqa: E402
 import enemies as E  # noqa: E402
 import store as S  # noqa: E402
+import worlds as W  # noqa: E402
 from pieces import POOLS, win  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
@@ -909,10 +910,11 @@ def write_build_list(path):
     others = []
     if os.path.exists(path):
         with open(path) as f:
-            others = [s for s in json.load(f).get("scenes", []) if s not in OWNED_SCENES]
+            others = [s for s in json.load(f).get("scenes", []) if s not in OWNED_SCENES + W.SCENES]
     others += [s for s in LATER_SCENES if s not in others]
     with open(path, "w") as f:
-        json.dump({"scenes": OWNED_SCENES + others}, f)
+        # The other run worlds right after the first, so that the run scenes sit together.
+        json.dump({"scenes": OWNED_SCENES + W.SCENES + others}, f)
         f.write("\n")
 
 
@@ -943,7 +945,8 @@ def main(argv):
     args = parser.parse_args(argv)
     if args.check:
         import check
-        if check.main() != 0:
+        import check_worlds
+        if check.main() != 0 or check_worlds.main() != 0:
             return 1
     out = args.out
     for folder in OWNED_FOLDERS:
@@ -973,6 +976,8 @@ def main(argv):
     back_key(scene_audio(levels, RUN_MUSIC), "BackButton").write(os.path.join(scenes, "LevelSelection.json"))
     back_key(scene_audio(showcase_scene(), RUN_MUSIC), "BackButton").write(os.path.join(scenes, "Showcase.json"))
     scene_audio(run_scene(), RUN_MUSIC).write(os.path.join(scenes, "Run.json"))
+    # The run's other worlds: their pieces, under the block folder emptied above, and scenes.
+    W.write_worlds(sys.modules[__name__], out)
     write_build_list(os.path.join(out, "build.json"))
     return 0
 

@@ -1,0 +1,218 @@
+// The run's other worlds: the style controls that bind the jump styles to a button and keys, the
+// sky world's fuel on the HUD, and world gravity given back when a run world is left.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "TempFolder.h"
+#include "platform/app/Application.h"
+#include "platform/data/ComponentRegistry.h"
+#include "platform/data/ContentLibrary.h"
+#include "platform/data/SceneFiles.h"
+#include "platform/input/InputSystem.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/scene/World.h"
+#include "platform/store/KeyValueStore.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "hop/HopComponents.h"
+#include "progress/GameManager.h"
+#include "progress/StoredKeys.h"
+#include "run/FuelGauge.h"
+#include "run/GameSceneManager.h"
+#include "run/PlayerController.h"
+#include "run/RunComponents.h"
+#include "run/StyleControl.h"
+
+namespace {
+
+/// Counts the calls a control makes.
+class Counter final : public eng::Behaviour {
+public:
+    ENG_COMPONENT(Counter)
+    int presses = 0, holds = 0;
+    void reflect(eng::Fields& f) override {
+        f.op("Press", [this] { ++presses; });
+        f.op("Hold", [this] { ++holds; });
+    }
+};
+
+TEST(StyleControlTest, KeysAreKnownByTheirNames) {
+    struct Case {
+        const char* name;
+        eng::Key key;
+    };
+    const Case cases[] = {{"Space", eng::Key::Space}, {"Up", eng::Key::Up},     {"Down", eng::Key::Down},
+                          {"W", eng::Key::W},         {"S", eng::Key::S},       {"Z", eng::Key::Z},
+                          {"Num0", eng::Key::Num0},   {"Num9", eng::Key::Num9}, {"w", eng::Key::Unknown},
+                          {"Num", eng::Key::Unknown}, {"", eng::Key::Unknown},  {"Spacebar", eng::Key::Unknown}};
+    for (const Case& c : cases)
+        EXPECT_EQ(StyleControl::keyNamed(c.name), c.key) << c.name;
+}
+
+TEST(StyleControlTest, APressRunsOnceAndAHoldRunsEveryPhysicsStepOfTheRun) {
+    eng::World world{{.seed = 1, .fixedFrameDelta = 1.0 / 60.0, .logToStderr = false}};
+    Counter& counter = world.createObject("Counter").addComponent<Counter>();
+    StyleControl& control = world.createObject("Control").addComponent<StyleControl>();
+    control.keys = {"Space", "Up", "Nope"};
+    control.onPress.emplace_back(eng::Handle<eng::Behaviour>(&counter), "Press");
+    control.onHold.emplace_back(eng::Handle<eng::Behaviour>(&counter), "Hold");
+    eng::Input& in = world.system<eng::InputSystem>().input();
+    world.frame();
+    EXPECT_EQ(control.boundKeys().size(), 2u);
+    EXPECT_TRUE(world.log().contains("StyleControl Control: no key named \"Nope\""));
+
+    // Before the run starts the styles must not move the ball.
+    GameSceneManager::gameStarted = false;
+    in.push(eng::InputEvent::keyDown(eng::Key::Space));
+    world.runFrames(30);
+    EXPECT_EQ(counter.presses + counter.holds, 0);
+    in.push(eng::InputEvent::keyUp(eng::Key::Space));
+    world.runFrames(2);
+
+    GameSceneManager::gameStarted = true;
+    in.push(eng::InputEvent::keyDown(eng::Key::Up));
+    world.runFrames(60); // held for a second: 50 steps
+    in.push(eng::InputEvent::keyUp(eng::Key::Up));
+    world.runFrames(30);
+    EXPECT_EQ(counter.presses, 1) << "a held key is one press";
+    EXPECT_NEAR(counter.holds, 50, 1);
+    GameSceneManager::gameStarted = false;
+}
+
+/// The real scenes, as the program loads them.
+struct WorldsTest : ::testing::Test {
+    eng::test::TempFolder data;
+    eng::World world{{.seed = 3, .fixedFrameDelta = 1.0 / 60.0, .logToStderr = false}};
+    eng::KeyValueStore* store = nullptr;
+
+    void SetUp() override {
+        store = &world.provide(std::make_unique<eng::KeyValueStore>(data.path(), world.log()));
+        eng::ComponentRegistry registry;
+        eng::Application::registerEngineComponents(registry);
+        registerRunComponents(registry);
+        registerHopComponents(registry);
+        ASSERT_TRUE(eng::installContent(world, BLITZORB_TEST_ASSETS, registry).empty());
+        world.find<eng::ContentLibrary>()->addAssetRoot(BLITZORB_GENERATED_DIR); // pictures, sounds
+        GameManager::UseStore(store);
+    }
+    void TearDown() override { GameManager::UseStore(nullptr); }
+
+    void load(const std::string& scene) {
+        world.loadScene(scene);
+        ASSERT_TRUE(world.applySceneLoad());
+        world.frame();
+    }
+    PlayerController& ball() { return *world.findWithTag("Player")->getComponent<PlayerController>(); }
+    GameSceneManager& director() { return *world.findWithTag("GM")->getComponent<GameSceneManager>(); }
+    StyleControl* controlHolding(std::string_view op) {
+        for (StyleControl* c : world.objectsOfType<StyleControl>())
+            for (const eng::OperationCall& call : c->onHold)
+                if (call.operation == op)
+                    return c;
+        return nullptr;
+    }
+    void start() {
+        director().StartGame();
+        ball().startGame();
+        world.frame();
+    }
+    float height() { return ball().transform().position().y; }
+};
+
+TEST_F(WorldsTest, TheSkyWorldBindsTheJetPackAndItsReverseToButtonsAndKeys) {
+    load("SkyRun");
+    EXPECT_EQ(director().levelKey, "SkyLevel");
+    struct Case {
+        const char* op;
+        const char* button;
+        eng::Key key;
+    };
+    for (const Case& c : {Case{"ProcessInputJetPack", "JetButton", eng::Key::Space},
+                          Case{"ProcessInputReverseJetPack", "DiveButton", eng::Key::Down}}) {
+        SCOPED_TRACE(c.op);
+        StyleControl* control = controlHolding(c.op);
+        ASSERT_NE(control, nullptr);
+        ASSERT_FALSE(control->boundKeys().empty());
+        EXPECT_EQ(control->boundKeys().front(), c.key);
+        ASSERT_TRUE(control->button);
+        EXPECT_EQ(control->button->name(), c.button);
+        EXPECT_TRUE(control->button->activeInHierarchy());
+    }
+    // The single jump and its tap control are the first world's.
+    EXPECT_EQ(world.findByName("Jump Control"), nullptr);
+}
+
+TEST_F(WorldsTest, HoldingJetFliesBurnsFuelThatTheHudShowsAndALandingRefuels) {
+    store->setInt(StoredKeys::SkyLevel, 1);
+    load("SkyRun");
+    start();
+    PlayerController& b = ball();
+    FuelGauge* gauge = world.findObjectOfType<FuelGauge>();
+    ASSERT_NE(gauge, nullptr);
+    ASSERT_TRUE(gauge->bar && gauge->label);
+    world.runFrames(5);
+    EXPECT_EQ(gauge->label->text, "FUEL 100");
+
+    eng::Input& in = world.system<eng::InputSystem>().input();
+    in.push(eng::InputEvent::keyDown(eng::Key::Space));
+    world.runFrames(24);
+    in.push(eng::InputEvent::keyUp(eng::Key::Space));
+    world.frame();
+    EXPECT_GT(height(), 0.8f);
+    EXPECT_LT(b.currentFuel, 100 - 15);
+    EXPECT_GT(b.currentFuel, 100 - 25);
+    EXPECT_EQ(gauge->label->text, "FUEL " + std::to_string(static_cast<int>(std::ceil(b.currentFuel))));
+    EXPECT_NEAR(gauge->bar->value(), b.currentFuel / b.maxFuel, 1e-4f);
+
+    // A finger on the JET button flies too; lifting it lets the ball fall back and land (back
+    // over the start platform, clear of the course's gaps).
+    const eng::Vec3 at = b.transform().position();
+    b.transform().setPosition({0, at.y, at.z});
+    eng::RectTransform* rt = controlHolding("ProcessInputJetPack")->button->getComponent<eng::RectTransform>();
+    const eng::ViewRect r = rt->screenRect();
+    const float before = b.currentFuel;
+    in.push(eng::InputEvent::pointerDown({r.x + r.width / 2, r.y + r.height / 2}));
+    world.runFrames(6);
+    in.push(eng::InputEvent::pointerUp({r.x + r.width / 2, r.y + r.height / 2}));
+    world.frame();
+    EXPECT_LT(b.currentFuel, before);
+    // Down on the start platform or the course's first piece, which begins on flat ground.
+    for (int i = 0; i < 60 && height() > 0.05f; ++i)
+        world.frame();
+    world.runFrames(10); // the contact has pushed the landing ball back out of the ground
+    EXPECT_NEAR(height(), 0, 0.1f) << "at x " << ball().transform().position().x;
+    EXPECT_FLOAT_EQ(b.currentFuel, 100);
+    EXPECT_EQ(gauge->label->text, "FUEL 100");
+    EXPECT_FALSE(director().gameOver);
+}
+
+TEST_F(WorldsTest, LeavingARunWorldGivesWorldGravityBack) {
+    eng::Physics& physics = world.system<eng::Physics>();
+    const eng::Vec3 before = physics.gravity();
+    load("SkyRun");
+    start();
+    ASSERT_EQ(physics.gravity(), (eng::Vec3{0, -35, 0}));
+    ball().ProcessInputInvertGravity();
+    ASSERT_EQ(physics.gravity(), (eng::Vec3{0, 35, 0}));
+    // Replaying the world: the new ball sets its own.
+    world.loadScene(world.activeSceneIndex());
+    ASSERT_TRUE(world.applySceneLoad());
+    EXPECT_EQ(physics.gravity(), (eng::Vec3{0, -35, 0}));
+    ball().ProcessInputInvertGravity();
+    load("MainMenu");
+    EXPECT_EQ(physics.gravity(), before);
+
+    // The colour hop after a flipped run: as after no run at all.
+    load("SkyRun");
+    ball().ProcessInputInvertGravity();
+    load("GamePlay");
+    world.runFrames(10);
+    EXPECT_EQ(physics.gravity(), (eng::Vec3{0, 0, 0}));
+}
+
+} // namespace
