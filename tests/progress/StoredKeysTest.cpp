@@ -50,7 +50,7 @@ TEST_F(ProgressTest, KeyTableHoldsEachKeyOnceAndEveryKeyTheFirstRunWrites) {
     std::set<std::string> names;
     for (const StoredKey& k : StoredKeys::all())
         EXPECT_TRUE(names.insert(std::string(k.name)).second) << k.name;
-    EXPECT_EQ(names.size(), 14u + 64u);
+    EXPECT_EQ(names.size(), 14u + 2u + 64u); // with the two run worlds' level keys
 
     world.createObject("Progress").addComponent<GameManager>();
     world.frame();
