@@ -394,9 +394,10 @@ def remove_tree(f, root):
 
 def style_button(M, f, ui, name, caption, keys_text, pos, size, colour, anchor=(0, 0)):
     b = f.obj(name, parent=ui, components=[M.rect(anchor, anchor, pos, size), M.comp("Image", color=list(colour))])
-    f.obj(name + "Label", parent=b, components=[M.rect((0, 0.3), (1, 1), (0, 0), (0, 0)),
+    # Caption above, keys below, apart even with the text at twice its size.
+    f.obj(name + "Label", parent=b, components=[M.rect((0, 0.42), (1, 1), (0, 0), (0, 0)),
                                                 M.text(caption, 30, (1, 1, 1), "MiddleCenter", True)])
-    f.obj(name + "Keys", parent=b, components=[M.rect((0, 0), (1, 0.38), (0, 0), (0, 0)),
+    f.obj(name + "Keys", parent=b, components=[M.rect((0, 0), (1, 0.4), (0, 0), (0, 0)),
                                                M.text(keys_text, 18, (1, 1, 1), "MiddleCenter")])
     return b
 
@@ -411,6 +412,8 @@ def world_scene(M, level_key, folder, pieces, hint, ball_fields, controls, test_
     remove_tree(f, by_name(f, "FireButton"))
     hint_label = by_name(f, "Hint")
     component(hint_label, "Text")["fields"]["text"] = hint
+    # The first world's hint follows its rebindable jump and fire keys; this one names its own.
+    hint_label["components"] = [c for c in hint_label["components"] if c["type"] != "ControlsHint"]
     # Narrower than the first world's, clear of the controls on a landscape screen.
     component(hint_label, "RectTransform")["fields"]["sizeDelta"] = [560, 80]
     ball = by_name(f, "Ball")
@@ -426,8 +429,8 @@ def world_scene(M, level_key, folder, pieces, hint, ball_fields, controls, test_
     player_id = component(ball, "PlayerController")["id"]
     for i, (name, caption, keys, press, hold, colour) in enumerate(controls):
         col, row = i % 3, i // 3
-        b = style_button(M, f, ui, name + "Button", caption, " / ".join(keys), (-100 - col * 170, 150 + row * 120),
-                         (150, 100), colour, anchor=(1, 0))
+        b = style_button(M, f, ui, name + "Button", caption, " / ".join(keys), (-105 - col * 190, 160 + row * 135),
+                         (170, 120), colour, anchor=(1, 0))
         f.obj(name + " Control", parent=ui, components=[M.comp(
             "StyleControl", onPress=[{"target": player_id, "operation": op} for op in press],
             onHold=[{"target": player_id, "operation": op} for op in hold], keys=list(keys), button=b["id"])])
