@@ -1,5 +1,7 @@
 #include "hop/CubeController.h"
 
+#include <algorithm>
+
 #include "platform/physics/Collider.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSystem.h"
@@ -20,9 +22,13 @@ void CubeController::start() {
     // Every cube may wait in the pool at once (one at a time in play); the gem pool is full.
     queueOfCubes.reserve(static_cast<size_t>(n) + 1);
     queueOfGems.reserve(kGemPool);
-    if (const eng::KeyValueStore* store = world().find<eng::KeyValueStore>();
-        store && AccessibilityOptions::load(*store).colourBlindPalette)
-        useColorBlindPalette();
+    usualColors_.assign(colorsOfTheCube.begin(), colorsOfTheCube.begin() + std::min<size_t>(3, colorsOfTheCube.size()));
+    if (eng::GameObject* first = cube.get())
+        if (eng::MeshRenderer* r = rendererOf(*first))
+            usualTexture_ = r->sharedMaterial() ? r->sharedMaterial()->mainTexture : nullptr;
+    // The player's palette, now and whenever the options change (they can be opened over this screen).
+    seenChanges_ = ~std::uint64_t{0};
+    followOptions();
     noteCurrentIndex();
     FillColors();
     startRoutine(OnStart());
@@ -37,21 +43,38 @@ void CubeController::start() {
     }
 }
 
-void CubeController::useColorBlindPalette() {
-    if (colorBlindColors.size() < 3)
+void CubeController::usePalette(bool colourBlind) {
+    const std::vector<eng::Rgba>& to = colourBlind ? colorBlindColors : usualColors_;
+    if (colourBlind == colorBlind_ || to.size() < 3)
         return;
-    // The same place in the cycle, in the other palette.
+    // The same place in the cycle, in the other palette: the current colour and those still to come.
     noteCurrentIndex();
-    colorsOfTheCube.assign(colorBlindColors.begin(), colorBlindColors.begin() + 3);
+    for (eng::Rgba& c : colorsList)
+        for (size_t i = 0; i < 3 && i < colorsOfTheCube.size(); ++i)
+            if (c == colorsOfTheCube[i]) {
+                c = to[i];
+                break;
+            }
+    colorsOfTheCube.assign(to.begin(), to.begin() + 3);
     currentColor = colorsOfTheCube[static_cast<size_t>(currentIndex_)];
-    marks_.clear();
-    for (size_t i = 0; i < 3; ++i)
-        marks_.push_back(i < colorMarks.size() && !colorMarks[i].path.empty()
-                             ? world().system<eng::RenderSystem>().texture(colorMarks[i].path)
-                             : nullptr);
-    colorBlind_ = true;
-    if (eng::GameObject* first = cube.get())
-        paintCube(*first);
+    if (colourBlind && marks_.empty())
+        for (size_t i = 0; i < 3; ++i)
+            marks_.push_back(i < colorMarks.size() && !colorMarks[i].path.empty()
+                                 ? world().system<eng::RenderSystem>().texture(colorMarks[i].path)
+                                 : nullptr);
+    colorBlind_ = colourBlind;
+    marksShown_ = marksShown_ || colourBlind;
+    for (const auto& h : instantiatedCubes)
+        if (eng::GameObject* c = h.get())
+            paintCube(*c);
+}
+
+void CubeController::followOptions() {
+    const eng::KeyValueStore* store = world().find<eng::KeyValueStore>();
+    if (!store || store->changes() == seenChanges_)
+        return;
+    seenChanges_ = store->changes();
+    usePalette(AccessibilityOptions::load(*store).colourBlindPalette);
 }
 
 void CubeController::noteCurrentIndex() {
@@ -63,15 +86,17 @@ void CubeController::noteCurrentIndex() {
         }
 }
 
+eng::MeshRenderer* CubeController::rendererOf(eng::GameObject& c) {
+    eng::MeshRenderer* r = c.getComponent<eng::MeshRenderer>();
+    return r ? r : c.getComponentInChildren<eng::MeshRenderer>(true);
+}
+
 void CubeController::paintCube(eng::GameObject& c) const {
     paint(c, currentColor);
-    if (!colorBlind_)
+    if (!colorBlind_ && !marksShown_)
         return;
-    eng::MeshRenderer* r = c.getComponent<eng::MeshRenderer>();
-    if (!r)
-        r = c.getComponentInChildren<eng::MeshRenderer>(true);
-    if (r)
-        r->material().mainTexture = marks_[static_cast<size_t>(currentIndex_)];
+    if (eng::MeshRenderer* r = rendererOf(c))
+        r->material().mainTexture = colorBlind_ ? marks_[static_cast<size_t>(currentIndex_)] : usualTexture_;
 }
 
 eng::Routine CubeController::OnStart() {
@@ -254,10 +279,7 @@ void CubeController::FillColors() {
 }
 
 void CubeController::paint(eng::GameObject& c, eng::Rgba colour) {
-    eng::MeshRenderer* r = c.getComponent<eng::MeshRenderer>();
-    if (!r)
-        r = c.getComponentInChildren<eng::MeshRenderer>(true);
-    if (r)
+    if (eng::MeshRenderer* r = rendererOf(c))
         r->material().color = colour;
 }
 
@@ -274,6 +296,7 @@ void CubeController::onTriggerEnter(eng::Collider& other) {
 }
 
 void CubeController::lateUpdate() {
+    followOptions();
     if (eng::GameObject* ball = player.get()) {
         const eng::Vec3 p = transform().position();
         transform().setPosition({p.x, p.y, ball->transform().position().z + offset});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -12,6 +13,7 @@
 
 namespace eng {
 class GameObject;
+class MeshRenderer;
 class Texture;
 }
 
@@ -69,8 +71,8 @@ public:
 
     /// Sets the material colour of a cube's first renderer (its own, else a child's).
     static void paint(eng::GameObject& cube, eng::Rgba colour);
-    /// Whether this field took the colour-blind palette (read from the player's options on the
-    /// first frame, so a change applies from the next game).
+    /// Whether this field shows the colour-blind palette: the player's option, followed at once
+    /// when it changes.
     bool colorBlind() const { return colorBlind_; }
     /// Index of currentColor in the palette (0..2).
     int currentColorIndex() const { return currentIndex_; }
@@ -79,12 +81,20 @@ public:
 
 private:
     void returnGem(eng::GameObject& gem);
-    void useColorBlindPalette();
+    /// Switches the field to the colour-blind palette or back, keeping its place in the cycle.
+    void usePalette(bool colourBlind);
+    /// The player's palette choice, read again only after the store changed.
+    void followOptions();
     void noteCurrentIndex();
+    static eng::MeshRenderer* rendererOf(eng::GameObject& cube);
     /// The current colour, and with the colour-blind palette its mark.
     void paintCube(eng::GameObject& cube) const;
 
     bool colorBlind_ = false;
+    bool marksShown_ = false; // once shown, turning the palette off takes the marks away again
     int currentIndex_ = 0;
     std::vector<std::shared_ptr<const eng::Texture>> marks_;
+    std::vector<eng::Rgba> usualColors_;
+    std::shared_ptr<const eng::Texture> usualTexture_;
+    std::uint64_t seenChanges_ = 0;
 };

@@ -187,6 +187,42 @@ TEST_F(Field, TheColourBlindOptionGivesTheSafePaletteAndAMarkPerColourThroughEve
     }
 }
 
+TEST_F(Field, TheColourBlindOptionChangedOverTheScreenAppliesAtOnceAndBack) {
+    const eng::Rgba safe[] = {{0.34f, 0.71f, 0.91f}, {0.84f, 0.37f, 0}, {0.94f, 0.89f, 0.26f}};
+    build();
+    cubes->colorBlindColors = {safe[0], safe[1], safe[2]};
+    cubes->colorMarks = {{eng::AssetKind::Texture, "m0.png"}, {eng::AssetKind::Texture, "m1.png"},
+                         {eng::AssetKind::Texture, "m2.png"}};
+    world.runFrames(3);
+    cubes->changeColor(); // a colour further on in the cycle
+    const int k = cubes->currentColorIndex();
+    ASSERT_FALSE(cubes->colorBlind());
+    AccessibilityOptions chosen;
+    chosen.colourBlindPalette = true;
+    ASSERT_TRUE(chosen.save(tw.store())); // as the options screen over the start menu does
+    world.frame();
+    EXPECT_TRUE(cubes->colorBlind());
+    EXPECT_EQ(cubes->currentColorIndex(), k);
+    EXPECT_EQ(cubes->currentColor, safe[k]);
+    for (const auto& h : cubes->instantiatedCubes)
+        EXPECT_EQ(h->getComponent<eng::MeshRenderer>()->material().color, safe[k]);
+    // The rest of the cycle follows in the new palette.
+    for (int i = 0; i < 4; ++i) {
+        cubes->changeColor();
+        EXPECT_TRUE(std::find(std::begin(safe), std::end(safe), cubes->currentColor) != std::end(safe));
+    }
+    chosen.colourBlindPalette = false;
+    ASSERT_TRUE(chosen.save(tw.store()));
+    world.frame();
+    EXPECT_FALSE(cubes->colorBlind());
+    EXPECT_EQ(cubes->currentColor, (std::vector<eng::Rgba>{A, B, C})[static_cast<size_t>(cubes->currentColorIndex())]);
+    for (const auto& h : cubes->instantiatedCubes) {
+        const eng::Material& look = h->getComponent<eng::MeshRenderer>()->material();
+        EXPECT_EQ(look.color, cubes->currentColor);
+        EXPECT_EQ(look.mainTexture, nullptr); // the marks go with the palette
+    }
+}
+
 TEST_F(Field, AColourChangeAlwaysEndsAndNeverRepeatsTheColourWhileAnotherExists) {
     struct Case {
         std::vector<eng::Rgba> palette;
