@@ -81,6 +81,7 @@ void UiSystem::layout() {
                 viewports_.push_back(v);
     auto& rs = world_.system<RenderSystem>();
     int sw = rs.screenWidth(), sh = rs.screenHeight();
+    lastLayout_ = {true, world_.componentRevision(), sw, sh};
     canvases_.clear();
     visited_ = 0;
     for (Canvas* c : world_.objectsOfType<Canvas>())
@@ -194,6 +195,7 @@ void UiSystem::walk(GameObject& root, Vec2 size, Vec2 pivot, Vec2 origin, Vec2 s
 void UiSystem::onObjectDestroyed(World&, GameObject& go) {
     elements_.clear();
     meshes_.clear();
+    lastLayout_.kept = false;
     // Its components go with it: the kept walk ends before it.
     for (std::size_t i = 0; i < nodes_.size(); ++i)
         if (nodes_[i].object == &go) {
@@ -286,8 +288,16 @@ GameObject* UiSystem::focusedObject() const { return focus_ ? &focus_->gameObjec
 void UiSystem::setFocused(Selectable* s) { focus_ = s; }
 
 void UiSystem::onInput(World& world) {
-    layout();
     Input& in = world.system<InputSystem>().input();
+    // The layout here is for finding what a pointer is over. With no pointer, no touch and nothing
+    // held, the last frame's closing layout stands unless objects came or went or the screen
+    // changed since: only code between frames could have moved the UI, and this frame's closing
+    // layout catches that. (A headless run has no pointer: one layout a frame instead of two.)
+    const bool pointing = in.pointerPosition() || !in.touches().empty() || finger_ >= 0 || pressed_ || dragTarget_;
+    const auto& rs = world_.system<RenderSystem>();
+    if (pointing || !lastLayout_.kept || lastLayout_.revision != world_.componentRevision() ||
+        lastLayout_.width != rs.screenWidth() || lastLayout_.height != rs.screenHeight())
+        layout();
     Graphic* pointed = nullptr;
     if (auto p = in.pointerPosition())
         pointed = hitTest(*p);

@@ -145,6 +145,13 @@ private:
     std::vector<Node> nodes_;
     std::vector<Part> parts_;
     std::size_t visited_ = 0;
+    /// When the last layout ran: the world's component revision and the screen size then. Not kept
+    /// once an object is destroyed (elements_ no longer hold).
+    struct LastLayout {
+        bool kept = false;
+        uint64_t revision = 0;
+        int width = 0, height = 0;
+    } lastLayout_;
     Handle<Selectable> focus_;
     Handle<Selectable> pressed_;
     Handle<ScrollView> dragTarget_;

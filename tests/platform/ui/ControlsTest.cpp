@@ -46,6 +46,22 @@ TEST(Button, ScriptedPointerClickCallsItsOperationThenListeners) {
     EXPECT_EQ(s.ui().focusedObject(), &s.button->gameObject());
 }
 
+// Frames without a pointer keep the last layout; the first pointer must meet the UI as it is now.
+TEST(Button, MovedOrDestroyedBetweenFramesTheButtonIsPressedWhereItIsNowOrNotAtAll) {
+    ButtonScene s;
+    s.frame();
+    s.frame();
+    s.button->getComponent<RectTransform>()->anchoredPosition = {250, 0};
+    s.tap({400, 300}, {400, 300});
+    EXPECT_EQ(s.counter->presses, 0) << "where it was";
+    s.tap({650, 300}, {650, 300});
+    EXPECT_EQ(s.counter->presses, 1) << "where it is";
+    s.tw->destroy(&s.button->gameObject());
+    s.frame();
+    s.tap({650, 300}, {650, 300});
+    EXPECT_EQ(s.counter->presses, 1);
+}
+
 TEST(Button, NoClickWhenReleasedOutsideOrNotInteractableOrMissed) {
     struct Case {
         const char* what;
