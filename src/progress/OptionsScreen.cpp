@@ -30,7 +30,8 @@ using Action = ControlBindings::Action;
 constexpr std::array<const char*, OptionsScreen::kPages> kTitles = {"SOUND", "DISPLAY", "CONTROLS", "ACCESSIBILITY",
                                                                    "HELP"};
 // Canvas units at a text scale of 1; everything grows with the scale.
-constexpr float kMargin = 20, kGap = 10, kRow = 54, kTitle = 64, kFooter = 64, kStatus = 44;
+// Rows 58 high: about 8 mm on a phone, an easy target for a thumb; the controls still fit one page.
+constexpr float kMargin = 20, kGap = 10, kRow = 58, kTitle = 64, kFooter = 64, kStatus = 44;
 constexpr float kLabelFont = 26, kControlFont = 24, kTitleFont = 44, kHelpFont = 24;
 
 const eng::Rgba kPanel{0.07f, 0.08f, 0.13f, 0.97f};
@@ -427,8 +428,10 @@ void OptionsScreen::build() {
 
     const float cw = std::min(W - 2 * kMargin, 1100.0f);
     const float top = H / 2 - kMargin, bottom = -H / 2 + kMargin;
-    const float rowsTop = top - kTitle * s - kGap * s;
-    const float rowsBottom = bottom + kFooter * s + kGap * s + kStatus * s + kGap * s;
+    // Title, status and footer grow less than the rows, which hold what the player came for.
+    const float e = std::min(s, 1.5f);
+    const float rowsTop = top - kTitle * e - kGap * s;
+    const float rowsBottom = bottom + kFooter * e + kGap * s + kStatus * e + kGap * s;
 
     eng::Font* regular = ui.font("", false);
     eng::Font* bold = ui.font("", true);
@@ -482,7 +485,7 @@ void OptionsScreen::build() {
     std::string title = kTitles[static_cast<std::size_t>(page_)];
     if (parts_ > 1)
         title += " " + std::to_string(part_ + 1) + "/" + std::to_string(parts_);
-    text(w, root, "Options Title", title, {0, top - kTitle * s / 2}, {cw, kTitle * s}, kTitleFont,
+    text(w, root, "Options Title", title, {0, top - kTitle * e / 2}, {cw, kTitle * e}, kTitleFont,
          eng::TextAnchor::MiddleCenter, {1, 0.85f, 0.3f, 1}, true);
 
     float y = rowsTop;
@@ -531,14 +534,14 @@ void OptionsScreen::build() {
         y -= p.height + kGap * s;
     }
 
-    text(w, root, "Options Status", status_, {0, bottom + kFooter * s + kGap * s + kStatus * s / 2},
-         {cw, kStatus * s}, 22, eng::TextAnchor::MiddleCenter, {1, 0.8f, 0.45f, 1});
+    text(w, root, "Options Status", status_, {0, bottom + kFooter * e + kGap * s + kStatus * e / 2},
+         {cw, kStatus * e}, 22, eng::TextAnchor::MiddleCenter, {1, 0.8f, 0.45f, 1});
     const float bw = (cw - 2 * kGap) / 3;
-    const float fy = bottom + kFooter * s / 2;
-    button(w, root, "OptionsPrevious", "<", {-bw - kGap, fy}, {bw, kFooter * s}, 30, kButton, [this] { step(-1); });
-    button(w, root, "OptionsBack", "BACK", {0, fy}, {bw, kFooter * s}, 30, {0.9f, 0.4f, 0.15f, 1},
+    const float fy = bottom + kFooter * e / 2;
+    button(w, root, "OptionsPrevious", "<", {-bw - kGap, fy}, {bw, kFooter * e}, 30, kButton, [this] { step(-1); });
+    button(w, root, "OptionsBack", "BACK", {0, fy}, {bw, kFooter * e}, 30, {0.9f, 0.4f, 0.15f, 1},
            [this] { close(); });
-    button(w, root, "OptionsNext", ">", {bw + kGap, fy}, {bw, kFooter * s}, 30, kButton, [this] { step(1); });
+    button(w, root, "OptionsNext", ">", {bw + kGap, fy}, {bw, kFooter * e}, 30, kButton, [this] { step(1); });
     if (contrast_.on())
         contrast_.apply(w, true);
 }

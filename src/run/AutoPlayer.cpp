@@ -28,10 +28,12 @@
 namespace {
 
 // The key the player's bindings jump with now: a rebound jump still jumps.
+// Read in place: a press costs no copy of the bindings.
 eng::Key jumpKey(eng::World& w) {
-    const ControlBindings b = ControlBindings::current(w);
-    const auto& keys = b.keys[static_cast<std::size_t>(ControlBindings::Action::Jump)];
-    return keys.empty() ? eng::Key::Space : keys.front();
+    ControlBindings::ensureDefined(w);
+    const eng::ActionBinding* jump =
+        w.system<eng::InputSystem>().input().actions().find(ControlBindings::name(ControlBindings::Action::Jump));
+    return jump && !jump->keys.empty() ? jump->keys.front() : eng::Key::Space;
 }
 
 } // namespace
