@@ -21,7 +21,8 @@ void CoinCollectable::onTriggerEnter(eng::Collider& other) {
     // Taken already this frame (the object goes at the frame's end): it must not pay twice.
     if (gameObject().destroyPending())
         return;
-    GameManager::CoinCount(GameManager::CoinCount() + 1);
+    // Saturates: a balance already at the top stays there rather than wrapping negative.
+    GameManager::AddCoins(1);
     if (eng::GameObject* dust = dustCloud.root.get())
         world().instantiate(*dust, transform().position(), eng::Rotation::euler(0, 90, 90));
     world().destroy(&gameObject());

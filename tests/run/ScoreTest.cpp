@@ -1,5 +1,8 @@
 #include "RunFixture.h"
 
+#include <limits>
+
+#include "progress/StoredKeys.h"
 #include "run/CoinCollectable.h"
 
 using namespace run_test;
@@ -91,6 +94,14 @@ TEST_F(ScoreTest, CoinPaysOnceAndOnlyToTheBall) {
     take(c); // a second overlap in the same frame, before the coin is gone
     EXPECT_EQ(GameManager::CoinCount(), 1);
     EXPECT_FLOAT_EQ(ball->megaScore, 1);
+}
+
+TEST_F(ScoreTest, ACoinOnAFullBalanceKeepsItFull) {
+    tw.store().setInt(StoredKeys::CoinCount, std::numeric_limits<int>::max());
+    build();
+    world.frame();
+    take(coin());
+    EXPECT_EQ(GameManager::CoinCount(), std::numeric_limits<int>::max());
 }
 
 struct BonusCase {
