@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -87,9 +88,10 @@ void GameSceneManager::start() {
     eng::KeyValueStore* store = world().find<eng::KeyValueStore>();
     setText(highScore, std::to_string(store ? store->getInt(StoredKeys::HighScore, 0) : 0));
     currentLevel = store ? store->getInt(levelKey, StoredKeys::kFirstLevel) : StoredKeys::kFirstLevel;
-    nextLevel = currentLevel + 1;
+    // The stored level can hold any int (the prefs tool, an old file): the label stops at the top.
+    nextLevel = currentLevel < std::numeric_limits<int>::max() ? currentLevel + 1 : currentLevel;
     // One course per seed and level: a run can be replayed with its seed, at any frame rate.
-    courseRandom_.seed(world().options().seed * 0x9E3779B97F4A7C15ull + static_cast<uint64_t>(currentLevel + 1));
+    courseRandom_.seed(world().options().seed * 0x9E3779B97F4A7C15ull + static_cast<uint64_t>(currentLevel) + 1);
 
     blocks.clear();
     blocks.reserve(20);

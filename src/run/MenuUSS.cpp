@@ -1,5 +1,7 @@
 #include "run/MenuUSS.h"
 
+#include <limits>
+
 #include "platform/input/InputSystem.h"
 #include "platform/scene/World.h"
 #include "platform/services/RewardedVideo.h"
@@ -154,8 +156,10 @@ void MenuUSS::NextLevel() {
     showVideo(world());
     GameSceneManager* gsm = GSM.get();
     eng::KeyValueStore* store = world().find<eng::KeyValueStore>();
-    if (gsm && store)
-        store->setInt(gsm->levelKey, static_cast<int>(gsm->currentLevel) + 1);
+    if (gsm && store) {
+        const int level = gsm->currentLevel;
+        store->setInt(gsm->levelKey, level < std::numeric_limits<int>::max() ? level + 1 : level);
+    }
     // A checkpoint belongs to the level it was reached in; the next one starts at its beginning.
     if (GameMaster* gm = GM.get())
         gm->lastCheckpointPos3D = {};

@@ -1,5 +1,7 @@
 #include "RunFixture.h"
 
+#include <limits>
+
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
@@ -214,7 +216,8 @@ TEST_P(LevelWin, StoresTheNextLevelAndReloads) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, LevelWin,
                          ::testing::Values(WinCase{7, 2, 10, 8, 2}, WinCase{12, 2, 10, 13, 2}, WinCase{500, 2, 10, 0, 2},
-                                           WinCase{499, 2, 10, 500, 2}, WinCase{4, 3, 3, 5, 0},
+                                           WinCase{499, 2, 10, 500, 2}, WinCase{std::numeric_limits<int>::max(), 2, 10, 0, 2},
+                                           WinCase{4, 3, 3, 5, 0},
                                            WinCase{4, 3, 3.5f, 5, 3}));
 
 TEST_F(DirectorTest, ADeathAfterTheClearDoesNotStopTheReload) {

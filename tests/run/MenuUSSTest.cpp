@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -223,17 +224,20 @@ TEST_F(MenuTest, RestartNextLevelAndLevelWinForgetTheCheckpoint) {
 
 TEST_F(MenuTest, NextLevelAdvancesOnlyAfterAReadyVideo) {
     struct Case {
+        int level;
         bool ready;
         int storedAfter;
         bool reloads;
     };
-    for (const Case c : {Case{true, 8, true}, Case{false, 7, false}}) {
+    constexpr int top = std::numeric_limits<int>::max(); // a stored level can hold anything
+    for (const Case c : {Case{7, true, 8, true}, Case{7, false, 7, false}, Case{top, true, top, true}}) {
         SCOPED_TRACE(c.ready);
-        tw.store().setInt("ItsLeveln", 7);
+        SCOPED_TRACE(c.level);
+        tw.store().setInt("ItsLeveln", c.level);
         video.ready = c.ready;
         video.shown.clear();
         startRun();
-        ASSERT_EQ(director().currentLevel, 7);
+        ASSERT_EQ(director().currentLevel, c.level);
         gameOver(); // the menu's buttons are reached from the end screen
         const eng::Vec3 at = ballPosition();
         menu().NextLevel();
@@ -245,7 +249,7 @@ TEST_F(MenuTest, NextLevelAdvancesOnlyAfterAReadyVideo) {
         EXPECT_EQ(video.readyAsked.back(), "rewardedVideo");
         if (c.reloads) {
             reloadFrames();
-            EXPECT_EQ(director().currentLevel, 8);
+            EXPECT_EQ(director().currentLevel, c.storedAfter);
         } else {
             world.runFrames(30);
             expectAt(ballPosition(), at);
