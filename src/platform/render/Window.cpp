@@ -105,6 +105,7 @@ int Window::height() const {
 }
 
 void Window::setVsync(bool on) {
+    vsync_ = on;
     // Adaptive vsync where the driver has it, plain vsync otherwise.
     if (on && SDL_GL_SetSwapInterval(-1) != 0)
         SDL_GL_SetSwapInterval(1);
@@ -191,6 +192,11 @@ bool Window::pumpEvents(World& world) {
 
 void Window::swap() {
     SDL_GL_SwapWindow(impl_->window);
+    // With vsync a driver may queue frames and return at once: the next frames would read their
+    // input one or more refreshes before they are shown. Waiting here until this one is handed
+    // to the display keeps at most the frame being drawn between a press and the screen.
+    if (vsync_)
+        glFinish();
     // Pads already plugged in arrive as device-added events at the next pump.
     if (!impl_->gamepadsTried) {
         impl_->gamepadsTried = true;

@@ -42,7 +42,8 @@ public:
     /// RenderSystem (so cameras and the UI follow a resize in this frame). Call before
     /// World::frame, so input is read at the start of the frame.
     bool pumpEvents(World& world);
-    /// Presents the finished frame (waits for vsync when on). Gamepads start after the first.
+    /// Presents the finished frame (waits for vsync when on, and then for the frame to be handed
+    /// to the display, so no frames queue up ahead of the input). Gamepads start after the first.
     void swap();
 
     /// Drawable size in pixels (differs from the window size on high-density screens).
@@ -72,6 +73,7 @@ private:
     std::unique_ptr<Impl> impl_;
     std::function<void()> focusLost_, focusGained_;
     bool fullscreen_ = false;
+    bool vsync_ = false;
     bool quit_ = false;
 };
 
