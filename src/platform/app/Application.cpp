@@ -512,7 +512,8 @@ int Application::runWindowed(World& world, Window& window) {
         // F11 flips the window itself: what the game shows follows it.
         if (window.fullscreen() != applied.fullscreen)
             wanted.fullscreen = applied.fullscreen = window.fullscreen();
-        if (wanted.fullscreen != applied.fullscreen)
+        // Offscreen pictures keep the size asked for on the command line.
+        if (wanted.fullscreen != applied.fullscreen && !options_.offscreen)
             window.setFullscreen(applied.fullscreen = wanted.fullscreen);
         if (wanted.vsync != applied.vsync)
             window.setVsync(applied.vsync = wanted.vsync);
