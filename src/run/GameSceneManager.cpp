@@ -8,6 +8,7 @@
 
 #include "platform/core/MathUtil.h"
 #include "platform/data/Resources.h"
+#include "platform/nav/NavMesh.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
@@ -60,6 +61,9 @@ template <class C> void showObjectOf(const eng::Handle<C>& c, bool on) {
         comp->gameObject().setActive(on);
 }
 
+// Beyond this distance from the ball, nothing of a walker is in view.
+constexpr float kWalkersReach = 40;
+
 std::string Number(float v) {
     std::ostringstream out;
     out << v;
@@ -84,6 +88,11 @@ void GameSceneManager::start() {
         showObject(m->ADButton, false);
     }
     world().time().setTimeScale(1);
+    // The run plays around the ball: walkers far behind it (the yard by the start) stand still.
+    if (eng::NavMesh* nav = world().find<eng::NavMesh>()) {
+        nav->settings.activityTag = "Player";
+        nav->settings.activityRadius = kWalkersReach;
+    }
 
     eng::KeyValueStore* store = world().find<eng::KeyValueStore>();
     setText(highScore, std::to_string(store ? store->getInt(StoredKeys::HighScore, 0) : 0));

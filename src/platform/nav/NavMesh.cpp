@@ -375,6 +375,17 @@ bool NavMesh::Impl::atRest(int index) const {
     return true;
 }
 
+std::optional<Vec3> NavMesh::Impl::activityCentre() {
+    if (!(settings.activityRadius > 0) || settings.activityTag.empty())
+        return std::nullopt;
+    if (activity.tag() != settings.activityTag)
+        activity = TaggedObject(settings.activityTag);
+    GameObject* centre = activity.find(world);
+    if (!centre)
+        return std::nullopt;
+    return centre->transform().position();
+}
+
 void NavMesh::Impl::tick(float dt) {
     if (!crowd)
         return;
@@ -401,10 +412,15 @@ void NavMesh::Impl::tick(float dt) {
         }
     }
     // Once every agent stands where this frame starts it.
+    const std::optional<Vec3> play = activityCentre();
     for (auto& [k, rec] : agents) {
         const NavMeshAgent* a = rec.handle.get();
         if (!a || rec.index < 0)
             continue;
+        if (play && Vec3::distance(vec(crowd->getAgent(rec.index)->npos), *play) > settings.activityRadius) {
+            resting.push_back(rec.index);
+            continue;
+        }
         const bool isolated = alone(rec.index);
         updateParams(rec, *a, !isolated);
         if (isolated && atRest(rec.index))
@@ -472,7 +488,12 @@ std::optional<Vec3> NavMesh::samplePosition(Vec3 point, float maxDistance, int a
     return found;
 }
 
-void NavMesh::onSceneLoaded(World&) { build(); }
+void NavMesh::onSceneLoaded(World&) {
+    // Where play is belongs to the scene that says so.
+    settings.activityTag.clear();
+    settings.activityRadius = 0;
+    build();
+}
 
 void NavMesh::onInput(World& world) {
     if (!impl_->attempted)

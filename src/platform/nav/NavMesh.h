@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "platform/core/Vec3.h"
 #include "platform/scene/WorldSystem.h"
@@ -19,6 +20,12 @@ struct NavMeshSettings {
     float maxSlopeDegrees = 45;
     float cellSize = 0.1667f;
     float cellHeight = 0.1f;
+    /// Agents farther than activityRadius from the first active object tagged activityTag stand
+    /// still, keeping their paths and destinations, until it comes back within reach: a world wider
+    /// than where the play is spends no crowd work far from it. A radius of 0, an empty tag or no
+    /// such object: every agent moves. Both are cleared when a scene loads.
+    std::string activityTag;
+    float activityRadius = 0;
 };
 
 /// The world's navigation mesh (Recast/Detour) and its agents (DetourCrowd). Built when a scene

@@ -117,6 +117,41 @@ TEST_F(NavMeshTest, AgentsWalkingAtEachOtherPassWithoutOverlapping) {
     EXPECT_LT(Vec3::distance(b.transform().position(), {-9, 0.5f, -5}), 0.5f);
 }
 
+TEST_F(NavMeshTest, AgentsFarFromWherePlayIsStandStillAndGoOnWhenItComesBack) {
+    buildCourse();
+    GameObject& walker = world.createObject("Walker");
+    walker.transform().setPosition({-8, 0.5f, -5});
+    auto& agent = walker.addComponent<NavMeshAgent>();
+    agent.speed = 3;
+    GameObject& play = world.createObject("Play");
+    play.setTag("Player");
+    play.transform().setPosition({-8, 0.5f, -5});
+    mesh.settings.activityTag = "Player";
+    mesh.settings.activityRadius = 6;
+    ASSERT_TRUE(agent.setDestination({8, 0.5f, -5}));
+    for (int i = 0; i < 30; ++i)
+        world.frame();
+    const Vec3 near = walker.transform().position();
+    EXPECT_GT(near.x, -8 + 0.5f) << "moves while play is near";
+
+    play.transform().setPosition({-8, 0.5f, 8}); // 13 away
+    for (int i = 0; i < 60; ++i)
+        world.frame();
+    const Vec3 held = walker.transform().position();
+    EXPECT_LT(Vec3::distance(held, near), 0.2f) << "stands still far from play";
+    EXPECT_TRUE(agent.hasPath());
+
+    play.setTag("Untagged"); // no such object: every agent moves
+    for (int i = 0; i < 60 * 8 && agent.hasPath(); ++i)
+        world.frame();
+    EXPECT_LT(Vec3::distance(walker.transform().position(), {8, 0.5f, -5}), 0.5f);
+
+    // A scene load forgets where play was.
+    mesh.onSceneLoaded(world);
+    EXPECT_TRUE(mesh.settings.activityTag.empty());
+    EXPECT_EQ(mesh.settings.activityRadius, 0);
+}
+
 TEST_F(NavMeshTest, SamplePositionFindsTheNearestPointWithinTheRadius) {
     buildCourse();
     struct Case {

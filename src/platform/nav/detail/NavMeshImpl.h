@@ -9,6 +9,7 @@
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/scene/Handle.h"
+#include "platform/scene/TaggedObject.h"
 
 class dtNavMesh;
 class dtNavMeshQuery;
@@ -38,6 +39,7 @@ struct NavMesh::Impl {
     bool attempted = false; // a build has run (scene load, or the first use without one)
     std::map<uint64_t, AgentRec> agents; // by component id: the same order in identical worlds
     std::vector<int> resting;            // crowd slots left out of this frame's crowd update
+    TaggedObject activity{""};           // the object play is around (settings.activityTag)
 
     void clear();
     bool buildMesh();
@@ -49,6 +51,8 @@ struct NavMesh::Impl {
     void updateParams(AgentRec& rec, const NavMeshAgent& a, bool avoid);
     bool alone(int index) const;
     bool atRest(int index) const;
+    /// Where play is, when agents far from it are to stand still.
+    std::optional<Vec3> activityCentre();
     void tick(float dt);
 };
 
