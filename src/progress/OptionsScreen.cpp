@@ -181,10 +181,10 @@ void OptionsScreen::takeCapture(eng::World& world) {
     const std::optional<eng::GamepadButton> pad = in.firstButtonDown();
     std::vector<Action> clash;
     std::string bound;
-    if (key && std::find(b.keys[static_cast<std::size_t>(Action::Back)].begin(),
-                         b.keys[static_cast<std::size_t>(Action::Back)].end(),
-                         *key) != b.keys[static_cast<std::size_t>(Action::Back)].end() &&
-        (captureGamepad_ || action != Action::Back)) {
+    const auto& backKeys = b.keys[static_cast<std::size_t>(Action::Back)];
+    const bool back = key && std::find(backKeys.begin(), backKeys.end(), *key) != backKeys.end();
+    // The back key cancels the wait, unless it is the back key that is being chosen.
+    if (back && (captureGamepad_ || action != Action::Back)) {
         capture_.reset();
         status_.clear();
         changed();
@@ -215,7 +215,8 @@ void OptionsScreen::takeCapture(eng::World& world) {
         std::vector<std::string> names;
         for (Action a : clash)
             names.emplace_back(ControlBindings::label(a));
-        status_ = "Warning: " + bound + " also works " + either(names) + "; both act on it";
+        status_ = "Warning: " + bound + " is also the " + (captureGamepad_ ? "button" : "key") + " for " +
+                  either(names) + "; both act on it";
     }
     changed();
 }
