@@ -24,16 +24,24 @@ std::string_view BandDeaths::bandName(int band) {
 }
 
 int BandDeaths::bandOf(std::string_view pieceName) const {
-    auto it = bandByName_.find(std::string(pieceName));
+    auto it = bandByName_.find(pieceName);
     return it == bandByName_.end() ? -1 : it->second;
 }
 
-eng::GameObject* BandDeaths::pieceAt(float x) const {
+eng::GameObject* BandDeaths::pieceAt(float x) {
+    // The ball is on the same piece for many frames: the course is scanned when it leaves it.
+    if (eng::GameObject* kept = piece_.get(); kept && x >= pieceX0_ && x < pieceX1_)
+        return kept;
+    piece_ = nullptr;
     for (BlockController* block : world().objectsOfType<BlockController>()) {
         eng::GameObject& piece = block->gameObject();
         const float x0 = piece.transform().position().x;
-        if (x >= x0 && x < x0 + block->size && bandOf(piece.name()) >= 0)
+        if (x >= x0 && x < x0 + block->size && bandOf(piece.name()) >= 0) {
+            piece_ = &piece;
+            pieceX0_ = x0;
+            pieceX1_ = x0 + block->size;
             return &piece;
+        }
     }
     return nullptr;
 }
@@ -41,7 +49,7 @@ eng::GameObject* BandDeaths::pieceAt(float x) const {
 void BandDeaths::update() {
     eng::World& w = world();
     if (!learnt_) {
-        // Piece names are unique across the pools (the content check holds them so).
+        // A name in two pools counts for the easier one.
         for (int band = 0; band < kBands; ++band)
             for (const eng::TemplateRef& t : eng::loadFolder(w, kBandFolders[static_cast<size_t>(band)]))
                 if (const eng::GameObject* root = t.root.get())
@@ -53,6 +61,7 @@ void BandDeaths::update() {
         eng::GameObject* gm = w.findWithTag("GM");
         director_ = gm ? gm->getComponent<GameSceneManager>() : nullptr;
         lastPiece_ = {};
+        piece_ = nullptr;
         wasDead_ = false;
     }
     GameSceneManager* gsm = director_.get();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -38,9 +39,16 @@ public:
 
 private:
     /// The band piece under the ball, or null.
-    eng::GameObject* pieceAt(float x) const;
+    eng::GameObject* pieceAt(float x);
 
-    std::unordered_map<std::string, int> bandByName_;
+    // Looked up by the names of live objects without a string made for each look.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, int, NameHash, std::equal_to<>> bandByName_;
+    eng::Handle<eng::GameObject> piece_;
+    float pieceX0_ = 0, pieceX1_ = 0;
     bool learnt_ = false;
     eng::Handle<GameSceneManager> director_;
     int sceneIndex_ = -2;

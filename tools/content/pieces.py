@@ -63,35 +63,35 @@ def normal():
 
 def hard():
     return [
-        Piece("GapSpike", 44, ground=flat(44, (12, 16)), spikes=[28], coins=coin_arc(14, 3.5) + coin_row(20, 24),
+        Piece("GapSpike", 44, ground=flat(44, (12, 16)), spikes=spike_run(28, 3), coins=coin_arc(14, 3.5) + coin_row(20, 24),
               checkpoints=[2, 22]),
         Piece("RunThenGap", 44, ground=flat(44, (26, 30)), spikes=spike_run(12, 3),
               coins=coin_arc(12.85, 3.5) + coin_arc(28, 3.5), checkpoints=[2]),
-        Piece("CrumbleBridge", 44, ground=flat(12) + [(16, 44, SB)], crumble=[(12, 16, 4)], spikes=spike_run(28, 2),
-              coins=coin_arc(14, 3.5) + coin_arc(28.4, 3), checkpoints=[2, 20]),
-        Piece("IslandHop", 48, ground=flat(10) + [(14, 22, NP), (26, 48, SB)], spikes=[38],
-              coins=coin_row(15, 21) + coin_arc(38, 3), checkpoints=[2, 30]),
+        Piece("CrumbleBridge", 44, ground=flat(12) + [(16, 44, SB)], crumble=[(12, 16, 4)], spikes=spike_run(28, 3),
+              coins=coin_arc(14, 3.5) + coin_arc(28.85, 3), checkpoints=[2, 20]),
+        Piece("IslandHop", 48, ground=flat(10) + [(14, 22, NP), (26, 48, SB)], spikes=spike_run(37, 3),
+              coins=coin_row(15, 21) + coin_arc(37.85, 3), checkpoints=[2, 30]),
         Piece("PadGap", 44, ground=flat(12) + [(12, 13.5, PAD), (13.5, 14.5, SB), (18.5, 44, SB)],
-              spikes=[32], coins=coin_arc(17, 3.5) + coin_arc(32, 3), checkpoints=[2, 24]),
+              spikes=spike_run(31, 3), coins=coin_arc(17, 3.5) + coin_arc(31.85, 3), checkpoints=[2, 24]),
     ]
 
 
 def very_hard():
     return [
         Piece("Gauntlet", 56, ground=flat(40, (20, 24.5)) + [(43, 56, SB)], crumble=[(40, 43, 3)],
-              spikes=spike_run(10, 3) + [32], coins=coin_arc(10.85, 3.5) + coin_arc(22.25, 3.5) + coin_arc(41.5, 3),
+              spikes=spike_run(10, 4) + spike_run(32, 3), coins=coin_arc(11.3, 3.5) + coin_arc(22.25, 3.5) + coin_arc(41.5, 3),
               checkpoints=[2, 28]),
         Piece("PadChain", 52, ground=flat(10) + [(10, 11.5, PAD), (11.5, 12.5, SB), (16.5, 22, SB), (22, 23.5, PAD),
                                                  (23.5, 24.5, SB), (28.5, 52, SB)],
-              spikes=spike_run(38, 2), coins=coin_arc(15, 3) + coin_arc(27, 3) + coin_arc(38.4, 3),
+              spikes=spike_run(38, 3), coins=coin_arc(15, 3) + coin_arc(27, 3) + coin_arc(38.85, 3),
               checkpoints=[2, 33]),
         Piece("Islands", 56, ground=flat(10) + [(14.5, 20, NP), (24.5, 30, NP), (34.5, 56, SB)],
               coins=coin_arc(12.2, 3) + coin_arc(22.2, 3) + coin_arc(32.2, 3), checkpoints=[2, 40]),
         Piece("SpikeFields", 48, ground=flat(48), spikes=spike_run(10, 2) + spike_run(19, 2) + spike_run(28, 2) +
               spike_run(37, 2), coins=coin_arc(19.4, 3) + coin_arc(37.4, 3), checkpoints=[2]),
         Piece("CrumbleMaze", 56, ground=flat(10) + [(13, 28, SB), (31, 38, SB), (42, 56, SB)],
-              crumble=[(10, 13, 3), (28, 31, 3)], spikes=spike_run(20, 2),
-              coins=coin_arc(11.5, 3) + coin_arc(20.4, 3) + coin_arc(29.5, 3) + coin_arc(40, 3),
+              crumble=[(10, 13, 3), (28, 31, 3)], spikes=spike_run(20, 3),
+              coins=coin_arc(11.5, 3) + coin_arc(20.85, 3) + coin_arc(29.5, 3) + coin_arc(40, 3),
               checkpoints=[2, 24]),
         # Piston spikes rising and sinking: jumped at their highest, with
         # the least room for a late press of any piece.
