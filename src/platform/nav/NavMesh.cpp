@@ -378,9 +378,13 @@ bool NavMesh::Impl::atRest(int index) const {
 std::optional<Vec3> NavMesh::Impl::activityCentre() {
     if (!(settings.activityRadius > 0) || settings.activityTag.empty())
         return std::nullopt;
-    if (activity.tag() != settings.activityTag)
-        activity = TaggedObject(settings.activityTag);
-    GameObject* centre = activity.find(world);
+    // The object found last is kept while it still carries the tag and is active: the world is
+    // searched again only when it does not.
+    GameObject* centre = activity.get();
+    if (!centre || !centre->activeInHierarchy() || centre->tag() != settings.activityTag) {
+        centre = world.findWithTag(settings.activityTag);
+        activity = centre;
+    }
     if (!centre)
         return std::nullopt;
     return centre->transform().position();
@@ -413,19 +417,28 @@ void NavMesh::Impl::tick(float dt) {
     }
     // Once every agent stands where this frame starts it.
     const std::optional<Vec3> play = activityCentre();
+    size_t placed = 0;
     for (auto& [k, rec] : agents) {
+        rec.resting = false;
         const NavMeshAgent* a = rec.handle.get();
         if (!a || rec.index < 0)
             continue;
+        ++placed;
         if (play && Vec3::distance(vec(crowd->getAgent(rec.index)->npos), *play) > settings.activityRadius) {
+            rec.resting = true;
             resting.push_back(rec.index);
             continue;
         }
         const bool isolated = alone(rec.index);
         updateParams(rec, *a, !isolated);
-        if (isolated && atRest(rec.index))
+        if (isolated && atRest(rec.index)) {
+            rec.resting = true;
             resting.push_back(rec.index);
+        }
     }
+    // No agent to move: the crowd's update would only walk its empty slots.
+    if (resting.size() == placed)
+        return;
     if (dt <= 0)
         return;
     // Out of the crowd's list for the one update only: no slot, path or neighbour is lost.
@@ -438,9 +451,9 @@ void NavMesh::Impl::tick(float dt) {
         NavMeshAgent* a = rec.handle.get();
         if (!a || rec.index < 0)
             continue;
-        const dtCrowdAgent* ag = crowd->getAgent(rec.index);
-        if (!ag->active)
+        if (rec.resting)
             continue;
+        const dtCrowdAgent* ag = crowd->getAgent(rec.index);
         Transform& t = a->transform();
         Vec3 p = vec(ag->npos);
         if (!(p == rec.lastPos))

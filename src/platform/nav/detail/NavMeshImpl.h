@@ -9,7 +9,6 @@
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/scene/Handle.h"
-#include "platform/scene/TaggedObject.h"
 
 class dtNavMesh;
 class dtNavMeshQuery;
@@ -26,6 +25,7 @@ struct NavMesh::Impl {
         // The fields last handed to the crowd, so unchanged ones are not handed over each frame.
         float speed = -1, acceleration = -1, radius = -1, height = -1;
         bool avoiding = true;
+        bool resting = false; // left out of this frame's crowd update
     };
 
     Impl(World& w, NavMeshSettings& s) : world(w), settings(s) {}
@@ -39,7 +39,7 @@ struct NavMesh::Impl {
     bool attempted = false; // a build has run (scene load, or the first use without one)
     std::map<uint64_t, AgentRec> agents; // by component id: the same order in identical worlds
     std::vector<int> resting;            // crowd slots left out of this frame's crowd update
-    TaggedObject activity{""};           // the object play is around (settings.activityTag)
+    Handle<GameObject> activity;         // the object play is around (settings.activityTag)
 
     void clear();
     bool buildMesh();
