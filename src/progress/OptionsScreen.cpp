@@ -393,6 +393,12 @@ std::vector<OptionsScreen::Row> OptionsScreen::rows(Page page) {
 }
 
 void OptionsScreen::build() {
+    // The gamepad's place on the screen, to find again on the rebuilt one.
+    std::string focusName;
+    if (eng::GameObject* f = world_.system<eng::UiSystem>().focusedObject(); f && root_)
+        for (const eng::Transform* t = &f->transform(); t; t = t->parent())
+            if (&t->gameObject() == root_.get())
+                focusName = f->name();
     if (eng::GameObject* old = root_.get()) {
         // Gone from this frame's drawing at once; freed at its end.
         old->setActive(false);
@@ -543,6 +549,11 @@ void OptionsScreen::build() {
     button(w, root, "OptionsBack", "BACK", {0, fy}, {bw, kFooter * e}, 30, {0.9f, 0.4f, 0.15f, 1},
            [this] { close(); });
     button(w, root, "OptionsNext", ">", {bw + kGap, fy}, {bw, kFooter * e}, 30, kButton, [this] { step(1); });
+    if (!focusName.empty())
+        for (const eng::Transform* t : root.transform().children())
+            if (t->gameObject().name() == focusName)
+                if (auto* b = t->gameObject().getComponent<eng::Button>())
+                    ui.setFocused(b);
     if (contrast_.on())
         contrast_.apply(w, true);
 }

@@ -218,6 +218,35 @@ TEST_F(OptionsScreenTest, TheHelpAndTheHintFollowARebind) {
     EXPECT_EQ(hintText.text.find("Space"), std::string::npos) << hintText.text;
 }
 
+TEST_F(OptionsScreenTest, AGamepadWorksTheRowsAndKeepsItsPlaceWhenTheScreenIsRebuilt) {
+    openOn(OptionsScreen::Page::Sound);
+    auto pad = [&](eng::GamepadButton b) {
+        for (bool down : {true, false}) {
+            eng::InputEvent e;
+            e.type = down ? eng::InputEvent::Type::GamepadButtonDown : eng::InputEvent::Type::GamepadButtonUp;
+            e.button = b;
+            input.push(e);
+            tw.frames(1);
+        }
+    };
+    auto focused = [&] {
+        eng::GameObject* o = world.system<eng::UiSystem>().focusedObject();
+        return o ? o->name() : std::string();
+    };
+    pad(eng::GamepadButton::DpadDown); // the first button: the music's "<"
+    ASSERT_EQ(focused(), "MusicDown");
+    pad(eng::GamepadButton::South);
+    EXPECT_EQ(SoundSettings::load(tw.store()).musicVolume, SoundSettings::kDefaultMusic - 10);
+    EXPECT_EQ(focused(), "MusicDown"); // on the rebuilt row
+    pad(eng::GamepadButton::DpadRight);
+    EXPECT_EQ(focused(), "MusicUp");
+    pad(eng::GamepadButton::South);
+    pad(eng::GamepadButton::South);
+    EXPECT_EQ(SoundSettings::load(tw.store()).musicVolume, SoundSettings::kDefaultMusic + 10);
+    pad(eng::GamepadButton::East); // B goes back
+    EXPECT_FALSE(screen().isOpen());
+}
+
 TEST_F(OptionsScreenTest, HighContrastStrengthensLabelsAndPutsThemBack) {
     auto& label = world.createObject("Score").addComponent<eng::Text>();
     label.color = {1, 1, 1, 0.8f};

@@ -263,7 +263,7 @@ bool UiSystem::moveFocus(Vec2 direction) {
             if (&c == from || along <= 1)
                 continue;
             // Straight ahead wins over a nearer one off to the side.
-            const float score = along + 2 * across;
+            const float score = along + 4 * across;
             if (!best || score < bestScore) {
                 best = &c;
                 bestScore = score;
