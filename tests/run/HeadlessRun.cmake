@@ -24,3 +24,12 @@ if(TARGET blitzorb)
             -DWORK=${CMAKE_CURRENT_BINARY_DIR}/moving_spikes -P ${CMAKE_CURRENT_SOURCE_DIR}/MovingSpikesRunCheck.cmake)
   set_tests_properties(autoplay_clears_moving_spikes PROPERTIES LABELS run TIMEOUT 300)
 endif()
+
+# The deaths-per-band table (tools/content) reads the run's summary: one noisy run keeps it honest.
+if(TARGET blitzorb)
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  add_test(NAME deaths_per_band_table
+    COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tools/content/deaths_per_band.py $<TARGET_FILE:blitzorb>
+            --noise 0.05 --seeds 1 --levels 6 --jobs 1 --work ${CMAKE_CURRENT_BINARY_DIR}/deaths_per_band)
+  set_tests_properties(deaths_per_band_table PROPERTIES LABELS run TIMEOUT 300)
+endif()

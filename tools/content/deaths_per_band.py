@@ -4,8 +4,9 @@ spread and a late press now and then) over several seeds, and prints the deaths 
 band: how often a player who is good but not exact dies on the pieces of each band.
 
 Usage: tools/content/deaths_per_band.py PROGRAM [--noise SECONDS] [--seeds 1-5] [--levels 1,6,...]
-                                        [--jobs N] [--work DIR]
-Exit status 1 when a run does not end in a clear (it ran out of time) or its summary is missing."""
+                                        [--jobs N] [--work DIR] [--expect-rising]
+Exit status 1 when a run does not end in a clear (it ran out of time) or its summary is missing, and
+with --expect-rising also when a band's deaths per 100 pieces are not above the band's before it."""
 
 import argparse
 import json
@@ -57,6 +58,8 @@ def main(argv):
     parser.add_argument("--levels", default="1,3,6,10,15,20,25,30,35,40,45,50,55,60")
     parser.add_argument("--jobs", type=int, default=4)
     parser.add_argument("--work", default=None)
+    parser.add_argument("--expect-rising", action="store_true",
+                        help="fail unless each band met dies more often per piece than the one before")
     args = parser.parse_args(argv)
     work = args.work or tempfile.mkdtemp(prefix="deaths-per-band-")
     levels = [int(x) for x in args.levels.split(",")]
@@ -84,11 +87,19 @@ def main(argv):
         print(f"{level:>5} {seed:>4} {s['outcome']:>9} {s['revives']:>6}  " + " ".join(f"{d:>8}" for d in deaths))
     print()
     print(f"{'band':>9} {'pieces':>7} {'deaths':>7} {'per 100 pieces':>15}")
+    rates = []
     for b in BANDS:
         deaths, pieces = total[b]
         rate = f"{100.0 * deaths / pieces:.1f}" if pieces else "-"
         print(f"{b:>9} {pieces:>7} {deaths:>7} {rate:>15}")
+        if pieces:
+            rates.append((b, deaths / pieces))
     print(f"{'elsewhere':>9} {'':>7} {elsewhere:>7}")
+    if args.expect_rising:
+        for (a, ra), (b, rb) in zip(rates, rates[1:]):
+            if not rb > ra:
+                print(f"{b} is not harder than {a}")
+                status = 1
     return status
 
 
