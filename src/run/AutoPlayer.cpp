@@ -575,6 +575,7 @@ void AutoPlayer::update() {
     const double now = w.time().realTimeAsDouble();
     eng::Input& input = w.system<eng::InputSystem>().input();
     flight_.beginFrame(w);
+    flip_.beginFrame(w);
     if (keyUpIn_ > 0 && --keyUpIn_ == 0)
         input.push(eng::InputEvent::keyUp(jumpKey(w)));
     if (w.activeSceneIndex() != sceneIndex_) {
@@ -693,6 +694,10 @@ void AutoPlayer::steer(PlayerController& ball, Run& run) {
         return;
     if (flight_.flies(w)) {
         flight_.steer(w, ball, run.jumps);
+        return;
+    }
+    if (flip_.flips(w)) {
+        flip_.steer(w, ball, run.jumps);
         return;
     }
     if (pressAt_ >= 0) {

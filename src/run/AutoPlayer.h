@@ -16,6 +16,7 @@
 #include "platform/scene/ObjectId.h"
 #include "platform/scene/TaggedObject.h"
 #include "run/FlightPilot.h"
+#include "run/FlipPilot.h"
 #include "run/RunOutcome.h"
 
 class GameSceneManager;
@@ -170,6 +171,8 @@ private:
 
     /// The sky world's hands: flies instead of jumping where the scene binds the jet pack.
     FlightPilot flight_;
+    /// The flip world's: presses the flip, teleports, hop and slam where the scene binds them.
+    FlipPilot flip_;
     std::vector<Run> runs_;
     eng::TaggedObject directorObject_{"GM"};
     eng::TaggedObject ballObject_{"Player"};

@@ -12,6 +12,7 @@
 #include "run/BlockController.h"
 #include "run/BulletController.h"
 #include "run/CameraMovement.h"
+#include "run/ChargedJump.h"
 #include "run/CameraShake.h"
 #include "run/CoinCollectable.h"
 #include "run/DestroyableBlock.h"
@@ -54,6 +55,7 @@ void registerRunComponents(eng::ComponentRegistry& registry) {
     registry.add<FireControl>();
     registry.add<StyleControl>();
     registry.add<FuelGauge>();
+    registry.add<ChargedJump>();
     registry.add<BulletController>();
     registry.add<SceneLink>();
     registry.add<AutoPlayer>();

@@ -22,6 +22,7 @@
 #include "hop/HopComponents.h"
 #include "progress/GameManager.h"
 #include "progress/StoredKeys.h"
+#include "run/ChargedJump.h"
 #include "run/FuelGauge.h"
 #include "run/GameSceneManager.h"
 #include "run/PlayerController.h"
@@ -191,24 +192,101 @@ TEST_F(WorldsTest, HoldingJetFliesBurnsFuelThatTheHudShowsAndALandingRefuels) {
     EXPECT_FALSE(director().gameOver);
 }
 
-TEST_F(WorldsTest, LeavingARunWorldGivesWorldGravityBack) {
+StyleControl* controlPressing(eng::World& world, std::string_view op) {
+    for (StyleControl* c : world.objectsOfType<StyleControl>())
+        for (const eng::OperationCall& call : c->onPress)
+            if (call.operation == op)
+                return c;
+    return nullptr;
+}
+
+TEST_F(WorldsTest, TheFlipWorldBindsEachOfItsStylesToAButtonAndAKey) {
+    load("FlipRun");
+    EXPECT_EQ(director().levelKey, "FlipLevel");
+    struct Case {
+        const char* op;
+        const char* button;
+        eng::Key key;
+    };
+    for (const Case& c : {Case{"ProcessInputInvertGravity", "FlipButton", eng::Key::Space},
+                          Case{"TeleportForward", "BlinkButton", eng::Key::Right},
+                          Case{"ProcessVoidLand", "SlamButton", eng::Key::Down},
+                          Case{"TeleportUpward", "LiftButton", eng::Key::E}, Case{"Jump", "HopButton", eng::Key::W}}) {
+        SCOPED_TRACE(c.op);
+        StyleControl* control = controlPressing(world, c.op);
+        ASSERT_NE(control, nullptr);
+        ASSERT_FALSE(control->boundKeys().empty());
+        EXPECT_EQ(control->boundKeys().front(), c.key);
+        ASSERT_TRUE(control->button);
+        EXPECT_EQ(control->button->name(), c.button);
+        EXPECT_TRUE(control->button->activeInHierarchy());
+    }
+    // The hop is the two-charge jump, its motion paired by the scene.
+    ChargedJump* hop = world.findObjectOfType<ChargedJump>();
+    ASSERT_NE(hop, nullptr);
+    EXPECT_EQ(hop->player.get(), &ball());
+}
+
+TEST_F(WorldsTest, TheFlipWorldsKeysFlipTeleportAndHop) {
+    load("FlipRun");
+    start();
+    world.runFrames(10);
+    eng::Physics& physics = world.system<eng::Physics>();
+    eng::Input& in = world.system<eng::InputSystem>().input();
+    PlayerController& b = ball();
+    auto tap = [&](eng::Key k) {
+        in.push(eng::InputEvent::keyDown(k));
+        world.frame();
+        in.push(eng::InputEvent::keyUp(k));
+        world.runFrames(2);
+    };
+    const float g = physics.gravity().y;
+    ASSERT_LT(g, 0);
+    tap(eng::Key::Up);
+    EXPECT_EQ(physics.gravity().y, -g) << "one press, one flip";
+    tap(eng::Key::Space);
+    EXPECT_EQ(physics.gravity().y, g);
+
+    // A teleport forward: the press's step carries the ball JUMP_SPEED × step further.
+    const float x0 = b.transform().position().x;
+    tap(eng::Key::D);
+    const float rolled = b.currentSpeed * 3 / 60.0f;
+    EXPECT_NEAR(b.transform().position().x - x0, b.JUMP_SPEED * world.time().fixedDeltaTime() + rolled, 0.45f);
+
+    // Off the floor (whose touch gives both charges back), two hops before the next landing.
+    eng::Rigidbody* body = b.rb.get();
+    tap(eng::Key::W);
+    EXPECT_GT(body->velocity().y, 0);
+    EXPECT_GT(height(), 0.1f);
+    tap(eng::Key::W);
+    EXPECT_FALSE(b.canJump);
+    EXPECT_TRUE(b.doubleJump);
+    tap(eng::Key::W);
+    EXPECT_FALSE(b.canJump || b.doubleJump);
+    const float falling = body->velocity().y;
+    tap(eng::Key::W);
+    EXPECT_LT(body->velocity().y, falling) << "no charge left: no hop";
+}
+
+TEST_F(WorldsTest, LeavingAFlippedRunGivesWorldGravityBack) {
     eng::Physics& physics = world.system<eng::Physics>();
     const eng::Vec3 before = physics.gravity();
-    load("SkyRun");
+    load("FlipRun");
     start();
-    ASSERT_EQ(physics.gravity(), (eng::Vec3{0, -35, 0}));
+    const eng::Vec3 own = physics.gravity();
+    ASSERT_LT(own.y, 0);
     ball().ProcessInputInvertGravity();
-    ASSERT_EQ(physics.gravity(), (eng::Vec3{0, 35, 0}));
-    // Replaying the world: the new ball sets its own.
+    ASSERT_EQ(physics.gravity(), own * -1.0f);
+    // Replaying the world (restart, next level): the new ball sets its own.
     world.loadScene(world.activeSceneIndex());
     ASSERT_TRUE(world.applySceneLoad());
-    EXPECT_EQ(physics.gravity(), (eng::Vec3{0, -35, 0}));
+    EXPECT_EQ(physics.gravity(), own);
     ball().ProcessInputInvertGravity();
     load("MainMenu");
     EXPECT_EQ(physics.gravity(), before);
 
-    // The colour hop after a flipped run: as after no run at all.
-    load("SkyRun");
+    // The colour hop after a flipped run plays in the gravity it sets, as after no run at all.
+    load("FlipRun");
     ball().ProcessInputInvertGravity();
     load("GamePlay");
     world.runFrames(10);

@@ -7,6 +7,7 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tools", "content"))
 
 import check_worlds as K  # noqa: E402
+import flip as F  # noqa: E402
 import worlds as W  # noqa: E402
 
 CASES = [
@@ -23,8 +24,30 @@ CASES = [
 ]
 
 
+P = W.WorldPiece
+FLIP_CASES = [
+    ("a gate to teleport through", P("Gate", 32, ground=W.flat(32), roof=W.flat(32), blocks=[F.gate(16)]), 20, True),
+    ("a gate thicker than a teleport", P("Wall", 32, ground=W.flat(32), roof=W.flat(32), blocks=[F.gate(16, 4.0)]),
+     12, False),
+    ("a floor gap under a roof", P("Gap", 32, ground=W.flat(32, (10, 22)), roof=W.flat(32)), 12, True),
+    ("spikes on both lanes", P("Teeth", 32, ground=W.flat(32), roof=W.flat(32), spikes=[14, 14.85],
+                               roof_spikes=[14, 14.85]), 12, True),
+]
+
+
 def main():
     faults = 0
+    for what, piece, speed, want in FLIP_CASES:
+        got = K.flip_clear([K.lead(), piece, K.lead()], speed)
+        if got != want:
+            faults += 1
+            print(f"flip: {what} at {speed}: clearable {got}, expected {want}")
+    # Without the teleport a gate cannot be passed at all.
+    order, F.ORDER = F.ORDER, (F.NONE, F.INVERT, F.HOP, F.LIFT, F.SLAM)
+    if K.flip_clear([K.lead(), FLIP_CASES[0][1], K.lead()], 12):
+        faults += 1
+        print("flip: a gate passed without a teleport")
+    F.ORDER = order
     for what, piece, speed, want in CASES:
         got = K.sky_clear([K.lead(), piece, K.lead()], speed)
         if got != want:

@@ -8,7 +8,7 @@ program=${1:?usage: $0 PROGRAM [WORK_DIR] [SCENE:KEY ...]}
 work=${2:-$(mktemp -d)}
 shift $(( $# < 2 ? $# : 2 ))
 worlds=("$@")
-[ ${#worlds[@]} -eq 0 ] && worlds=(SkyRun:SkyLevel)
+[ ${#worlds[@]} -eq 0 ] && worlds=(SkyRun:SkyLevel FlipRun:FlipLevel)
 status=0
 for world in "${worlds[@]}"; do
   scene=${world%%:*}; key=${world##*:}

@@ -5,6 +5,7 @@ room to spare around every deadly box. Exit status 1 when any cannot be cleared.
 import sys
 import time
 
+import flip as F
 import worlds as W
 from pieces import POOL_SPEEDS
 
@@ -50,9 +51,17 @@ def sky_clear(pieces, speed):
     return W.fly(W.Course.lay(pieces), speed, MARGIN) is not None
 
 
+def flip_clear(pieces, speed):
+    # The flip world's pieces are laid between leads with both lanes.
+    leads = [W.WorldPiece("Lead", 16, ground=W.flat(16), roof=W.flat(16))]
+    return F.play(F.lay(leads + pieces[1:-1] + leads), speed, MARGIN) is not None
+
+
 def main(argv=()):
     t0 = time.time()
     checked, failures = check_world("sky", W.SKY_POOLS, W.sky_win, sky_clear)
+    c, f = check_world("flip", F.POOLS, F.win, flip_clear)
+    checked, failures = checked + c, failures + f
     print(f"{checked} sequences checked in {time.time() - t0:.1f} s, {failures} not clearable")
     return 1 if failures else 0
 

@@ -307,7 +307,7 @@ def sky_win():
 
 SKY_FOLDER = "Prefabs/Blocks/Sky"
 # The worlds' scenes, in build order after the first world's run scene.
-SCENES = ["SkyRun"]
+SCENES = ["SkyRun", "FlipRun"]
 
 
 # ---- content: piece templates and scenes ----
@@ -357,8 +357,14 @@ def surface(M, f, root, x0, x1, centre_y, colour, side):
 
 def deadly_block(M, f, root, x0, x1, y0, y1, colours):
     """A block that kills on touch. A ceiling (reaching above the height band) is drawn as a dark
-    mass with a red edge where it kills a ball flying up into it; a tower is red all over."""
+    mass with a red edge where it kills a ball flying up into it; a tower is red all over; a gate
+    (thin, floor to sky) glows."""
     top = min(y1, BAND_TOP + 1.0)
+    if x1 - x0 < 0.5:
+        f.obj("Gate", parent=root, pos=[(x0 + x1) / 2, (y0 + top) / 2, 0], scale=[x1 - x0, top - y0, M.TRACK_WIDTH],
+              components=[M.comp("BoxCollider"), M.comp("SpikeController"),
+                          M.mesh("Cube", colours.get("gate", colours["tower"]), lit=False)])
+        return
     hanging = y1 > BAND_TOP
     block = f.obj("Ceiling" if hanging else "Tower", parent=root, pos=[(x0 + x1) / 2, (y0 + top) / 2, 0],
                   scale=[x1 - x0, top - y0, M.TRACK_WIDTH],
@@ -463,6 +469,41 @@ def sky_scene(M):
     return f, pieces
 
 
+def flip_scene(M):
+    import flip as F
+    pieces = {name: make() for name, make in F.POOLS.items()}
+    pieces["Win"] = F.win()
+    ball = F.FLIP
+    f, ui, player_id = world_scene(
+        M, "FlipLevel", F.FLIP_FOLDER, pieces,
+        "FLIP gravity (Space, Up) between floor and roof; BLINK (Right, D) through gates; HOP (W) twice; "
+        "LIFT (E) up twice; SLAM (Down, S)",
+        {"JUMP_SPEED": ball.jump_speed, "minGravity": -ball.gravity},
+        [("Flip", "FLIP", ("Space", "Up"), ["ProcessInputInvertGravity"], [], (0.55, 0.25, 0.75, 0.85)),
+         ("Blink", "BLINK", ("Right", "D"), ["TeleportForward"], [], (0.1, 0.65, 0.7, 0.85)),
+         ("Slam", "SLAM", ("Down", "S"), ["ProcessVoidLand"], [], (0.75, 0.3, 0.2, 0.85)),
+         ("Hop", "HOP", ("W",), [], [], (0.95, 0.55, 0.15, 0.85)),
+         ("Lift", "LIFT", ("E",), ["TeleportUpward"], [], (0.25, 0.45, 0.85, 0.85))],
+        pieces["VeryHard"])
+    ball_obj = by_name(f, "Ball")
+    component(ball_obj, "Rigidbody")["fields"]["mass"] = ball.mass
+    # The hop: the two-charge jump, with a lift off whichever lane the ball is on as its motion.
+    hop = f.obj("Charged Jump", components=[M.comp("ChargedJump", player=player_id, height=ball.hop_height)])
+    hop_control = component(by_name(f, "Hop Control"), "StyleControl")["fields"]
+    hop_control["onPress"] = [{"target": M.cid(hop, "ChargedJump"), "operation": "Jump"}]
+    return f, pieces
+
+
+FLIP_COLOURS = {
+    "ground": [0.55, 0.58, 0.72],
+    "roof": [0.62, 0.52, 0.74],
+    "tower": [0.86, 0.16, 0.16],
+    "ceiling": [0.22, 0.20, 0.32],
+    "edge": [0.22, 0.20, 0.32],
+    "gate": [0.3, 0.95, 1.0],
+}
+
+
 def write_worlds(M, out):
     """Writes the worlds' piece templates and scenes under the asset folder `out`; the scenes'
     names, for the build list."""
@@ -474,3 +515,18 @@ def write_worlds(M, out):
         for p in ps:
             piece_file(M, p, SKY_COLOURS).write(os.path.join(res, *SKY_FOLDER.split("/"), band, p.name + ".json"))
     M.scene_audio(f, M.RUN_MUSIC).write(os.path.join(scenes, "SkyRun.json"))
+    import flip as F
+    f, pieces = flip_scene(M)
+    for band, ps in pieces.items():
+        for p in ps:
+            piece = flip_piece(M, F, p)
+            piece.write(os.path.join(res, *F.FLIP_FOLDER.split("/"), band, p.name + ".json"))
+    M.scene_audio(f, M.RUN_MUSIC).write(os.path.join(scenes, "FlipRun.json"))
+
+
+def flip_piece(M, F, p):
+    """A flip-world piece: its lanes and, over each roof span, the deadly mass the roof hangs from."""
+    q = WorldPiece(p.name, p.size, ground=p.ground, spikes=p.spikes, coins=p.coins, checkpoints=p.checkpoints,
+                   roof=p.roof, roof_spikes=p.roof_spikes,
+                   blocks=p.blocks + [F.storm(a, b) for a, b in p.roof])
+    return piece_file(M, q, FLIP_COLOURS, roof_bottom=F.ROOF_BOTTOM)
