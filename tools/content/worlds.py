@@ -402,13 +402,13 @@ def style_button(M, f, ui, name, caption, keys_text, pos, size, colour, anchor=(
     b = f.obj(name, parent=ui, components=[M.rect(anchor, anchor, pos, size), M.comp("Image", color=list(colour))])
     # Caption above, keys below, apart even with the text at twice its size.
     f.obj(name + "Label", parent=b, components=[M.rect((0, 0.42), (1, 1), (0, 0), (0, 0)),
-                                                M.text(caption, 30, (1, 1, 1), "MiddleCenter", True)])
+                                                M.text(caption, 28, (1, 1, 1), "MiddleCenter", True)])
     f.obj(name + "Keys", parent=b, components=[M.rect((0, 0), (1, 0.4), (0, 0), (0, 0)),
-                                               M.text(keys_text, 18, (1, 1, 1), "MiddleCenter")])
+                                               M.text(keys_text, 16, (1, 1, 1), "MiddleCenter")])
     return b
 
 
-def world_scene(M, level_key, folder, pieces, hint, ball_fields, controls, test_pool):
+def world_scene(M, level_key, folder, pieces, hint, ball_fields, controls, test_pool, hint_y=-290):
     """The first world's run scene with this world's course, ball and controls: the single jump and
     the shot are not this world's; its own controls sit bottom right, where the shot's was, the
     first in the corner."""
@@ -420,8 +420,8 @@ def world_scene(M, level_key, folder, pieces, hint, ball_fields, controls, test_
     component(hint_label, "Text")["fields"]["text"] = hint
     # The first world's hint follows its rebindable jump and fire keys; this one names its own.
     hint_label["components"] = [c for c in hint_label["components"] if c["type"] != "ControlsHint"]
-    # Narrower than the first world's, clear of the controls on a landscape screen.
-    component(hint_label, "RectTransform")["fields"]["sizeDelta"] = [560, 80]
+    # Narrower than the first world's, clear of the controls and of PLAY.
+    component(hint_label, "RectTransform")["fields"].update(sizeDelta=[560, 80], anchoredPosition=[0, hint_y])
     ball = by_name(f, "Ball")
     component(ball, "PlayerController")["fields"].update(ball_fields)
     director = component(by_name(f, "Director"), "GameSceneManager")["fields"]
@@ -433,10 +433,14 @@ def world_scene(M, level_key, folder, pieces, hint, ball_fields, controls, test_
     director["OutOfBounds_max"] = BAND_TOP
     ui = by_name(f, "Canvas")
     player_id = component(ball, "PlayerController")["id"]
-    for i, (name, caption, keys, press, hold, colour) in enumerate(controls):
-        col, row = i % 3, i // 3
-        b = style_button(M, f, ui, name + "Button", caption, " / ".join(keys), (-105 - col * 190, 160 + row * 135),
-                         (170, 120), colour, anchor=(1, 0))
+    for (name, caption, keys, press, hold, colour, place) in controls:
+        # place: (corner, column from it, row from the bottom); two columns a corner fit an
+        # upright phone's canvas with both corners in use.
+        corner, col, row = place
+        x = 90 + col * 165
+        b = style_button(M, f, ui, name + "Button", caption, " / ".join(keys),
+                         (x if corner == "left" else -x, 160 + row * 135), (150, 120), colour,
+                         anchor=(0, 0) if corner == "left" else (1, 0))
         f.obj(name + " Control", parent=ui, components=[M.comp(
             "StyleControl", onPress=[{"target": player_id, "operation": op} for op in press],
             onHold=[{"target": player_id, "operation": op} for op in hold], keys=list(keys), button=b["id"])])
@@ -451,8 +455,9 @@ def sky_scene(M):
         "Hold JET (Space or Up) to fly, DIVE (Down or S) to drop; landing refuels",
         {"FLY_SPEED": SKY.fly_speed, "FLY_ACCELERATION": SKY.fly_acceleration, "dFuel": SKY.fuel_burn,
          "maxFuel": SKY.max_fuel},
-        [("Jet", "JET", ("Space", "Up"), [], ["ProcessInputJetPack"], (0.95, 0.55, 0.15, 0.85)),
-         ("Dive", "DIVE", ("Down", "S"), [], ["ProcessInputReverseJetPack"], (0.25, 0.45, 0.85, 0.85))],
+        [("Jet", "JET", ("Space", "Up"), [], ["ProcessInputJetPack"], (0.95, 0.55, 0.15, 0.85), ("right", 0, 0)),
+         ("Dive", "DIVE", ("Down", "S"), [], ["ProcessInputReverseJetPack"], (0.25, 0.45, 0.85, 0.85),
+          ("right", 1, 0))],
         pieces["VeryHard"])
     # The fuel, top left under the coins: a bar and the amount left.
     gauge = f.obj("Fuel", parent=ui, components=[M.rect((0, 1), (0, 1), (150, -112), (240, 20)),
@@ -476,15 +481,14 @@ def flip_scene(M):
     ball = F.FLIP
     f, ui, player_id = world_scene(
         M, "FlipLevel", F.FLIP_FOLDER, pieces,
-        "FLIP gravity (Space, Up) between floor and roof; BLINK (Right, D) through gates; HOP (W) twice; "
-        "LIFT (E) up twice; SLAM (Down, S)",
+        "FLIP gravity between floor and roof, BLINK through gates, HOP, LIFT, SLAM: keys on the buttons",
         {"JUMP_SPEED": ball.jump_speed, "minGravity": -ball.gravity},
-        [("Flip", "FLIP", ("Space", "Up"), ["ProcessInputInvertGravity"], [], (0.55, 0.25, 0.75, 0.85)),
-         ("Blink", "BLINK", ("Right", "D"), ["TeleportForward"], [], (0.1, 0.65, 0.7, 0.85)),
-         ("Slam", "SLAM", ("Down", "S"), ["ProcessVoidLand"], [], (0.75, 0.3, 0.2, 0.85)),
-         ("Hop", "HOP", ("W",), [], [], (0.95, 0.55, 0.15, 0.85)),
-         ("Lift", "LIFT", ("E",), ["TeleportUpward"], [], (0.25, 0.45, 0.85, 0.85))],
-        pieces["VeryHard"])
+        [("Flip", "FLIP", ("Space", "Up"), ["ProcessInputInvertGravity"], [], (0.55, 0.25, 0.75, 0.85), ("left", 0, 0)),
+         ("Hop", "HOP", ("W",), [], [], (0.95, 0.55, 0.15, 0.85), ("left", 1, 0)),
+         ("Blink", "BLINK", ("Right", "D"), ["TeleportForward"], [], (0.1, 0.65, 0.7, 0.85), ("right", 0, 0)),
+         ("Slam", "SLAM", ("Down", "S"), ["ProcessVoidLand"], [], (0.75, 0.3, 0.2, 0.85), ("right", 1, 0)),
+         ("Lift", "LIFT", ("E",), ["TeleportUpward"], [], (0.25, 0.45, 0.85, 0.85), ("right", 0, 1))],
+        pieces["VeryHard"], hint_y=-30)  # between the title and PLAY: the controls fill both corners
     ball_obj = by_name(f, "Ball")
     component(ball_obj, "Rigidbody")["fields"]["mass"] = ball.mass
     # The hop: the two-charge jump, with a lift off whichever lane the ball is on as its motion.
@@ -525,8 +529,15 @@ def write_worlds(M, out):
 
 
 def flip_piece(M, F, p):
-    """A flip-world piece: its lanes and, over each roof span, the deadly mass the roof hangs from."""
-    q = WorldPiece(p.name, p.size, ground=p.ground, spikes=p.spikes, coins=p.coins, checkpoints=p.checkpoints,
-                   roof=p.roof, roof_spikes=p.roof_spikes,
-                   blocks=p.blocks + [F.storm(a, b) for a, b in p.roof])
-    return piece_file(M, q, FLIP_COLOURS, roof_bottom=F.ROOF_BOTTOM)
+    """A flip-world piece: its lanes and, over each roof span, the deadly mass the roof hangs from
+    (drawn as a dark band on the roof: the sky above it stays open)."""
+    f = piece_file(M, p, FLIP_COLOURS, roof_bottom=F.ROOF_BOTTOM)
+    root = f.objects[0]
+    for a, b in p.roof:
+        x0, x1, y0, y1 = F.storm(a, b)
+        mass = f.obj("Storm", parent=root, pos=[(x0 + x1) / 2, (y0 + y1) / 2, 0], scale=[x1 - x0, y1 - y0, M.TRACK_WIDTH],
+                     components=[M.comp("BoxCollider"), M.comp("SpikeController")])
+        band = 0.5 / (y1 - y0)
+        f.obj("StormBand", parent=mass, pos=[0, -0.5 + band / 2, 0], scale=[1, band, 1],
+              components=[M.mesh("Cube", FLIP_COLOURS["ceiling"])])
+    return f
