@@ -55,6 +55,9 @@ namespace eng {
 
 namespace {
 volatile std::sig_atomic_t gStop = 0;
+// The log file holds the last runs, some 40 hours of play; the program itself needs no old lines.
+constexpr std::uintmax_t kLogRotateBytes = 2u << 20;
+constexpr std::size_t kLogLinesInMemory = 1000;
 void onSignal(int) { gStop = 1; }
 
 double msSince(std::chrono::steady_clock::time_point t) {
@@ -297,7 +300,8 @@ int Application::runGame() {
         World& w = *made;
         if (options_.clockOffsetSeconds != 0)
             w.setClock(std::make_unique<OffsetClock>(std::make_unique<DeviceClock>(), options_.clockOffsetSeconds));
-        if (!w.log().openFile(options_.dataDir / "log.txt"))
+        w.log().setMemoryLimit(kLogLinesInMemory);
+        if (!w.log().openFile(options_.dataDir / "log.txt", kLogRotateBytes))
             std::cerr << "Cannot open the log file in " << options_.dataDir << "\n";
         w.log().line("Assets from " + options_.assetsDir.string());
         if (!options_.seedGiven && !options_.headless && !options_.offscreen)
