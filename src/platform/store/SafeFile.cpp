@@ -2,6 +2,7 @@
 
 #include "platform/store/FileOps.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -87,6 +88,45 @@ std::optional<FileError> writeFileAtomically(const std::filesystem::path& path,
                                              std::span<const std::uint8_t> bytes) {
     return writeFileAtomically(
         path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), FileOps::system());
+}
+
+namespace {
+// The name writeFileAtomically gives its temporary: "." + target + ".tmp-" + mkostemp's six letters.
+bool isTemporaryName(const std::string& name) {
+    constexpr std::string_view mark = ".tmp-";
+    constexpr std::size_t letters = 6;
+    if (name.size() < 1 + 1 + mark.size() + letters || name[0] != '.')
+        return false;
+    const std::size_t at = name.size() - letters - mark.size();
+    if (name.compare(at, mark.size(), mark) != 0)
+        return false;
+    for (std::size_t i = name.size() - letters; i < name.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i])))
+            return false;
+    return true;
+}
+} // namespace
+
+int removeStaleTemporaries(const std::filesystem::path& folder, std::chrono::seconds olderThan) {
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec);
+    if (ec)
+        return 0;
+    const auto now = std::filesystem::file_time_type::clock::now();
+    int removed = 0;
+    for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        if (ec)
+            break;
+        std::error_code fileEc;
+        if (!isTemporaryName(it->path().filename().string()) || !it->is_regular_file(fileEc))
+            continue;
+        const auto changed = it->last_write_time(fileEc);
+        if (fileEc || now - changed < olderThan)
+            continue;
+        if (std::filesystem::remove(it->path(), fileEc))
+            ++removed;
+    }
+    return removed;
 }
 
 std::optional<FileError> readWholeFile(const std::filesystem::path& path, std::string& out, std::size_t maxBytes) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -33,6 +34,11 @@ std::optional<FileError> writeFileAtomically(const std::filesystem::path& path, 
 std::optional<FileError> writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 std::optional<FileError> writeFileAtomically(const std::filesystem::path& path,
                                              std::span<const std::uint8_t> bytes);
+
+/// Removes from folder the temporaries writeFileAtomically leaves when the process is killed in the
+/// middle of a write (".<name>.tmp-XXXXXX"), once unchanged for olderThan: a write in progress in
+/// another process has a temporary a few milliseconds old. Returns how many went.
+int removeStaleTemporaries(const std::filesystem::path& folder, std::chrono::seconds olderThan);
 
 /// Reads a whole file into out (replacing its content). Refuses files larger than maxBytes.
 std::optional<FileError> readWholeFile(const std::filesystem::path& path, std::string& out,

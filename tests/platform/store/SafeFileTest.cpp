@@ -148,3 +148,39 @@ TEST(SafeFile, ReadWholeFileRefusesMissingAndOversizedFiles) {
 }
 
 } // namespace
+
+namespace {
+
+// A write killed between creating its temporary and renaming it leaves the temporary behind.
+TEST(SafeFile, StaleTemporariesOfKilledWritesGoAndEverythingElseStays) {
+    eng::test::TempFolder folder;
+    const auto& dir = folder.path();
+    auto makeFile = [&](const std::string& name, std::chrono::minutes age) {
+        std::ofstream(dir / name) << "x";
+        std::filesystem::last_write_time(dir / name, std::filesystem::file_time_type::clock::now() - age);
+    };
+    std::string killed = (dir / ".screenshot.png.tmp-XXXXXX").string();
+    const int fd = eng::FileOps::system().createTemporary(killed); // as the writer names it
+    ASSERT_GE(fd, 0);
+    eng::FileOps::system().close(fd);
+    std::filesystem::last_write_time(killed, std::filesystem::file_time_type::clock::now() - std::chrono::hours(2));
+    makeFile(".modelsInfo.dat.tmp-a1B2c3", std::chrono::minutes(30));
+    makeFile(".modelsInfo.dat.tmp-Zz9Zz9", std::chrono::minutes(0)); // another copy writing now
+    makeFile("modelsInfo.dat", std::chrono::minutes(60));
+    makeFile("notes.tmp-abcdef", std::chrono::minutes(60)); // not hidden: not ours
+    makeFile(".prefs.tmp-abc", std::chrono::minutes(60));    // not six letters
+    makeFile(".x.tmp-ab_def", std::chrono::minutes(60));
+    std::filesystem::create_directory(dir / ".saves.tmp-abcdef");
+    std::filesystem::last_write_time(dir / ".saves.tmp-abcdef",
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(2));
+
+    EXPECT_EQ(eng::removeStaleTemporaries(dir, std::chrono::minutes(10)), 2);
+    EXPECT_FALSE(std::filesystem::exists(killed));
+    EXPECT_FALSE(std::filesystem::exists(dir / ".modelsInfo.dat.tmp-a1B2c3"));
+    for (const char* kept : {".modelsInfo.dat.tmp-Zz9Zz9", "modelsInfo.dat", "notes.tmp-abcdef", ".prefs.tmp-abc",
+                             ".x.tmp-ab_def", ".saves.tmp-abcdef"})
+        EXPECT_TRUE(std::filesystem::exists(dir / kept)) << kept;
+    EXPECT_EQ(eng::removeStaleTemporaries(dir / "missing", std::chrono::minutes(10)), 0);
+}
+
+} // namespace
