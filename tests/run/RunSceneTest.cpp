@@ -14,7 +14,9 @@
 #include "platform/data/ContentLibrary.h"
 #include "platform/data/SceneFiles.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/input/InputSystem.h"
 #include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/World.h"
 #include "platform/services/HeadlessRewardedVideo.h"
@@ -332,4 +334,75 @@ TEST_F(RunScene, DeathsCountInTheBandOfThePieceTheBallDiedOn) {
     const auto& lines = world.log().lines();
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("Death ("); }),
               deaths);
+}
+
+namespace {
+
+/// Counts the physics steps of each frame.
+class StepCount final : public eng::Behaviour {
+public:
+    ENG_COMPONENT(StepCount)
+    int steps = 0;
+    void fixedUpdate() override { ++steps; }
+};
+
+} // namespace
+
+// From a Space press to the picture: the frame whose physics steps take the press draws the ball
+// risen (the frames before it, with no step, draw it where it rolled), at any frame rate.
+TEST(RunJumpOnScreen, TheFirstFrameWithAStepAfterThePressDrawsTheLift) {
+    for (double delta : {1.0 / 30, 1.0 / 60, 1.0 / 144}) {
+        SCOPED_TRACE(delta);
+        eng::test::TempFolder data;
+        eng::World world{{.seed = 3, .fixedFrameDelta = delta, .logToStderr = false}};
+        world.system<eng::RenderSystem>().keepDrawLists(true);
+        auto& store = world.provide(std::make_unique<eng::KeyValueStore>(data.path(), world.log()));
+        store.setInt(StoredKeys::ItsLeveln, 0);
+        world.provide<eng::RewardedVideo>(std::make_unique<eng::HeadlessRewardedVideo>(
+            *eng::HeadlessRewardedVideo::parseMode("ready"), world.log()));
+        eng::ComponentRegistry registry;
+        eng::Application::registerEngineComponents(registry);
+        registerRunComponents(registry);
+        ASSERT_TRUE(eng::installContent(world, BLITZORB_TEST_ASSETS, registry).empty());
+        world.find<eng::ContentLibrary>()->addAssetRoot(BLITZORB_GENERATED_DIR);
+        GameManager::UseStore(&store);
+        world.loadScene("Run");
+        ASSERT_TRUE(world.applySceneLoad()) << (world.log().lines().empty() ? "" : world.log().lines().back());
+        world.frame();
+        auto* gsm = world.findWithTag("GM")->getComponent<GameSceneManager>();
+        ASSERT_TRUE(gsm->callOperation("StartGame"));
+        PlayerController* ball = gsm->player.get();
+        ASSERT_NE(ball, nullptr);
+        eng::MeshRenderer* body = ball->meshColor.get();
+        ASSERT_NE(body, nullptr);
+        auto& counter = world.createObject("Steps").addComponent<StepCount>();
+        // The ball's own draw in the frame just drawn: the mesh at its body's place in x and z.
+        auto drawnHeight = [&]() -> float {
+            const eng::Vec3 at = body->transform().position();
+            for (const eng::MeshDraw& d : world.system<eng::RenderSystem>().lastFrame().meshes)
+                if (d.mesh == body->drawnMesh() && std::abs(d.model.m[12] - at.x) < 1e-3f && std::abs(d.model.m[14] - at.z) < 1e-3f)
+                    return d.model.m[13];
+            ADD_FAILURE() << "the ball was not drawn";
+            return 0;
+        };
+        world.runSeconds(0.4); // rolling on the start's flat ground
+        ASSERT_TRUE(ball->canJump);
+        const float rest = drawnHeight();
+        eng::Input& in = world.system<eng::InputSystem>().input();
+        in.push(eng::InputEvent::keyDown(eng::Key::Space));
+        for (int frame = 0;; ++frame) {
+            ASSERT_LT(frame, 8) << "no physics step came";
+            counter.steps = 0;
+            world.frame();
+            if (frame == 0)
+                in.push(eng::InputEvent::keyUp(eng::Key::Space));
+            if (counter.steps == 0) {
+                EXPECT_FLOAT_EQ(drawnHeight(), rest) << "frame " << frame << " had no step";
+                continue;
+            }
+            EXPECT_GT(drawnHeight(), rest + 0.1f) << "frame " << frame << " took the press but drew no lift";
+            break;
+        }
+        GameManager::UseStore(nullptr);
+    }
 }
