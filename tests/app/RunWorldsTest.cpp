@@ -144,6 +144,17 @@ TEST_F(WorldsTest, TheSkyWorldBindsTheJetPackAndItsReverseToButtonsAndKeys) {
         EXPECT_EQ(control->button->name(), c.button);
         EXPECT_TRUE(control->button->activeInHierarchy());
     }
+    // Jump-forever, on a press: an impulse each time, no charge, no fuel.
+    StyleControl* flap = nullptr;
+    for (StyleControl* c : world.objectsOfType<StyleControl>())
+        for (const eng::OperationCall& call : c->onPress)
+            if (call.operation == "ProcessInputJump4ever")
+                flap = c;
+    ASSERT_NE(flap, nullptr);
+    ASSERT_FALSE(flap->boundKeys().empty());
+    EXPECT_EQ(flap->boundKeys().front(), eng::Key::W);
+    ASSERT_TRUE(flap->button);
+    EXPECT_EQ(flap->button->name(), "FlapButton");
     // The single jump and its tap control are the first world's.
     EXPECT_EQ(world.findByName("Jump Control"), nullptr);
 }
@@ -190,6 +201,17 @@ TEST_F(WorldsTest, HoldingJetFliesBurnsFuelThatTheHudShowsAndALandingRefuels) {
     EXPECT_FLOAT_EQ(b.currentFuel, 100);
     EXPECT_EQ(gauge->label->text, "FUEL 100");
     EXPECT_FALSE(director().gameOver);
+
+    // FLAP: each press lifts the ball by JUMP_SPEED over its mass, fuel untouched.
+    eng::Rigidbody* body = b.rb.get();
+    const float expected = b.JUMP_SPEED / body->mass();
+    ASSERT_GT(expected, 3.0f);
+    in.push(eng::InputEvent::keyDown(eng::Key::W));
+    world.frame();
+    in.push(eng::InputEvent::keyUp(eng::Key::W));
+    world.runFrames(2);
+    EXPECT_GT(body->velocity().y, expected * 0.5f);
+    EXPECT_FLOAT_EQ(b.currentFuel, 100);
 }
 
 StyleControl* controlPressing(eng::World& world, std::string_view op) {

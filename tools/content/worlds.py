@@ -125,7 +125,10 @@ def merge(spans):
 class SkyBall:
     """The sky world's ball as its scene sets it."""
     gravity: float = C.WORLD_GRAVITY
-    jump_speed: float = C.JUMP_SPEED
+    jump_speed: float = 1.5
+    # A light ball: the flap (jump-forever's impulse of JUMP_SPEED) lifts it by 6 units/s. The
+    # thrusts below are per unit of mass, as the ball feels them; the scene sets them times the mass.
+    mass: float = 0.25
     fly_speed: float = 56.0
     fly_acceleration: float = 80.0
     fuel_burn: float = 40.0
@@ -452,13 +455,15 @@ def sky_scene(M):
     pieces["Win"] = sky_win()
     f, ui, player_id = world_scene(
         M, "SkyLevel", SKY_FOLDER, pieces,
-        "Hold JET (Space or Up) to fly, DIVE (Down or S) to drop; landing refuels",
-        {"FLY_SPEED": SKY.fly_speed, "FLY_ACCELERATION": SKY.fly_acceleration, "dFuel": SKY.fuel_burn,
-         "maxFuel": SKY.max_fuel},
+        "Hold JET (Space or Up) to fly, DIVE (Down or S) to drop, FLAP (W) without fuel; landing refuels",
+        {"JUMP_SPEED": SKY.jump_speed, "FLY_SPEED": SKY.fly_speed * SKY.mass,
+         "FLY_ACCELERATION": SKY.fly_acceleration * SKY.mass, "dFuel": SKY.fuel_burn, "maxFuel": SKY.max_fuel},
         [("Jet", "JET", ("Space", "Up"), [], ["ProcessInputJetPack"], (0.95, 0.55, 0.15, 0.85), ("right", 0, 0)),
          ("Dive", "DIVE", ("Down", "S"), [], ["ProcessInputReverseJetPack"], (0.25, 0.45, 0.85, 0.85),
-          ("right", 1, 0))],
+          ("right", 1, 0)),
+         ("Flap", "FLAP", ("W",), ["ProcessInputJump4ever"], [], (0.3, 0.7, 0.4, 0.85), ("left", 0, 0))],
         pieces["VeryHard"])
+    component(by_name(f, "Ball"), "Rigidbody")["fields"]["mass"] = SKY.mass
     # The fuel, top left under the coins: a bar and the amount left.
     gauge = f.obj("Fuel", parent=ui, components=[M.rect((0, 1), (0, 1), (150, -112), (240, 20)),
                                                  M.comp("Image", color=[0, 0, 0, 0.45])])
