@@ -16,6 +16,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/World.h"
 #include "platform/store/KeyValueStore.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -212,6 +213,36 @@ TEST_F(WorldsTest, HoldingJetFliesBurnsFuelThatTheHudShowsAndALandingRefuels) {
     world.runFrames(2);
     EXPECT_GT(body->velocity().y, expected * 0.5f);
     EXPECT_FLOAT_EQ(b.currentFuel, 100);
+}
+
+TEST_F(WorldsTest, TheLevelSelectionListsEachWorldWithTheLevelItStartsAndLeadsIntoIt) {
+    store->setInt(StoredKeys::ItsLeveln, 3);
+    store->setInt(StoredKeys::SkyLevel, 6);
+    store->setInt(StoredKeys::FlipLevel, 14);
+    struct Case {
+        const char* button;
+        const char* label;
+        const char* shows;
+        const char* scene;
+        int level;
+    };
+    for (const Case& c : {Case{"ContinueButton", "Continue Level", "LEVEL 3", "Run", 3},
+                          Case{"SkyButton", "Sky Level", "LEVEL 6", "SkyRun", 6},
+                          Case{"FlipButton", "Flip Level", "LEVEL 14", "FlipRun", 14}}) {
+        SCOPED_TRACE(c.button);
+        load("LevelSelection");
+        eng::GameObject* label = world.findByName(c.label);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->getComponent<eng::Text>()->text, c.shows);
+        eng::GameObject* button = world.findByName(c.button);
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(label->transform().isChildOf(button->transform())) << "the level sits on its world's button";
+        ASSERT_TRUE(button->getComponent<eng::Button>()->click());
+        ASSERT_TRUE(world.applySceneLoad());
+        world.frame();
+        EXPECT_EQ(world.activeSceneName(), c.scene);
+        EXPECT_EQ(director().currentLevel, c.level);
+    }
 }
 
 StyleControl* controlPressing(eng::World& world, std::string_view op) {

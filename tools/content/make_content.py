@@ -970,9 +970,10 @@ def main(argv):
                 COLOURS["SaveBlock"]), RUN_MUSIC).write(os.path.join(scenes, "MainMenu.json"))
     back_key(scene_audio(S.store_scene(File, comp, rect, text, label, button, camera, light), RUN_MUSIC),
              "CloseButton", "BackButton").write(os.path.join(scenes, S.STORE_SCENE + ".json"))
-    levels = menu_scene("LEVELS", [("CONTINUE", 2), ("SHOWCASE", "Showcase", "ShowcaseButton"), ("BACK", 0)],
-                        pixel_look=True)
+    levels = menu_scene("LEVELS", W.level_entries(len(OWNED_SCENES) - 1) +
+                        [("SHOWCASE", "Showcase", "ShowcaseButton"), ("BACK", 0)], pixel_look=True)
     S.continue_level(levels, comp, label)
+    W.list_worlds(sys.modules[__name__], levels)
     back_key(scene_audio(levels, RUN_MUSIC), "BackButton").write(os.path.join(scenes, "LevelSelection.json"))
     back_key(scene_audio(showcase_scene(), RUN_MUSIC), "BackButton").write(os.path.join(scenes, "Showcase.json"))
     scene_audio(run_scene(), RUN_MUSIC).write(os.path.join(scenes, "Run.json"))

@@ -513,6 +513,43 @@ FLIP_COLOURS = {
 }
 
 
+# The run's worlds on the level selection: caption, button name and level key, the first world's
+# first (its button keeps the name it had when it was the only one).
+WORLDS = [("BALL RUN", "ContinueButton", "ItsLeveln"), ("SKY WORLD", "SkyButton", "SkyLevel"),
+          ("FLIP WORLD", "FlipButton", "FlipLevel")]
+
+
+def level_entries(first_index):
+    """The level selection's entries for the run's worlds, at their build indexes from the first
+    world's run scene on."""
+    return [(caption, first_index + i, name) for i, (caption, name, _) in enumerate(WORLDS)]
+
+
+def list_worlds(M, f):
+    """Lays the level selection out as a list of the worlds, each button showing under its caption
+    the level it will start, and the other entries below."""
+    ui = by_name(f, "Canvas")
+    buttons = [o for o in f.objects if o.get("parent") == ui["id"] and any(c["type"] == "Button" for c in o["components"])]
+    for i, b in enumerate(buttons):
+        component(b, "RectTransform")["fields"].update(anchoredPosition=[0, 100 - i * 92], sizeDelta=[420, 84])
+    area = dict(anchorMin=[0, 0], anchorMax=[1, 0.42], anchoredPosition=[0, 0], sizeDelta=[0, 0])
+    for i, (caption, name, key) in enumerate(WORLDS):
+        button = by_name(f, name)
+        caption_label = by_name(f, name + "Label")
+        component(caption_label, "RectTransform")["fields"].update(anchorMin=[0, 0.42], anchorMax=[1, 1])
+        component(caption_label, "Text")["fields"]["fontSize"] = 26
+        if i == 0:
+            # The first world's level line, made for the level selection of one world.
+            shown = by_name(f, "Continue Level")
+            shown["parent"] = button["id"]
+        else:
+            shown = M.label(f, button, name.replace("Button", " Level"), "LEVEL 1", (0, 0), (0, 0), (0, 0), bold=True)
+            f.obj(name.replace("Button", " Level Text"),
+                  components=[M.comp("ContinueLevelText", label=M.cid(shown, "Text"), key=key)])
+        component(shown, "RectTransform")["fields"].update(area)
+        component(shown, "Text")["fields"].update(fontSize=18, color=[1, 0.85, 0.3, 1])
+
+
 def write_worlds(M, out):
     """Writes the worlds' piece templates and scenes under the asset folder `out`; the scenes'
     names, for the build list."""
