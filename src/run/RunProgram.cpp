@@ -10,6 +10,7 @@
 #include "platform/app/OptionChecks.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/replay/ReplayPlayer.h"
 #include "platform/scene/World.h"
 #include "platform/store/KeyValueStore.h"
 #include "platform/ui/UiSystem.h"
@@ -28,6 +29,32 @@
 
 namespace {
 
+nlohmann::json runJson(const AutoPlayer::Run& run) {
+    return {{"level", run.level},   {"outcome", outcomeName(run.outcome)}, {"score", run.score},
+            {"coins", run.coins},   {"revives", run.revives},              {"jumps", run.jumps}};
+}
+
+/// The auto-player's tally of a recorded run, as its recording keeps it.
+std::optional<AutoPlayer::Run> recordedRun(eng::World& world) {
+    const eng::ReplayPlayer* replay = world.find<eng::ReplayPlayer>();
+    if (!replay || replay->file().driverReport.empty())
+        return std::nullopt;
+    const nlohmann::json j = nlohmann::json::parse(replay->file().driverReport, nullptr, false);
+    if (!j.is_object())
+        return std::nullopt;
+    AutoPlayer::Run run;
+    run.level = j.value("level", 0);
+    run.score = j.value("score", 0);
+    run.coins = j.value("coins", 0);
+    run.revives = j.value("revives", 0);
+    run.jumps = j.value("jumps", 0);
+    const std::string outcome = j.value("outcome", std::string());
+    for (RunOutcome o : {RunOutcome::Running, RunOutcome::Cleared, RunOutcome::GameOver})
+        if (outcome == outcomeName(o))
+            run.outcome = o;
+    return run;
+}
+
 nlohmann::json summarize(eng::World& world) {
     nlohmann::json s;
     s["scene"] = world.activeSceneName();
@@ -35,6 +62,9 @@ nlohmann::json summarize(eng::World& world) {
     AutoPlayer::Run run;
     if (auto* player = world.findObjectOfType<AutoPlayer>(true)) {
         run = player->currentRun();
+    } else if (auto recorded = recordedRun(world)) {
+        // A replay of an auto-played run: the same run, told as its player told it.
+        run = *recorded;
     } else if (eng::GameObject* gm = world.findWithTag("GM")) {
         // Played by hand: what the director shows now.
         if (auto* gsm = gm->getComponent<GameSceneManager>()) {
@@ -75,6 +105,20 @@ nlohmann::json summarize(eng::World& world) {
 }
 
 } // namespace
+
+std::string runOutcome(eng::World& world) {
+    const eng::KeyValueStore* store = world.find<eng::KeyValueStore>();
+    const int coins = store ? store->getInt(StoredKeys::CoinCount, 0) : 0;
+    eng::GameObject* gm = world.findWithTag("GM");
+    GameSceneManager* gsm = gm ? gm->getComponent<GameSceneManager>() : nullptr;
+    if (!gsm)
+        return "scene " + world.activeSceneName() + ", coins " + std::to_string(coins);
+    const char* outcome = !gsm->gameOver                  ? (GameSceneManager::gameStarted ? "running" : "not started")
+                          : world.time().timeScale() > 0 ? "cleared"
+                                                          : "game over";
+    return "level " + std::to_string(gsm->currentLevel) + ", " + outcome + ", score " + std::to_string(gsm->score) +
+           ", coins " + std::to_string(coins);
+}
 
 void installRunProgram(eng::Application& app) {
     registerRunComponents(app.registry());
@@ -118,6 +162,12 @@ void installRunProgram(eng::Application& app) {
     // Strings come from content and the store; a bad byte is replaced, not thrown over.
     mode.summary = [](eng::World& world) {
         return summarize(world).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    };
+    mode.outcome = runOutcome;
+    mode.driverReport = [](eng::World& world) -> std::string {
+        if (auto* player = world.findObjectOfType<AutoPlayer>(true))
+            return runJson(player->currentRun()).dump();
+        return {};
     };
     app.addPlayMode(std::move(mode));
 }

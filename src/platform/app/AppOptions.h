@@ -42,6 +42,10 @@ struct AppOptions {
     std::string autoplayMode;
     /// Where the run's outcome goes as JSON at exit; empty: nowhere.
     std::filesystem::path summary;
+    /// Where the run's recording goes at exit; empty: nowhere.
+    std::filesystem::path record;
+    /// A recording to re-simulate instead of playing; empty: play.
+    std::filesystem::path replay;
 };
 
 } // namespace eng

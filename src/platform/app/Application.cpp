@@ -11,6 +11,7 @@
 #include <limits>
 #include <random>
 #include <thread>
+#include <stdlib.h>
 
 #include "platform/core/DeviceClock.h"
 #include "platform/core/OffsetClock.h"
@@ -49,6 +50,13 @@
 #include "platform/services/HeadlessShareSheet.h"
 #include "platform/services/HeadlessUrlOpener.h"
 #include "platform/data/Validate.h"
+#include "platform/replay/ContentHash.h"
+#include "platform/replay/FrameClock.h"
+#include "platform/replay/InputRecorder.h"
+#include "platform/replay/ReplayDriver.h"
+#include "platform/replay/ReplayFile.h"
+#include "platform/replay/ReplayPlayer.h"
+#include "platform/scene/GameObject.h"
 #include "platform/scene/World.h"
 
 namespace eng {
@@ -121,6 +129,12 @@ Application::Application(std::string appName, std::string description, std::file
     c.add_option("--autoplay-mode", options_.autoplayMode,
                  "Play mode the auto-player plays (default: the mode of the start scene)");
     c.add_option("--summary", options_.summary, "Write the run's outcome as JSON to this file at exit");
+    c.add_option("--record", options_.record,
+                 "Write the run's recording (its inputs frame by frame) to this file at exit");
+    c.add_option("--replay", options_.replay,
+                 "Re-simulate a recording and check that it ends as recorded; the recording sets the seed, "
+                 "frame delta, start scene, screen size and stored values (headless or in the window)")
+        ->check(CLI::ExistingFile);
     c.require_subcommand(0, 1);
     // Root options such as --data-dir may follow a sub-command's own arguments.
     c.fallthrough();
@@ -169,7 +183,12 @@ Application::Application(std::string appName, std::string description, std::file
     });
 }
 
-Application::~Application() = default;
+Application::~Application() {
+    if (!replayFolder_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(replayFolder_, ec);
+    }
+}
 
 CLI::App& Application::commandLine() { return *cli_; }
 
@@ -181,6 +200,7 @@ void Application::addSubcommand(const std::string& name, const std::string& desc
 }
 
 void Application::setVersion(const std::string& version) {
+    version_ = version;
     cli_->set_version_flag("--version", appName_ + " " + version, "Print the version and exit");
 }
 
@@ -208,14 +228,33 @@ const PlayMode* Application::modeNamed(std::string_view name) const {
 }
 
 void Application::startAutoplay(World& world) {
+    if (replay_) {
+        // The recorded driver's objects, made where it was made, so that everything updates in
+        // the same order; its presses come from the recording.
+        for (std::size_t i = 0; i < replay_->drivers.size(); ++i) {
+            GameObject& stand = world.createObject(replay_->drivers[i]);
+            world.dontDestroyOnLoad(stand);
+            if (i == 0)
+                stand.addComponent<ReplayDriver>();
+        }
+        return;
+    }
     if (!options_.autoplay)
         return;
     const PlayMode* mode =
         options_.autoplayMode.empty() ? modeOf(world.activeSceneName()) : modeNamed(options_.autoplayMode);
-    if (mode && mode->autoplay)
-        mode->autoplay(world, options_);
-    else
+    if (!mode || !mode->autoplay) {
         world.log().line("Auto-player: no auto-player for the scene \"" + world.activeSceneName() + "\"");
+        return;
+    }
+    const std::size_t before = world.sceneObjects().size();
+    autoplayMode_ = mode;
+    mode->autoplay(world, options_);
+    if (auto* recorder = world.find<InputRecorder>()) {
+        std::vector<GameObject*> objects = world.sceneObjects();
+        for (std::size_t i = std::min(before, objects.size()); i < objects.size(); ++i)
+            recorder->addDriver(*objects[i]);
+    }
 }
 
 void Application::writeSummary(World& world) {
@@ -268,6 +307,13 @@ int Application::run(int argc, char** argv) {
     }
     if (tool_)
         return tool_();
+    if (!options_.replay.empty() && !options_.record.empty()) {
+        std::cerr << "--record and --replay do not go together: a replay is checked against its own recording\n";
+        return 2;
+    }
+    if (!options_.replay.empty())
+        if (int refused = loadReplay())
+            return refused;
     return runGame();
 }
 
@@ -291,6 +337,11 @@ int Application::runGame() {
         for (auto& hook : ready_)
             hook(w, options_);
         start_.hooks = msSince(start_.made);
+        // Before the first scene: a recording starts from the stored values the game set up.
+        if (replay_)
+            w.provide(std::make_unique<ReplayPlayer>(w)).start(*replay_);
+        else
+            startRecording(w);
     };
     auto makeWorld = [&] {
         const auto began = std::chrono::steady_clock::now();
@@ -302,6 +353,11 @@ int Application::runGame() {
         World& w = *made;
         if (options_.clockOffsetSeconds != 0)
             w.setClock(std::make_unique<OffsetClock>(std::make_unique<DeviceClock>(), options_.clockOffsetSeconds));
+        // A recorded run's device clock goes with its frames, so its replay reads the same times.
+        if (replay_)
+            w.setClock(std::make_unique<FrameClock>(w, replay_->clockTicks, replay_->utcOffsetMinutes));
+        else if (!options_.record.empty())
+            w.setClock(std::make_unique<FrameClock>(w, w.clock().unixTicks(), w.clock().utcOffsetMinutes()));
         w.log().setMemoryLimit(kLogLinesInMemory);
         if (!w.log().openFile(options_.dataDir / "log.txt", kLogRotateBytes))
             std::cerr << "Cannot open the log file in " << options_.dataDir << "\n";
@@ -387,6 +443,7 @@ int Application::runGame() {
     int code = window ? runWindowed(world, *window) : runHeadless(world);
     for (auto& hook : shutdown_)
         hook(world);
+    code = finishRun(world, code);
     if (code == 0)
         writeSummary(world);
     // A run told to press a button that never came up did not do what was asked of it.
@@ -397,22 +454,29 @@ int Application::runGame() {
 
 void Application::installServices(World& world) {
     Log& log = world.log();
-    if (options_.headless) {
-        world.provide<RewardedVideo>(
-            std::make_unique<HeadlessRewardedVideo>(*HeadlessRewardedVideo::parseMode(options_.ads), log));
-        world.provide<LeaderboardService>(std::make_unique<HeadlessLeaderboard>(
-            options_.leaderboard == "ok", achievements_, log));
-        world.provide<NotificationScheduler>(std::make_unique<HeadlessNotificationScheduler>(world.clock(), log));
-    } else {
+    // A replay answers as the recorded run's services did, in a window or not.
+    const bool desktopVideo = replay_ ? options_.ads == "desktop" : !options_.headless;
+    const bool desktopBoard = replay_ ? options_.leaderboard == "desktop" : !options_.headless;
+    if (desktopVideo) {
         // The rewarded video shows as a modal panel with its count-down; the reward follows it.
         auto video = std::make_unique<DesktopRewardedVideo>(log);
         video->setPresenter(&world.system<SponsoredPanel>());
         world.provide<RewardedVideo>(std::move(video));
+    } else {
+        world.provide<RewardedVideo>(std::make_unique<HeadlessRewardedVideo>(
+            HeadlessRewardedVideo::parseMode(options_.ads).value_or(HeadlessRewardedVideo::Mode::Ready), log));
+    }
+    if (desktopBoard)
         world.provide<LeaderboardService>(
             std::make_unique<DesktopLeaderboard>(options_.dataDir, achievements_, log));
+    else
+        world.provide<LeaderboardService>(
+            std::make_unique<HeadlessLeaderboard>(options_.leaderboard == "ok", achievements_, log));
+    if (options_.headless)
+        world.provide<NotificationScheduler>(std::make_unique<HeadlessNotificationScheduler>(world.clock(), log));
+    else
         world.provide<NotificationScheduler>(
             std::make_unique<DesktopNotificationScheduler>(options_.dataDir, world.clock(), log));
-    }
     if (options_.headless) {
         world.provide<ShareSheet>(std::make_unique<HeadlessShareSheet>(log));
         world.provide<UrlOpener>(std::make_unique<HeadlessUrlOpener>(log));
@@ -452,6 +516,11 @@ void Application::attachWindow(World& world, Window& window, std::unique_ptr<GlR
         world.log().line("GL renderer not started: " + glError);
     render.setScreenSize(window.width(), window.height());
     window.setFocusLostCallback([this, &world] {
+        // A replay loses the focus where its recording did, not where the watcher does.
+        if (replay_)
+            return;
+        if (auto* recorder = world.find<InputRecorder>())
+            recorder->noteFocusLost();
         for (auto& hook : focusLost_)
             hook(world);
     });
@@ -486,6 +555,8 @@ bool Application::startScene(World& world) {
 bool Application::limitReached(const World& world) const {
     if (gStop || world.quitRequested())
         return true;
+    if (const auto* player = world.find<ReplayPlayer>())
+        return player->done();
     if (options_.frames > 0 && static_cast<int64_t>(world.time().frameCount()) >= options_.frames)
         return true;
     return options_.seconds > 0 && world.time().realTimeAsDouble() >= options_.seconds - 1e-9;
@@ -500,7 +571,7 @@ int Application::runHeadless(World& world) {
         options_.seconds = 10;
     }
     while (!limitReached(world))
-        world.frame();
+        playFrame(world, options_.frameDelta);
     return 0;
 }
 
@@ -533,7 +604,7 @@ int Application::runWindowed(World& world, Window& window) {
         double elapsed = std::chrono::duration<double>(now - last).count();
         last = now;
         // Offscreen runs are for pictures and checks: a steady delta keeps them repeatable.
-        world.frame(first || options_.offscreen ? options_.frameDelta : elapsed);
+        playFrame(world, first || options_.offscreen ? options_.frameDelta : elapsed);
         if (first)
             start_.frame = msSince(start_.made);
         window.swap();
@@ -547,6 +618,161 @@ int Application::runWindowed(World& world, Window& window) {
         first = false;
     }
     return 0;
+}
+
+void Application::playFrame(World& world, double elapsed) {
+    if (auto* player = world.find<ReplayPlayer>()) {
+        ReplayPlayer::Next next = player->prepareFrame();
+        if (next.focusLost)
+            for (auto& hook : focusLost_)
+                hook(world);
+        world.frame(next.delta);
+        player->endFrame();
+        return;
+    }
+    world.frame(elapsed);
+    if (auto* recorder = world.find<InputRecorder>())
+        recorder->endFrame();
+}
+
+uint64_t Application::contentHash() {
+    if (!contentHash_)
+        contentHash_ = ContentHash::ofFolder(options_.assetsDir);
+    return *contentHash_;
+}
+
+std::string Application::outcomeOf(World& world) const {
+    const PlayMode* mode = modeOf(world.activeSceneName());
+    return mode && mode->outcome ? mode->outcome(world) : std::string();
+}
+
+int Application::loadReplay() {
+    const std::string name = options_.replay.string();
+    std::string bytes;
+    if (auto err = readWholeFile(options_.replay, bytes, ReplayFile::kMaxBytes)) {
+        std::cerr << "Replay " << name << " cannot be read: " << err->message() << "\n";
+        return 2;
+    }
+    ReplayDecoded d = ReplayFile::decode(bytes);
+    if (!d.file) {
+        std::cerr << "Replay " << name << " cannot be played: " << d.error << "\n";
+        return 2;
+    }
+    ReplayFile& f = *d.file;
+    if (f.programVersion != version_) {
+        std::cerr << "Replay " << name << " was recorded by " << appName_ << " " << f.programVersion << " and this is "
+                  << version_ << ": refused, it would not play out the same\n";
+        return 2;
+    }
+    if (f.contentHash != contentHash()) {
+        std::cerr << "Replay " << name << " was recorded on other content (its scenes, templates or tuning differ from "
+                  << options_.assetsDir.string() << "): refused, it would not play out the same\n";
+        return 2;
+    }
+    if (f.frameCount == 0) {
+        std::cerr << "Replay " << name << " holds no frames\n";
+        return 2;
+    }
+    for (const auto& [file, content] : f.files)
+        if (std::find(saveFiles_.begin(), saveFiles_.end(), file) == saveFiles_.end()) {
+            std::cerr << "Replay " << name << " cannot be played: it holds a file \"" << file
+                      << "\" that is not one of the game's save files\n";
+            return 2;
+        }
+    // The run as it was: whatever the command line says of these, the recording decides.
+    options_.seed = f.seed;
+    options_.seedGiven = true;
+    options_.frameDelta = f.frameDelta;
+    options_.scene = f.startScene;
+    options_.width = f.width;
+    options_.height = f.height;
+    options_.ads = f.ads;
+    options_.leaderboard = f.leaderboard;
+    options_.frames = static_cast<int64_t>(f.frameCount);
+    options_.seconds = 0;
+    options_.autoplay = false;
+    options_.clicks.clear();
+    options_.clockOffsetSeconds = 0;
+    // Its own data folder, holding the stored values and save files it started from: a replay
+    // never touches the player's saves.
+    std::string pattern = (std::filesystem::temp_directory_path() / (appName_ + "-replay-XXXXXX")).string();
+    if (!mkdtemp(pattern.data())) {
+        std::cerr << "Replay " << name << ": no temporary folder to play it in\n";
+        return 1;
+    }
+    replayFolder_ = pattern;
+    options_.dataDir = replayFolder_;
+    {
+        Log quiet;
+        KeyValueStore store(replayFolder_, quiet);
+        if (!f.store.empty() && !store.setMany(f.store)) {
+            std::cerr << "Replay " << name << ": the stored values it starts from could not be set up\n";
+            return 1;
+        }
+    }
+    for (const auto& [file, content] : f.files)
+        if (auto err = writeFileAtomically(replayFolder_ / file, content)) {
+            std::cerr << "Replay " << name << ": " << err->message() << "\n";
+            return 1;
+        }
+    replay_ = std::make_unique<ReplayFile>(std::move(f));
+    return 0;
+}
+
+void Application::startRecording(World& world) {
+    ReplayFile header;
+    header.programVersion = version_;
+    header.seed = options_.seed;
+    header.frameDelta = options_.frameDelta;
+    header.startScene = options_.scene;
+    header.clockTicks = world.clock().unixTicks();
+    header.utcOffsetMinutes = world.clock().utcOffsetMinutes();
+    header.frameClock = !options_.record.empty();
+    header.ads = options_.headless ? options_.ads : "desktop";
+    header.leaderboard = options_.headless ? options_.leaderboard : "desktop";
+    if (const KeyValueStore* store = world.find<KeyValueStore>())
+        header.store = store->entries();
+    for (const std::string& file : saveFiles_) {
+        std::string bytes;
+        if (std::filesystem::exists(options_.dataDir / file) &&
+            !readWholeFile(options_.dataDir / file, bytes, ReplayFile::kMaxBytes))
+            header.files.emplace_back(file, std::move(bytes));
+    }
+    InputRecorder& recorder = world.provide(std::make_unique<InputRecorder>(world));
+    recorder.keepFrameHashes(!options_.record.empty());
+    recorder.setContentHash([this] { return contentHash(); });
+    recorder.start(std::move(header));
+}
+
+int Application::finishRun(World& world, int code) {
+    if (replay_) {
+        ReplayPlayer* player = world.find<ReplayPlayer>();
+        if (code == 0 && player)
+            player->finish(outcomeOf(world));
+        if (player && player->divergence()) {
+            std::cerr << "Replay " << options_.replay.string() << " left its recording "
+                      << player->divergence()->text(replay_->hashInterval) << "\n";
+            return code == 0 ? 4 : code;
+        }
+        if (code == 0)
+            world.log().line("Replay " + options_.replay.string() + ": " + std::to_string(replay_->frameCount) +
+                             " frames, ends as recorded (" + replay_->outcome + ")");
+        return code;
+    }
+    InputRecorder* recorder = world.find<InputRecorder>();
+    if (options_.record.empty() || !recorder || code != 0)
+        return code;
+    std::string report;
+    if (autoplayMode_ && autoplayMode_->driverReport)
+        report = autoplayMode_->driverReport(world);
+    ReplayFile file = recorder->snapshot(outcomeOf(world), std::move(report));
+    if (auto err = writeFileAtomically(options_.record, file.encode())) {
+        std::cerr << "The recording was not written: " << err->message() << "\n";
+        failed_ = true;
+    } else {
+        world.log().line("Recorded " + std::to_string(file.frameCount) + " frames to " + options_.record.string());
+    }
+    return code;
 }
 
 } // namespace eng

@@ -19,6 +19,7 @@ class App;
 namespace eng {
 
 class GlRenderer;
+class ReplayFile;
 class Window;
 class World;
 
@@ -51,6 +52,9 @@ public:
     void addGeneratedAssets(std::filesystem::path folder) { generatedAssets_.push_back(std::move(folder)); }
     /// The program's version, printed by --version.
     void setVersion(const std::string& version);
+    /// A file of the data folder the game saves to (beside the stored values): a recording
+    /// starts from its bytes, and a replay gets them back.
+    void addSaveFile(std::string name) { saveFiles_.push_back(std::move(name)); }
     /// The window's title.
     void setWindowTitle(std::string title) { title_ = std::move(title); }
     /// Called when the window loses the input focus (the game pauses there).
@@ -87,6 +91,16 @@ private:
     int runWindowed(World& world, Window& window);
     void logStartPhases(World& world) const;
     int runHeadless(World& world);
+    /// One frame, with a replay's recorded elapsed time when replaying; then the recording's or
+    /// the replay's end-of-frame work.
+    void playFrame(World& world, double elapsed);
+    /// Reads and checks --replay's file and sets the run up as it was (exit code when refused).
+    int loadReplay();
+    void startRecording(World& world);
+    /// --record's file, and the replay's verdict; returns the exit code.
+    int finishRun(World& world, int code);
+    std::string outcomeOf(World& world) const;
+    uint64_t contentHash();
 
     std::string appName_;
     std::filesystem::path defaultAssets_;
@@ -112,6 +126,13 @@ private:
     } start_;
     // Whether the first scene loaded, when it was loaded beside the window.
     std::optional<bool> sceneStarted_;
+    std::string version_;
+    std::vector<std::string> saveFiles_;
+    std::unique_ptr<ReplayFile> replay_;
+    /// A replay's own data folder, removed at the end: it never touches the player's saves.
+    std::filesystem::path replayFolder_;
+    std::optional<uint64_t> contentHash_;
+    const PlayMode* autoplayMode_ = nullptr;
 };
 
 } // namespace eng

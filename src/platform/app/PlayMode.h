@@ -19,6 +19,12 @@ struct PlayMode {
     std::function<void(World&, const AppOptions&)> autoplay;
     /// The run's outcome as JSON text (--summary), for a run that ends in one of the mode's scenes.
     std::function<std::string(World&)> summary;
+    /// How a run that ends in one of the mode's scenes ended, in a few words from the game's
+    /// state (level, outcome, score, coins): a recording keeps it and its replay must end alike.
+    std::function<std::string(World&)> outcome;
+    /// What the mode's auto-player says of the run (its tally), kept in a recording so the
+    /// replay's summary, with no auto-player, can say it too.
+    std::function<std::string(World&)> driverReport;
 };
 
 } // namespace eng

@@ -41,6 +41,8 @@ void Input::script(std::vector<ScriptedFrame> frames) {
 }
 
 void Input::setAxisOverride(const std::string& name, std::optional<float> value) {
+    if (tap_)
+        tap_->axisHeld(name, value);
     if (value)
         heldOverrides_[name] = std::clamp(*value, -1.0f, 1.0f);
     else
@@ -199,16 +201,21 @@ void Input::beginFrame(float scaledDelta, float unscaledDelta) {
         }
     }
 
+    frameAxes_.clear();
     if (!script_.empty()) {
         ScriptedFrame frame = std::move(script_.front());
         script_.pop_front();
         for (const InputEvent& e : frame.events)
             queue_.push_back(e);
-        for (auto& [name, value] : frame.axes)
-            frameOverrides_[name] = std::clamp(value, -1.0f, 1.0f);
+        for (auto& axis : frame.axes)
+            frameAxes_.push_back(std::move(axis));
     }
     std::vector<InputEvent> events;
     events.swap(queue_);
+    if (tap_)
+        tap_->gathered(events, frameAxes_);
+    for (auto& [name, value] : frameAxes_)
+        frameOverrides_[name] = std::clamp(value, -1.0f, 1.0f);
     for (const InputEvent& e : events)
         apply(e);
 

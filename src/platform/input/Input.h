@@ -9,6 +9,7 @@
 
 #include "platform/input/ActionMap.h"
 #include "platform/input/InputAxis.h"
+#include "platform/input/InputTap.h"
 #include "platform/input/InputTypes.h"
 
 namespace eng {
@@ -29,6 +30,8 @@ public:
     std::size_t scriptedFramesLeft() const { return script_.size(); }
     /// Holds an axis at a value until cleared with std::nullopt (the auto-player steers this way).
     void setAxisOverride(const std::string& name, std::optional<float> value);
+    /// Sees (or replaces) each frame's events as they are applied; nullptr for none. Not owned.
+    void setTap(InputTap* tap) { tap_ = tap; }
 
     /// Applies queued events; updates touch phases, key edges and axes. Deltas in seconds.
     void beginFrame(float scaledDelta, float unscaledDelta);
@@ -94,6 +97,8 @@ private:
     std::vector<Finger> fingers_;
     std::vector<Touch> touches_;
     std::vector<InputEvent> queue_;
+    std::vector<std::pair<std::string, float>> frameAxes_;
+    InputTap* tap_ = nullptr;
     std::deque<ScriptedFrame> script_;
     std::vector<InputAxis> axes_;
     ActionMap actions_;

@@ -97,6 +97,10 @@ void RenderSystem::gather(World& world) {
         f.meshes.push_back({r->drawnMesh(), Mat4::trs(t.position(), t.rotation(), t.lossyScale()), m->color,
                             m->mainTexture, m->lit});
     }
+    std::erase_if(meshSources_, [](const std::weak_ptr<MeshSource>& s) { return s.expired(); });
+    for (std::size_t i = 0; i < meshSources_.size(); ++i)
+        if (auto s = meshSources_[i].lock())
+            s->buildMeshes(world, f);
 
     for (LineRenderer* l : world.objectsOfType<LineRenderer>())
         if (l->enabled() && l->positionCount() >= 2)

@@ -25,6 +25,14 @@ public:
     virtual void updateUi(World&) {}
 };
 
+/// Adds world-space meshes that no scene object carries (a ghost of an earlier run), after the
+/// scene's own; only on frames that build draw lists.
+class MeshSource {
+public:
+    virtual ~MeshSource() = default;
+    virtual void buildMeshes(World& world, RenderFrame& frame) = 0;
+};
+
 /// The world's rendering: every frame (step 9) it gathers the active cameras, mesh, line, trail
 /// and particle renderers and the light into a RenderFrame, adds the UI, draws it with the
 /// installed renderer, then writes the screen captures asked for this frame. Without a window it
@@ -46,6 +54,8 @@ public:
 
     /// Held weakly: a source that is gone is skipped (modules go in no fixed order).
     void addUiSource(std::weak_ptr<UiSource> source);
+    /// Held weakly, as UI sources are.
+    void addMeshSource(std::weak_ptr<MeshSource> source) { meshSources_.push_back(std::move(source)); }
 
     /// Writes the finished frame as a PNG at the end of this frame's render (or the next frame's
     /// when asked after it). The file is replaced atomically; a failure is logged.
@@ -83,6 +93,7 @@ private:
     World& world_;
     std::unique_ptr<Renderer> renderer_;
     std::vector<std::weak_ptr<UiSource>> uiSources_;
+    std::vector<std::weak_ptr<MeshSource>> meshSources_;
     std::vector<std::filesystem::path> captures_;
     std::vector<std::filesystem::path> roots_;
     std::map<std::string, std::shared_ptr<Texture>> textures_;

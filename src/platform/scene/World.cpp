@@ -682,9 +682,12 @@ void World::eachRunning(const std::vector<Behaviour*>& list, void (Behaviour::*c
     const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
         Behaviour* b = list[i];
-        if (b->started_ && b->enableCalled_ && !b->dead_)
+        if (b->started_ && b->enableCalled_ && !b->dead_) {
+            running_ = b;
             (b->*callback)();
+        }
     }
+    running_ = nullptr;
 }
 
 void World::physicsStep() {

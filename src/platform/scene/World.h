@@ -67,6 +67,12 @@ public:
 
     /// Asks the program to end after this frame (a quit button); the main loop reads it.
     void requestQuit() { quitRequested_ = true; }
+    /// The behaviour whose physics-step, frame or late-frame callback is running now; nullptr
+    /// outside those passes (input step, routines, between frames). It may be gone by the time the
+    /// callback returns, so compare it, never keep it.
+    const Behaviour* runningBehaviour() const { return running_; }
+    /// Inside frame(): from its scene load to its deferred destruction.
+    bool inFrame() const { return phase_ != Phase::Idle; }
     bool quitRequested() const { return quitRequested_; }
 
     // ---- objects ----
@@ -267,6 +273,7 @@ private:
     mutable ComponentIndex byType_; // lists built on a const lookup's first use
     bool listsDirty_ = false;
     bool quitRequested_ = false;
+    const Behaviour* running_ = nullptr;
     Phase phase_ = Phase::Idle;
     uint64_t activityEpoch_ = 0; // bumped when any object's activity may have changed
     // The lists of the trees being (de)activated, kept for reuse so that the steady state of a

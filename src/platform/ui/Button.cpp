@@ -20,8 +20,18 @@ bool Button::click() {
     if (!isInteractable())
         return false;
     // Before the listeners: one of them may load a scene or destroy this button.
-    if (auto* ui = world().find<UiSystem>())
+    UiSystem* ui = world().find<UiSystem>();
+    struct Bracket {
+        UiSystem* ui;
+        ~Bracket() {
+            if (ui)
+                ui->pressEnds();
+        }
+    } bracket{ui};
+    if (ui) {
+        ui->pressBegins(*this);
         ui->notifyClick();
+    }
     // Copies: a listener may add or remove listeners, or destroy this button.
     std::vector<OperationCall> calls = onClick;
     auto listeners = listeners_;

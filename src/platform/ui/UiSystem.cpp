@@ -358,7 +358,9 @@ void UiSystem::onInput(World& world) {
             if (Selectable* s = pressed_.get()) {
                 s->pressed_ = false;
                 bool over = touch->phase == TouchPhase::Ended && eligibleForClick_ && chainContains(hit, s);
+                pointerPress_ = true;
                 s->pointerUp(p, over);
+                pointerPress_ = false;
             }
             pressed_ = nullptr;
             dragTarget_ = nullptr;
@@ -510,6 +512,11 @@ int UiSystem::addClickListener(std::function<void()> listener) {
 
 void UiSystem::removeClickListener(int id) {
     std::erase_if(clickListeners_, [id](const auto& l) { return l.first == id; });
+}
+
+void UiSystem::pressBegins(Button& button) {
+    if (pressDepth_++ == 0 && !pointerPress_ && pressWatcher_)
+        pressWatcher_(button);
 }
 
 void UiSystem::notifyClick() {

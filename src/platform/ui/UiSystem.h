@@ -17,6 +17,7 @@
 
 namespace eng {
 
+class Button;
 class Canvas;
 class RectTransform;
 class Graphic;
@@ -42,6 +43,12 @@ public:
     int addClickListener(std::function<void()> listener);
     void removeClickListener(int id);
     void notifyClick();
+    /// Called for each press of a button that did not come from the pointer over it nor from
+    /// another press's listeners: a script's, a test's or an auto-player's (a recorder keeps them).
+    void setPressWatcher(std::function<void(Button&)> watcher) { pressWatcher_ = std::move(watcher); }
+    /// Button::click's bracket around its listeners.
+    void pressBegins(Button& button);
+    void pressEnds() { --pressDepth_; }
     /// The topmost raycast-target graphic under a screen point in pixels, or null; as of the
     /// last layout (call layout() first after changing the UI).
     Graphic* hitTest(Vec2 screen) const;
@@ -139,6 +146,9 @@ private:
     std::vector<Handle<MeshRenderer>> marked_;
     std::vector<const void*> viewports_;
     std::vector<std::pair<int, std::function<void()>>> clickListeners_;
+    std::function<void(Button&)> pressWatcher_;
+    int pressDepth_ = 0;
+    bool pointerPress_ = false;
     int nextClickListener_ = 1;
     std::vector<Canvas*> canvases_;
     std::vector<Pending> pending_;
