@@ -1,6 +1,7 @@
 #include "hop/HopProgram.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <iostream>
@@ -15,8 +16,10 @@
 #include "hop/HopComponents.h"
 #include "hop/ModelsController.h"
 #include "hop/ModelsFile.h"
+#include "hop/PlayerController_hop.h"
 #include "platform/app/Application.h"
 #include "platform/physics/Physics.h"
+#include "platform/replay/ReplayPlayer.h"
 #include "platform/scene/World.h"
 #include "platform/store/KeyValueStore.h"
 #include "platform/store/SafeFile.h"
@@ -53,6 +56,37 @@ nlohmann::json catalogue(const std::vector<std::shared_ptr<ModelsNamespace::Mode
     return list;
 }
 
+/// The auto-player's games; in a replay of an auto-played run, as its recording keeps them.
+nlohmann::json gamesPlayed(eng::World& world) {
+    if (const HopAutoPlayer* player = world.findObjectOfType<HopAutoPlayer>()) {
+        nlohmann::json games = nlohmann::json::array();
+        for (const HopAutoPlayer::Game& g : player->games())
+            games.push_back({{"score", g.score}, {"gems", g.gems}, {"landings", g.landings}, {"gravity", g.gravity},
+                             {"colourChanges", g.colourChanges}, {"outcome", HopAutoPlayer::outcomeName(g.outcome)},
+                             {"panels", std::vector<bool>(g.panels, g.panels + 5)}});
+        return games;
+    }
+    if (const eng::ReplayPlayer* replay = world.find<eng::ReplayPlayer>(); replay && !replay->file().driverReport.empty()) {
+        nlohmann::json games = nlohmann::json::parse(replay->file().driverReport, nullptr, false);
+        if (games.is_array())
+            return games;
+    }
+    return nullptr;
+}
+
+/// How the game stands, from its state: what a recording keeps and its replay must end with.
+std::string outcome(eng::World& world) {
+    const eng::KeyValueStore* store = world.find<eng::KeyValueStore>();
+    std::string s = "scene " + world.activeSceneName();
+    if (const PlayerController_hop* ball = world.findObjectOfType<PlayerController_hop>())
+        s += std::string(ball->gameOver ? ", game over" : ball->gameStarted ? ", playing" : ", not started") +
+             ", score " + std::to_string(std::max(ball->score, 0));
+    if (store)
+        s += ", gems " + std::to_string(store->getInt(StoredKeys::NumberOfPickUps, 0)) + ", best " +
+             std::to_string(store->getInt(StoredKeys::BestScore, 0));
+    return s;
+}
+
 std::string summarize(eng::World& world) {
     nlohmann::json s;
     s["scene"] = world.activeSceneName();
@@ -83,16 +117,7 @@ std::string summarize(eng::World& world) {
     s["freeGift"] = {{"ready", ready},
                      {"text", ready ? std::string() : CountdownText::gameplay(left)},
                      {"remainingSeconds", static_cast<double>(left) / eng::Clock::kTicksPerSecond}};
-    if (const HopAutoPlayer* player = world.findObjectOfType<HopAutoPlayer>()) {
-        nlohmann::json games = nlohmann::json::array();
-        for (const HopAutoPlayer::Game& g : player->games())
-            games.push_back({{"score", g.score}, {"gems", g.gems}, {"landings", g.landings}, {"gravity", g.gravity},
-                             {"colourChanges", g.colourChanges}, {"outcome", HopAutoPlayer::outcomeName(g.outcome)},
-                             {"panels", std::vector<bool>(g.panels, g.panels + 5)}});
-        s["games"] = games;
-    } else {
-        s["games"] = nullptr;
-    }
+    s["games"] = gamesPlayed(world);
     if (const GamePlayUIController* ui = world.findObjectOfType<GamePlayUIController>()) {
         nlohmann::json shown = nlohmann::json::array();
         for (int i = 0; i < GamePlayUIController::kPanels; ++i)
@@ -132,6 +157,8 @@ void installHopProgram(eng::Application& app) {
     registerHopComponents(app.registry());
     app.addContentCheck(hopContentCheck());
     app.setAchievementIds({"Achievement01"});
+    // The ball catalogue: a recording starts from it as from the stored values.
+    app.addSaveFile(ModelsFile::kFileName);
     app.onWorldReady([](eng::World& world, const eng::AppOptions&) { FreeGiftController::UseWorld(&world); });
 
     eng::PlayMode mode;
@@ -155,6 +182,12 @@ void installHopProgram(eng::Application& app) {
         player.targetScore = options.autoplayTargetScore;
     };
     mode.summary = summarize;
+    mode.outcome = outcome;
+    mode.driverReport = [](eng::World& world) -> std::string {
+        if (world.findObjectOfType<HopAutoPlayer>())
+            return gamesPlayed(world).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        return {};
+    };
     app.addPlayMode(std::move(mode));
 
     auto file = std::make_shared<std::filesystem::path>();

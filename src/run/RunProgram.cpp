@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "hazards/HazardComponents.h"
 #include "platform/app/Application.h"
@@ -21,6 +22,7 @@
 #include "progress/ProgressComponents.h"
 #include "run/AutoPlayer.h"
 #include "run/BandDeaths.h"
+#include "run/BestRunKeeper.h"
 #include "run/GameSceneManager.h"
 #include "run/MenuUSS.h"
 #include "run/RunComponents.h"
@@ -106,20 +108,6 @@ nlohmann::json summarize(eng::World& world) {
 
 } // namespace
 
-std::string runOutcome(eng::World& world) {
-    const eng::KeyValueStore* store = world.find<eng::KeyValueStore>();
-    const int coins = store ? store->getInt(StoredKeys::CoinCount, 0) : 0;
-    eng::GameObject* gm = world.findWithTag("GM");
-    GameSceneManager* gsm = gm ? gm->getComponent<GameSceneManager>() : nullptr;
-    if (!gsm)
-        return "scene " + world.activeSceneName() + ", coins " + std::to_string(coins);
-    const char* outcome = !gsm->gameOver                  ? (GameSceneManager::gameStarted ? "running" : "not started")
-                          : world.time().timeScale() > 0 ? "cleared"
-                                                          : "game over";
-    return "level " + std::to_string(gsm->currentLevel) + ", " + outcome + ", score " + std::to_string(gsm->score) +
-           ", coins " + std::to_string(coins);
-}
-
 void installRunProgram(eng::Application& app) {
     registerRunComponents(app.registry());
     app.addContentCheck(progressContentCheck());
@@ -130,6 +118,7 @@ void installRunProgram(eng::Application& app) {
         GameManager::UseStore(world.find<eng::KeyValueStore>());
         // The player's stored options apply from the first frame; the screen opens from the menus.
         world.system<OptionsScreen>();
+        world.system<BestRunKeeper>();
     });
     // A phone call, another window, a minimise: the run must not go on unseen.
     app.onFocusLost([](eng::World& world) {
@@ -148,11 +137,15 @@ void installRunProgram(eng::Application& app) {
                     "Seconds of spread in the ball-run auto-player's reaction time, with a late press now and "
                     "then (default 0: exact); the same seed gives the same presses")
         ->check(eng::finiteNumberIn(0, 1, "a number of seconds from 0 to 1"));
-    mode.autoplay = [noise](eng::World& world, const eng::AppOptions& options) {
-        eng::GameObject& holder = world.createObject("AutoPlayer");
-        world.dontDestroyOnLoad(holder);
+    // What watches the auto-player's runs without pressing anything; a replay makes it too.
+    mode.watchers = [](eng::World&, eng::GameObject& holder) {
         // Before the player: it sees a game over in the frame the player presses revive on it.
         holder.addComponent<BandDeaths>();
+    };
+    mode.autoplay = [noise, watchers = mode.watchers](eng::World& world, const eng::AppOptions& options) {
+        eng::GameObject& holder = world.createObject("AutoPlayer");
+        world.dontDestroyOnLoad(holder);
+        watchers(world, holder);
         AutoPlayer& player = holder.addComponent<AutoPlayer>();
         player.runs = options.autoplayRuns;
         if (*noise > 0)
@@ -163,7 +156,7 @@ void installRunProgram(eng::Application& app) {
     mode.summary = [](eng::World& world) {
         return summarize(world).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     };
-    mode.outcome = runOutcome;
+    mode.outcome = BestRunKeeper::outcomeOf;
     mode.driverReport = [](eng::World& world) -> std::string {
         if (auto* player = world.findObjectOfType<AutoPlayer>(true))
             return runJson(player->currentRun()).dump();

@@ -231,11 +231,15 @@ void Application::startAutoplay(World& world) {
     if (replay_) {
         // The recorded driver's objects, made where it was made, so that everything updates in
         // the same order; its presses come from the recording.
+        const PlayMode* mode = modeNamed(replay_->driverMode);
         for (std::size_t i = 0; i < replay_->drivers.size(); ++i) {
             GameObject& stand = world.createObject(replay_->drivers[i]);
             world.dontDestroyOnLoad(stand);
-            if (i == 0)
-                stand.addComponent<ReplayDriver>();
+            if (i != 0)
+                continue;
+            if (mode && mode->watchers)
+                mode->watchers(world, stand);
+            stand.addComponent<ReplayDriver>();
         }
         return;
     }
@@ -251,6 +255,7 @@ void Application::startAutoplay(World& world) {
     autoplayMode_ = mode;
     mode->autoplay(world, options_);
     if (auto* recorder = world.find<InputRecorder>()) {
+        recorder->setDriverMode(mode->name);
         std::vector<GameObject*> objects = world.sceneObjects();
         for (std::size_t i = std::min(before, objects.size()); i < objects.size(); ++i)
             recorder->addDriver(*objects[i]);

@@ -6,6 +6,7 @@
 
 namespace eng {
 
+class GameObject;
 class World;
 struct AppOptions;
 
@@ -17,6 +18,10 @@ struct PlayMode {
     std::function<bool(std::string_view scene)> owns;
     /// Starts the mode's auto-player once the start scene is loaded (--autoplay).
     std::function<void(World&, const AppOptions&)> autoplay;
+    /// What of the auto-player's object only watches the run (a tally for the summary): a replay
+    /// of an auto-played run puts it on the object standing in for the auto-player, before the
+    /// recorded presses.
+    std::function<void(World&, GameObject&)> watchers;
     /// The run's outcome as JSON text (--summary), for a run that ends in one of the mode's scenes.
     std::function<std::string(World&)> summary;
     /// How a run that ends in one of the mode's scenes ended, in a few words from the game's

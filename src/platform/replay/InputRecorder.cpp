@@ -72,7 +72,7 @@ void InputRecorder::gathered(std::vector<InputEvent>& events, std::vector<std::p
     if (!recording_)
         return;
     const uint64_t frame = world_.time().frameCount();
-    const double delta = world_.time().unscaledDeltaTime();
+    const double delta = world_.time().frameElapsedAsDouble();
     int w = width_, h = height_;
     if (auto* render = world_.find<RenderSystem>()) {
         w = render->screenWidth();

@@ -38,6 +38,8 @@ public:
     /// The behaviours of this object drive the run (an auto-player): what they press and the
     /// axes they hold are input. Call it right after making the object.
     void addDriver(const GameObject& object);
+    /// The play mode whose auto-player the drivers are.
+    void setDriverMode(std::string mode) { file_.driverMode = std::move(mode); }
     /// Computes the content fingerprint when a file is first made.
     void setContentHash(std::function<uint64_t()> compute) { contentHash_ = std::move(compute); }
     /// The window lost the focus before the next frame.

@@ -101,6 +101,7 @@ std::string ReplayFile::encode() const {
     w.u32(static_cast<uint32_t>(drivers.size()));
     for (const std::string& d : drivers)
         w.str(d);
+    w.str(driverMode);
     w.u64(frameCount);
     w.u32(static_cast<uint32_t>(frames.size()));
     for (const RecordedFrame& f : frames) {
@@ -223,6 +224,7 @@ ReplayDecoded ReplayFile::decode(std::string_view bytes) {
     }
     for (uint32_t i = 0, n = r.count(4, kMaxList); i < n && !r.failed(); ++i)
         f.drivers.push_back(r.str(kMaxText));
+    f.driverMode = r.str(kMaxText);
     f.frameCount = r.u64();
     uint64_t last = 0;
     for (uint32_t i = 0, n = r.count(9, kMaxList); i < n && !r.failed(); ++i) {

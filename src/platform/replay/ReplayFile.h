@@ -44,6 +44,8 @@ public:
     std::vector<std::pair<std::string, std::string>> files;
     /// Names of the objects the driver (an auto-player) was made of, in creation order.
     std::vector<std::string> drivers;
+    /// The play mode whose auto-player drove the run; empty when none did.
+    std::string driverMode;
     // ---- what came in ----
     uint64_t frameCount = 0;
     /// Only frames with something in them, in frame order.

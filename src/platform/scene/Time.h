@@ -12,6 +12,8 @@ public:
     float unscaledDeltaTime() const {
         return static_cast<float>(inPhysicsStep_ ? fixedDelta_ : unscaledDelta_);
     }
+    /// The frame's real elapsed seconds as given to World::frame (outside the physics steps too).
+    double frameElapsedAsDouble() const { return unscaledDelta_; }
     float fixedDeltaTime() const { return static_cast<float>(fixedDelta_); }
     /// Game clock: scaled seconds since the world started.
     float time() const { return static_cast<float>(gameTime_); }

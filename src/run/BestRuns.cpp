@@ -1,0 +1,60 @@
+#include "run/BestRuns.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/core/Log.h"
+#include "platform/replay/ReplayFile.h"
+#include "platform/store/SafeFile.h"
+
+std::filesystem::path BestRuns::fileOf(int level) const {
+    return folder_ / ("level-" + std::to_string(level) + ".bzreplay");
+}
+
+std::optional<GhostPath> BestRuns::best(int level) const {
+    std::string bytes;
+    std::error_code ec;
+    if (!std::filesystem::exists(fileOf(level), ec) || eng::readWholeFile(fileOf(level), bytes, eng::ReplayFile::kMaxBytes))
+        return std::nullopt;
+    eng::ReplayDecoded d = eng::ReplayFile::decode(bytes);
+    if (!d.file)
+        return std::nullopt;
+    std::optional<GhostPath> path = GhostPath::decode(d.file->attachment);
+    if (!path || path->level != level)
+        return std::nullopt;
+    return path;
+}
+
+bool BestRuns::offer(const eng::ReplayFile& recording, eng::Log& log) {
+    std::optional<GhostPath> run = GhostPath::decode(recording.attachment);
+    if (!run)
+        return false;
+    if (std::optional<GhostPath> kept = best(run->level); kept && !run->betterThan(*kept))
+        return false;
+    std::error_code ec;
+    std::filesystem::create_directories(folder_, ec);
+    const std::filesystem::path file = fileOf(run->level);
+    if (auto err = eng::writeFileAtomically(file, recording.encode())) {
+        log.line("Best run of level " + std::to_string(run->level) + " not kept: " + err->message());
+        return false;
+    }
+    log.line("Best run of level " + std::to_string(run->level) + " kept: score " + std::to_string(run->score) +
+             (run->cleared ? ", cleared" : ", not cleared"));
+    prune(file);
+    return true;
+}
+
+void BestRuns::prune(const std::filesystem::path& keep) const {
+    std::vector<std::pair<std::filesystem::file_time_type, std::filesystem::path>> files;
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator(folder_, ec); !ec && it != std::filesystem::directory_iterator();
+         it.increment(ec))
+        if (it->is_regular_file(ec) && it->path().extension() == ".bzreplay")
+            files.emplace_back(it->last_write_time(ec), it->path());
+    if (files.size() <= limit_)
+        return;
+    std::sort(files.begin(), files.end());
+    for (std::size_t i = 0; i < files.size() && files.size() - i > limit_; ++i)
+        if (files[i].second != keep)
+            std::filesystem::remove(files[i].second, ec);
+}
