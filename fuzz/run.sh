@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Builds the fuzzers with clang in their own build folder and runs each for SECONDS (default 30)
 # on a seed corpus: the MS-NRBF record reader on streams the writer generates, the scene and
-# template loader on the data tests' fixture files. Usage: fuzz/run.sh [SECONDS] [TARGET...]
-# (targets: nrbf_reader_fuzz scene_loader_fuzz; default both). Corpora grow in build-fuzz/corpus-*;
+# template loader on the data tests' fixture files, the replay file reader on the replay corpus.
+# Usage: fuzz/run.sh [SECONDS] [TARGET...] (targets: nrbf_reader_fuzz scene_loader_fuzz
+# replay_file_fuzz; default all). Corpora grow in build-fuzz/corpus-*;
 # findings (crash-*, leak-*, timeout-*) land in build-fuzz/findings; a finding fails the run.
 set -euo pipefail
 seconds="${1:-30}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(nrbf_reader_fuzz scene_loader_fuzz)
+[ ${#targets[@]} -gt 0 ] || targets=(nrbf_reader_fuzz scene_loader_fuzz replay_file_fuzz)
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BLITZORB_FUZZ_BUILD:-$root/build-fuzz}"
 
@@ -30,6 +31,11 @@ for target in "${targets[@]}"; do
       # Every fixture scene and template as a seed, and the loader's keys as a dictionary.
       find "$root/tests/platform/data/fixtures/assets" -name '*.json' -exec cp {} "$corpus/" \;
       options=(-dict="$root/fuzz/scene.dict") ;;
+    replay_file_fuzz)
+      # The corpus runs without their checksums: the target seals each input itself.
+      for f in "$root"/tests/replays/corpus/*.bzreplay; do
+        head -c "$(($(stat -c %s "$f") - 8))" "$f" >"$corpus/$(basename "$f")"
+      done ;;
     *) echo "fuzz/run.sh: no target $target" >&2; exit 2 ;;
   esac
   echo "== $target for ${seconds}s"

@@ -45,16 +45,17 @@ bool BestRuns::offer(const eng::ReplayFile& recording, eng::Log& log) {
 }
 
 void BestRuns::prune(const std::filesystem::path& keep) const {
-    std::vector<std::pair<std::filesystem::file_time_type, std::filesystem::path>> files;
+    // The others, oldest first: the run just kept stays whatever the clock says.
+    std::vector<std::pair<std::filesystem::file_time_type, std::filesystem::path>> others;
     std::error_code ec;
     for (auto it = std::filesystem::directory_iterator(folder_, ec); !ec && it != std::filesystem::directory_iterator();
          it.increment(ec))
-        if (it->is_regular_file(ec) && it->path().extension() == ".bzreplay")
-            files.emplace_back(it->last_write_time(ec), it->path());
-    if (files.size() <= limit_)
+        if (it->is_regular_file(ec) && it->path().extension() == ".bzreplay" && it->path() != keep)
+            others.emplace_back(it->last_write_time(ec), it->path());
+    if (others.size() + 1 <= limit_)
         return;
-    std::sort(files.begin(), files.end());
-    for (std::size_t i = 0; i < files.size() && files.size() - i > limit_; ++i)
-        if (files[i].second != keep)
-            std::filesystem::remove(files[i].second, ec);
+    std::sort(others.begin(), others.end());
+    const std::size_t drop = others.size() + 1 - limit_;
+    for (std::size_t i = 0; i < drop && i < others.size(); ++i)
+        std::filesystem::remove(others[i].second, ec);
 }

@@ -95,6 +95,14 @@ void InputRecorder::gathered(std::vector<InputEvent>& events, std::vector<std::p
 void InputRecorder::axisHeld(const std::string& name, std::optional<float> value) {
     if (!recording_ || !fromDriver())
         return;
+    // Holding an axis where it is held already changes nothing: kept once.
+    auto held = std::find_if(held_.begin(), held_.end(), [&](const auto& h) { return h.first == name; });
+    if (held != held_.end() ? held->second == value : !value)
+        return;
+    if (held != held_.end())
+        held->second = value;
+    else
+        held_.emplace_back(name, value);
     DriverAction a;
     a.kind = value ? DriverAction::Kind::HoldAxis : DriverAction::Kind::ReleaseAxis;
     a.name = name;

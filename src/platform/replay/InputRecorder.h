@@ -68,6 +68,7 @@ private:
     ReplayFile file_;
     StateHasher hasher_;
     std::vector<ObjectId> drivers_;
+    std::vector<std::pair<std::string, std::optional<float>>> held_;
     std::function<uint64_t()> contentHash_;
     std::vector<std::function<void(InputRecorder&)>> atEnd_;
     int width_ = 0, height_ = 0;
