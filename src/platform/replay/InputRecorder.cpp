@@ -15,14 +15,8 @@ namespace eng {
 
 InputRecorder::InputRecorder(World& world) : world_(world) {}
 
-InputRecorder::~InputRecorder() {
-    if (!recording_)
-        return;
-    if (auto* input = world_.find<InputSystem>())
-        input->input().setTap(nullptr);
-    if (auto* ui = world_.find<UiSystem>())
-        ui->setPressWatcher(nullptr);
-}
+// Nothing to let go of: the world's modules go with it, in no fixed order.
+InputRecorder::~InputRecorder() = default;
 
 void InputRecorder::start(ReplayFile header) {
     file_ = std::move(header);

@@ -18,11 +18,8 @@ std::string Divergence::text(uint32_t hashInterval) const {
 
 ReplayPlayer::ReplayPlayer(World& world) : world_(world) {}
 
-ReplayPlayer::~ReplayPlayer() {
-    if (started_)
-        if (auto* input = world_.find<InputSystem>())
-            input->input().setTap(nullptr);
-}
+// Nothing to let go of: the world's modules go with it, in no fixed order.
+ReplayPlayer::~ReplayPlayer() = default;
 
 void ReplayPlayer::start(ReplayFile file) {
     file_ = std::move(file);
