@@ -70,8 +70,12 @@ void BestRunKeeper::onRender(eng::World& world) {
         ghost_->hide();
         if (GhostBall::enabled(world.find<eng::KeyValueStore>()))
             if (const auto* folder = world.find<eng::PersistentDataFolder>())
-                if (std::optional<GhostPath> best = BestRuns(folder->path()).best(path_.level))
+                if (std::optional<GhostPath> best = BestRuns(folder->path()).best(path_.level)) {
+                    world.log().line("Ghost: the best run of level " + std::to_string(best->level) + " (score " +
+                                     std::to_string(best->score) + (best->cleared ? ", cleared" : "") +
+                                     ") races alongside");
                     ghost_->show(std::move(*best), now, ball->transform().lossyScale());
+                }
     }
     path_.samples.push_back({static_cast<float>(now - start_), ball->transform().position()});
     path_.score = gsm->score;

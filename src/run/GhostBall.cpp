@@ -24,7 +24,7 @@ void GhostBall::buildMeshes(eng::World& world, eng::RenderFrame& frame) {
         return;
     eng::MeshDraw d;
     d.mesh = eng::Mesh::primitive(eng::PrimitiveType::Sphere);
-    d.model = eng::Mat4::trs(*at, eng::Rotation::identity(), scale_);
+    d.model = eng::Mat4::trs(*at + beside, eng::Rotation::identity(), scale_);
     d.colour = colour;
     frame.meshes.push_back(std::move(d));
 }

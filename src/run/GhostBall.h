@@ -30,6 +30,9 @@ public:
     void buildMeshes(eng::World& world, eng::RenderFrame& frame) override;
 
     eng::Rgba colour{0.78f, 0.92f, 1.0f, 0.42f};
+    /// Drawn a lane beside the kept path: the two balls roll at one speed, so in the same place
+    /// the live ball would hide its ghost whenever both run alike.
+    eng::Vec3 beside{0, 0, 1.1f};
 
 private:
     std::optional<GhostPath> path_;

@@ -118,6 +118,7 @@ TEST(GhostBall, DrawsASeeThroughBallWhereTheKeptRunWas) {
     ghost.buildMeshes(world, frame);
     EXPECT_TRUE(frame.meshes.empty()) << "nothing shown before a run is given";
     ghost.show(run(1, true, 1, 2), 0.0, {1, 1, 1});
+    ghost.beside = {};
     ghost.buildMeshes(world, frame);
     ASSERT_EQ(frame.meshes.size(), 1u);
     EXPECT_LT(frame.meshes[0].colour.a, 1.0f);
