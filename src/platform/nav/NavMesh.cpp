@@ -346,21 +346,33 @@ void NavMesh::Impl::updateParams(AgentRec& rec, const NavMeshAgent& a, bool avoi
     rec.avoiding = avoid;
 }
 
-bool NavMesh::Impl::alone(int index) const {
+void NavMesh::Impl::findAlone() {
     // The crowd's neighbours of an agent are the agents within its query range: beyond every
-    // one's range, an agent sees none and none sees it.
-    const dtCrowdAgent* ag = crowd->getAgent(index);
-    for (const auto& [k, other] : agents) {
-        if (other.index < 0 || other.index == index)
+    // one's range, an agent sees none and none sees it. A sweep along x keeps this from growing
+    // with the square of a large crowd.
+    byX.clear();
+    float widest = 0;
+    for (auto& [k, rec] : agents) {
+        rec.alone = true;
+        if (rec.index < 0)
             continue;
-        const dtCrowdAgent* nei = crowd->getAgent(other.index);
-        if (!nei->active)
+        const dtCrowdAgent* ag = crowd->getAgent(rec.index);
+        if (!ag->active)
             continue;
-        const float reach = std::max(ag->params.collisionQueryRange, nei->params.collisionQueryRange) * kReachMargin;
-        if (dtVdist2DSqr(ag->npos, nei->npos) <= dtSqr(reach))
-            return false;
+        byX.push_back({ag->npos[0], &rec});
+        widest = std::max(widest, ag->params.collisionQueryRange);
     }
-    return true;
+    std::sort(byX.begin(), byX.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    const float window = widest * kReachMargin;
+    for (size_t i = 0; i < byX.size(); ++i) {
+        const dtCrowdAgent* ag = crowd->getAgent(byX[i].second->index);
+        for (size_t j = i + 1; j < byX.size() && byX[j].first - byX[i].first <= window; ++j) {
+            const dtCrowdAgent* nei = crowd->getAgent(byX[j].second->index);
+            const float reach = std::max(ag->params.collisionQueryRange, nei->params.collisionQueryRange) * kReachMargin;
+            if (dtVdist2DSqr(ag->npos, nei->npos) <= dtSqr(reach))
+                byX[i].second->alone = byX[j].second->alone = false;
+        }
+    }
 }
 
 bool NavMesh::Impl::atRest(int index) const {
@@ -417,6 +429,7 @@ void NavMesh::Impl::tick(float dt) {
     }
     // Once every agent stands where this frame starts it.
     const std::optional<Vec3> play = activityCentre();
+    findAlone();
     size_t placed = 0;
     for (auto& [k, rec] : agents) {
         rec.resting = false;
@@ -429,9 +442,8 @@ void NavMesh::Impl::tick(float dt) {
             resting.push_back(rec.index);
             continue;
         }
-        const bool isolated = alone(rec.index);
-        updateParams(rec, *a, !isolated);
-        if (isolated && atRest(rec.index)) {
+        updateParams(rec, *a, !rec.alone);
+        if (rec.alone && atRest(rec.index)) {
             rec.resting = true;
             resting.push_back(rec.index);
         }

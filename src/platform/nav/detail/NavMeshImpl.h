@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "platform/nav/NavMesh.h"
@@ -26,6 +27,7 @@ struct NavMesh::Impl {
         float speed = -1, acceleration = -1, radius = -1, height = -1;
         bool avoiding = true;
         bool resting = false; // left out of this frame's crowd update
+        bool alone = true;    // no other agent within either one's query range
     };
 
     Impl(World& w, NavMeshSettings& s) : world(w), settings(s) {}
@@ -39,6 +41,7 @@ struct NavMesh::Impl {
     bool attempted = false; // a build has run (scene load, or the first use without one)
     std::map<uint64_t, AgentRec> agents; // by component id: the same order in identical worlds
     std::vector<int> resting;            // crowd slots left out of this frame's crowd update
+    std::vector<std::pair<float, AgentRec*>> byX; // scratch of findAlone
     Handle<GameObject> activity;         // the object play is around (settings.activityTag)
 
     void clear();
@@ -49,7 +52,8 @@ struct NavMesh::Impl {
     bool requestTarget(AgentRec& rec, Vec3 target, bool* arrived = nullptr);
     float remaining(const AgentRec& rec) const;
     void updateParams(AgentRec& rec, const NavMeshAgent& a, bool avoid);
-    bool alone(int index) const;
+    /// Sets every placed agent's `alone` from where the agents stand now.
+    void findAlone();
     bool atRest(int index) const;
     /// Where play is, when agents far from it are to stand still.
     std::optional<Vec3> activityCentre();
