@@ -454,6 +454,14 @@ int Application::runGame() {
     // A run told to press a button that never came up did not do what was asked of it.
     if (code == 0 && !clicksDone(world))
         code = 3;
+    if (code == 0 && !options_.screenshot.empty() && !screenshotWritten_) {
+        std::cerr << "No screenshot written to " << options_.screenshot << ": "
+                  << (!window            ? "a headless run draws nothing (use --offscreen)"
+                      : screenshotAsked_ ? "the file could not be written (see the log above)"
+                                         : "the run ended before its last frame")
+                  << "\n";
+        code = 1;
+    }
     return code == 0 && failed_ ? 1 : code;
 }
 
@@ -602,14 +610,20 @@ int Application::runWindowed(World& world, Window& window) {
             window.setFullscreen(applied.fullscreen = wanted.fullscreen);
         if (wanted.vsync != applied.vsync)
             window.setVsync(applied.vsync = wanted.vsync);
-        bool lastFrame = options_.frames > 0 && static_cast<int64_t>(world.time().frameCount()) + 1 >= options_.frames;
-        if (lastFrame && !options_.screenshot.empty())
-            render.captureScreenshot(options_.screenshot);
         auto now = std::chrono::steady_clock::now();
         double elapsed = std::chrono::duration<double>(now - last).count();
         last = now;
         // Offscreen runs are for pictures and checks: a steady delta keeps them repeatable.
-        playFrame(world, first || options_.offscreen ? options_.frameDelta : elapsed);
+        const double delta = first || options_.offscreen ? options_.frameDelta : elapsed;
+        // The frame after which limitReached() ends the run, by frames or by seconds.
+        const bool lastFrame =
+            (options_.frames > 0 && static_cast<int64_t>(world.time().frameCount()) + 1 >= options_.frames) ||
+            (options_.seconds > 0 && world.time().realTimeAsDouble() + std::max(0.0, delta) >= options_.seconds - 1e-9);
+        if (lastFrame && !options_.screenshot.empty()) {
+            screenshotAsked_ = true;
+            render.captureScreenshot(options_.screenshot, [this](bool written) { screenshotWritten_ = written; });
+        }
+        playFrame(world, delta);
         if (first)
             start_.frame = msSince(start_.made);
         window.swap();

@@ -133,6 +133,9 @@ private:
     std::filesystem::path replayFolder_;
     std::optional<uint64_t> contentHash_;
     const PlayMode* autoplayMode_ = nullptr;
+    // The --screenshot of the last frame: asked of the renderer, and written.
+    bool screenshotAsked_ = false;
+    bool screenshotWritten_ = false;
 };
 
 } // namespace eng

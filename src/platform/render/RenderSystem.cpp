@@ -28,7 +28,9 @@ void RenderSystem::setRenderer(std::unique_ptr<Renderer> renderer) {
 
 void RenderSystem::addUiSource(std::weak_ptr<UiSource> source) { uiSources_.push_back(std::move(source)); }
 
-void RenderSystem::captureScreenshot(std::filesystem::path path) { captures_.push_back(std::move(path)); }
+void RenderSystem::captureScreenshot(std::filesystem::path path, std::function<void(bool)> done) {
+    captures_.push_back({std::move(path), std::move(done)});
+}
 
 void RenderSystem::addAssetRoot(std::filesystem::path root) { roots_.push_back(std::move(root)); }
 
@@ -166,13 +168,16 @@ void RenderSystem::onRender(World& world) {
     renderer_->render(frame_);
     if (captures_.empty())
         return;
-    std::vector<std::filesystem::path> captures;
+    std::vector<Capture> captures;
     captures.swap(captures_);
     Bitmap shot = renderer_->capture();
     std::vector<uint8_t> png = shot.encodePng();
-    for (const auto& path : captures) {
-        if (auto error = writeFileAtomically(path, std::span<const uint8_t>(png)))
+    for (const auto& c : captures) {
+        auto error = writeFileAtomically(c.path, std::span<const uint8_t>(png));
+        if (error)
             world.log().line("screenshot failed: " + error->message());
+        if (c.done)
+            c.done(!error);
     }
 }
 

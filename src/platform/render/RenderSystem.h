@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -58,8 +59,9 @@ public:
     void addMeshSource(std::weak_ptr<MeshSource> source) { meshSources_.push_back(std::move(source)); }
 
     /// Writes the finished frame as a PNG at the end of this frame's render (or the next frame's
-    /// when asked after it). The file is replaced atomically; a failure is logged.
-    void captureScreenshot(std::filesystem::path path);
+    /// when asked after it). The file is replaced atomically; a failure is logged. done, when
+    /// given, hears whether the file was written.
+    void captureScreenshot(std::filesystem::path path, std::function<void(bool written)> done = {});
     /// Captures still waiting.
     std::size_t pendingCaptures() const { return captures_.size(); }
 
@@ -94,7 +96,11 @@ private:
     std::unique_ptr<Renderer> renderer_;
     std::vector<std::weak_ptr<UiSource>> uiSources_;
     std::vector<std::weak_ptr<MeshSource>> meshSources_;
-    std::vector<std::filesystem::path> captures_;
+    struct Capture {
+        std::filesystem::path path;
+        std::function<void(bool)> done;
+    };
+    std::vector<Capture> captures_;
     std::vector<std::filesystem::path> roots_;
     std::map<std::string, std::shared_ptr<Texture>> textures_;
     RenderFrame frame_;

@@ -23,6 +23,23 @@ if(at EQUAL -1)
   message(FATAL_ERROR "the offscreen run's log names no GL renderer:\n${log}")
 endif()
 
+# A run limited by seconds writes its last frame too; a screenshot asked and not written fails the run.
+execute_process(
+  COMMAND ${PROGRAM} --offscreen --seconds 0.1 --screenshot ${WORK}/timed.png --data-dir ${WORK}/offscreen
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT EXISTS ${WORK}/timed.png)
+  message(FATAL_ERROR "the offscreen run of 0.1 s wrote no screenshot (${rc}):\n${out}\n${err}")
+endif()
+foreach(run "--offscreen;--screenshot;${WORK}/no-such-folder/shot.png" "--headless;--screenshot;${WORK}/headless.png")
+  execute_process(
+    COMMAND ${PROGRAM} ${run} --frames 3 --data-dir ${WORK}/offscreen
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  string(FIND "${err}" "No screenshot written to" at)
+  if(rc EQUAL 0 OR at EQUAL -1)
+    message(FATAL_ERROR "${run}: a screenshot not written was not reported (${rc}):\n${out}\n${err}")
+  endif()
+endforeach()
+
 execute_process(
   COMMAND ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=no-such-driver
           ${PROGRAM} --frames 5 --data-dir ${WORK}/fallback

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "TestWorld.h"
 #include "platform/render/Camera.h"
@@ -276,8 +277,10 @@ TEST(RenderSystem, ScreenCaptureWritesAPngOfTheScreenSize) {
     rs.setScreenSize(64, 48);
     tw->createObject("Cam").addComponent<Camera>().backgroundColor = Rgba(1, 0, 0, 1);
     auto path = tw.dataFolder() / "screenshot.png";
-    rs.captureScreenshot(path);
+    std::vector<bool> heard;
+    rs.captureScreenshot(path, [&](bool written) { heard.push_back(written); });
     tw.frames(1);
+    EXPECT_EQ(heard, std::vector<bool>{true});
     std::ifstream in(path, std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     Bitmap img;
@@ -287,8 +290,9 @@ TEST(RenderSystem, ScreenCaptureWritesAPngOfTheScreenSize) {
     EXPECT_EQ(img.height(), 48);
     EXPECT_EQ(img.at(3, 3), Rgba(1, 0, 0, 1));
 
-    rs.captureScreenshot(tw.dataFolder() / "no-such-folder" / "x.png");
+    rs.captureScreenshot(tw.dataFolder() / "no-such-folder" / "x.png", [&](bool written) { heard.push_back(written); });
     tw.frames(1);
+    EXPECT_EQ(heard, (std::vector<bool>{true, false}));
     bool logged = false;
     for (const auto& l : tw->log().lines())
         logged |= l.rfind("screenshot failed: ", 0) == 0;
