@@ -759,6 +759,10 @@ void Application::startRecording(World& world) {
     }
     InputRecorder& recorder = world.provide(std::make_unique<InputRecorder>(world));
     recorder.keepFrameHashes(!options_.record.empty());
+    // Kept for the best runs only: bounded, whatever the session's length (a run's inputs take
+    // a few bytes a second; a finger dragged every frame some hundred).
+    if (options_.record.empty())
+        recorder.setByteLimit(std::size_t{32} << 20);
     recorder.setContentHash([this] { return contentHash(); });
     recorder.start(std::move(header));
 }

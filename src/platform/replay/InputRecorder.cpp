@@ -48,6 +48,7 @@ RecordedFrame& InputRecorder::at(uint64_t frame) {
     if (file_.frames.empty() || file_.frames.back().frame != frame) {
         file_.frames.emplace_back();
         file_.frames.back().frame = frame;
+        bytes_ += sizeof(RecordedFrame);
     }
     return file_.frames.back();
 }
@@ -84,6 +85,7 @@ void InputRecorder::gathered(std::vector<InputEvent>& events, std::vector<std::p
     }
     f.events.insert(f.events.end(), events.begin(), events.end());
     f.axes.insert(f.axes.end(), axes.begin(), axes.end());
+    bytes_ += events.size() * sizeof(InputEvent) + axes.size() * 48;
 }
 
 void InputRecorder::axisHeld(const std::string& name, std::optional<float> value) {
@@ -102,6 +104,7 @@ void InputRecorder::axisHeld(const std::string& name, std::optional<float> value
     a.name = name;
     a.value = value.value_or(0.0f);
     at(world_.time().frameCount()).actions.push_back(std::move(a));
+    bytes_ += sizeof(DriverAction);
 }
 
 void InputRecorder::pressed(Button& button) {
@@ -127,6 +130,12 @@ void InputRecorder::endFrame() {
         return;
     const uint64_t frame = world_.time().frameCount();
     file_.frameCount = frame;
+    if (byteLimit_ && bytes_ > byteLimit_) {
+        recording_ = false;
+        world_.log().line("Recording stopped after " + std::to_string(frame) +
+                          " frames: it reached its size limit, so this session's runs are no longer kept");
+        return;
+    }
     const bool second = frame % file_.hashInterval == 0;
     if (second || frameHashes_) {
         const uint64_t h = hasher_.hash(world_);

@@ -35,6 +35,11 @@ public:
     bool recording() const { return recording_; }
     /// A state hash after every frame too, so a replay can name the very frame that differs.
     void keepFrameHashes(bool on) { frameHashes_ = on; }
+    /// Stops recording (logged once) once the frames kept take about this many bytes: a session
+    /// played for hours must not grow without bound. 0: no limit.
+    void setByteLimit(std::size_t bytes) { byteLimit_ = bytes; }
+    /// About how many bytes the frames kept take.
+    std::size_t bytesKept() const { return bytes_; }
     /// The behaviours of this object drive the run (an auto-player): what they press and the
     /// axes they hold are input. Call it right after making the object.
     void addDriver(const GameObject& object);
@@ -72,6 +77,7 @@ private:
     std::function<uint64_t()> contentHash_;
     std::vector<std::function<void(InputRecorder&)>> atEnd_;
     int width_ = 0, height_ = 0;
+    std::size_t bytes_ = 0, byteLimit_ = 0;
     bool recording_ = false;
     bool frameHashes_ = false;
 };

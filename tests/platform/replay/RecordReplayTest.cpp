@@ -192,3 +192,25 @@ TEST(RecordReplay, AnotherEndIsTold) {
 
 } // namespace
 } // namespace eng
+
+namespace eng {
+namespace {
+
+TEST(RecordReplay, ASessionStopsRecordingAtItsSizeLimit) {
+    Game g;
+    InputRecorder& recorder = g.tw->provide(std::make_unique<InputRecorder>(g.tw.world()));
+    recorder.setByteLimit(2 * sizeof(RecordedFrame));
+    recorder.start(ReplayFile{});
+    Input& input = g.tw->system<InputSystem>().input();
+    for (int i = 0; i < 10; ++i) {
+        input.push(InputEvent::keyDown(i % 2 ? Key::Left : Key::Right));
+        g.tw->frame();
+        recorder.endFrame();
+    }
+    EXPECT_FALSE(recorder.recording());
+    EXPECT_LT(recorder.framesRecorded(), 10u);
+    EXPECT_LE(recorder.file().frames.size(), recorder.framesRecorded());
+}
+
+} // namespace
+} // namespace eng
