@@ -541,15 +541,16 @@ void Application::attachWindow(World& world, Window& window, std::unique_ptr<GlR
     world.provide(std::make_unique<ScreenshotKey>(world, options_.dataDir));
 }
 
-void Application::logStartPhases(World& world) const {
+void Application::logStartPhases(World& world, std::chrono::steady_clock::time_point swapped) const {
     const StartPhases& p = start_;
+    const double swappedAt = std::chrono::duration<double, std::milli>(swapped - p.made).count();
     char text[320];
     std::snprintf(text, sizeof text,
                   "Start-up, ms from main: options %.1f, window %.1f, renderer %.1f (beside them: world built "
                   "in %.1f, game set up at %.1f, scene loaded at %.1f; all ready at %.1f), first frame %.1f, "
                   "first swap %.1f",
                   p.parsed, p.window, p.renderer, p.worldBuild, p.hooks, p.scene, p.worldReady, p.frame,
-                  msSince(p.made));
+                  swappedAt);
     world.log().line(text);
 }
 
@@ -633,7 +634,7 @@ int Application::runWindowed(World& world, Window& window) {
             std::this_thread::sleep_until(due);
         }
         if (first)
-            logStartPhases(world);
+            logStartPhases(world, window.swapped());
         first = false;
     }
     return 0;

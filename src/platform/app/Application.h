@@ -89,7 +89,7 @@ private:
     bool clicksDone(World& world);
     bool limitReached(const World& world) const;
     int runWindowed(World& world, Window& window);
-    void logStartPhases(World& world) const;
+    void logStartPhases(World& world, std::chrono::steady_clock::time_point swapped) const;
     int runHeadless(World& world);
     /// One frame, with a replay's recorded elapsed time when replaying; then the recording's or
     /// the replay's end-of-frame work.

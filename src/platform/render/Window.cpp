@@ -192,6 +192,7 @@ bool Window::pumpEvents(World& world) {
 
 void Window::swap() {
     SDL_GL_SwapWindow(impl_->window);
+    swapped_ = std::chrono::steady_clock::now();
     // With vsync a driver may queue frames and return at once: the next frames would read their
     // input one or more refreshes before they are shown. Waiting here until this one is handed
     // to the display keeps at most the frame being drawn between a press and the screen.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -45,6 +46,8 @@ public:
     /// Presents the finished frame (waits for vsync when on, and then for the frame to be handed
     /// to the display, so no frames queue up ahead of the input). Gamepads start after the first.
     void swap();
+    /// When the last swap itself returned, before the wait for the display (start-up measures).
+    std::chrono::steady_clock::time_point swapped() const { return swapped_; }
 
     /// Drawable size in pixels (differs from the window size on high-density screens).
     int width() const;
@@ -75,6 +78,7 @@ private:
     bool fullscreen_ = false;
     bool vsync_ = false;
     bool quit_ = false;
+    std::chrono::steady_clock::time_point swapped_{};
 };
 
 } // namespace eng
