@@ -192,6 +192,9 @@ void MenuUSS::ReviveAD() {
         if (eng::GameObject* go = resp->playerGO.get())
             go->transform().setPosition(gm->lastCheckpointPos3D);
     if (PlayerController* p = player.get()) {
+        // Back at the checkpoint, in the ball's own gravity: a run that died with gravity
+        // inverted would otherwise float the revived ball off again at once.
+        p->startGame();
         startRoutine(p->UrSuperStar());
         enable(p->meshColor, true);
     }

@@ -312,9 +312,12 @@ TEST_F(MenuTest, EachGameOverCanBeRevivedAtTheLastCheckpointBehindThePausePanel)
         SCOPED_TRACE(round);
         eng::Vec3 checkpoint{10.0f * static_cast<float>(round), 2, 0};
         memory().lastCheckpointPos3D = checkpoint;
+        if (round == 2)
+            ball().ProcessInputInvertGravity(); // dies with gravity inverted
         gameOver();
         ASSERT_TRUE(shown(menu().ADButton));
         menu().callOperation("ReviveAD");
+        EXPECT_EQ(world.system<eng::Physics>().gravity(), (eng::Vec3{0, ball().minGravity, 0}));
         EXPECT_EQ(video.shown.size(), static_cast<size_t>(round));
         EXPECT_FALSE(director().gameOver);
         EXPECT_TRUE(ball().meshColor->enabled());
