@@ -5,22 +5,15 @@
 #include <cstring>
 #include <malloc.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#define BZ_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
-#define BZ_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
-#else
-#define BZ_POISON(p, n) ((void)(p), (void)(n))
-#define BZ_UNPOISON(p, n) ((void)(p), (void)(n))
-#endif
-
 namespace eng {
 
 SmallBlockHeap::~SmallBlockHeap() {
-    for (const Slab& s : slabs_) {
-        BZ_UNPOISON(reinterpret_cast<void*>(s.start), kSlabBytes);
+    // Emptied first, so the sanitizer sees whole slabs go back (no block in them poisoned).
+    for (std::size_t c = 0; c < kClasses; ++c)
+        while (free_[c].pop(bytesOf(c))) {
+        }
+    for (const Slab& s : slabs_)
         std::free(reinterpret_cast<void*>(s.start));
-    }
 }
 
 std::size_t SmallBlockHeap::slabClassOf(const void* p) const {
@@ -42,11 +35,7 @@ bool SmallBlockHeap::cutSlab(std::size_t c) {
     // Threaded back to front, so blocks go out in address order.
     const std::size_t size = bytesOf(c);
     for (std::size_t off = (kSlabBytes / size - 1) * size;; off -= size) {
-        auto* b = reinterpret_cast<FreeBlock*>(start + off);
-        b->next = head_[c];
-        head_[c] = b;
-        ++spare_[c];
-        BZ_POISON(b, size);
+        free_[c].push(reinterpret_cast<void*>(start + off), size);
         if (off == 0)
             break;
     }
@@ -62,13 +51,9 @@ void* SmallBlockHeap::allocate(std::size_t n) {
         ++systemAllocations_;
         return std::malloc(n);
     }
-    if (!head_[c] && !cutSlab(c))
+    if (free_[c].empty() && !cutSlab(c))
         return nullptr;
-    FreeBlock* b = head_[c];
-    BZ_UNPOISON(b, bytesOf(c));
-    head_[c] = b->next;
-    --spare_[c];
-    return b;
+    return free_[c].pop(bytesOf(c));
 }
 
 void SmallBlockHeap::release(void* p) noexcept {
@@ -80,12 +65,7 @@ void SmallBlockHeap::release(void* p) noexcept {
         std::free(p);
         return;
     }
-    auto* b = static_cast<FreeBlock*>(p);
-    b->next = head_[c];
-    head_[c] = b;
-    ++spare_[c];
-    // A spare block is out of bounds to the address sanitizer, as a freed one would be.
-    BZ_POISON(b, bytesOf(c));
+    free_[c].push(p, bytesOf(c));
 }
 
 std::size_t SmallBlockHeap::usableSize(const void* p) const {
@@ -134,8 +114,8 @@ std::size_t SmallBlockHeap::systemAllocations() const {
 std::size_t SmallBlockHeap::spareBlocks() const {
     std::lock_guard lock(mutex_);
     std::size_t n = 0;
-    for (std::size_t k : spare_)
-        n += k;
+    for (const BlockFreeList& l : free_)
+        n += l.size();
     return n;
 }
 

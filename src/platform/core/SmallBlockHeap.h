@@ -5,6 +5,8 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/core/BlockFreeList.h"
+
 namespace eng {
 
 /// A heap for the small blocks a library makes and frees all the time (Bullet's proxies and
@@ -41,9 +43,6 @@ public:
     std::size_t systemAllocations() const;
 
 private:
-    struct FreeBlock {
-        FreeBlock* next;
-    };
     static constexpr std::size_t kClasses = kLargest / kGranule;
     static std::size_t classOf(std::size_t n) { return (n + kGranule - 1) / kGranule - 1; }
     static std::size_t bytesOf(std::size_t c) { return (c + 1) * kGranule; }
@@ -52,8 +51,7 @@ private:
     bool cutSlab(std::size_t c);
 
     mutable std::mutex mutex_;
-    FreeBlock* head_[kClasses] = {};
-    std::size_t spare_[kClasses] = {};
+    BlockFreeList free_[kClasses];
     /// Slab starts in address order, each with its block class.
     struct Slab {
         std::uintptr_t start;
