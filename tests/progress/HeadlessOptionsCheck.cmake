@@ -1,23 +1,6 @@
 # The program headless on a fresh data folder under WORK: the options screen's rows, pressed with
 # scripted clicks from the main menu, store their choices, and the next run starts with them.
-file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK})
-set(data --data-dir ${WORK}/data)
-
-function(run)
-  execute_process(COMMAND ${PROGRAM} ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "${ARGN} failed (${rc}):\n${out}\n${err}")
-  endif()
-endfunction()
-
-function(expect_pref key want)
-  execute_process(COMMAND ${PROGRAM} prefs get "${key}" ${data} OUTPUT_VARIABLE got ERROR_QUIET
-                  OUTPUT_STRIP_TRAILING_WHITESPACE)
-  if(NOT "${got}" STREQUAL "${want}")
-    message(FATAL_ERROR "\"${key}\": expected '${want}', found '${got}'")
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/HeadlessPrefs.cmake)
 
 # A fresh install starts with the defaults.
 run(--headless ${data} --frames 3)

@@ -2,25 +2,7 @@
 # a fresh data folder under WORK: the menu's video rewards pay only with a video; a short balance
 # buys nothing, an exact one buys card 12 (its flag, the balance and "Cannon Index" stored), and
 # the next run places that cannon.
-file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK})
-set(data --data-dir ${WORK}/data)
-
-function(run)
-  execute_process(COMMAND ${PROGRAM} ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "${ARGN} failed (${rc}):\n${out}\n${err}")
-  endif()
-  set(last_out "${out}" PARENT_SCOPE)
-endfunction()
-
-function(expect_pref key want)
-  execute_process(COMMAND ${PROGRAM} prefs get "${key}" ${data} RESULT_VARIABLE rc OUTPUT_VARIABLE got
-                  ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)
-  if(NOT "${got}" STREQUAL "${want}")
-    message(FATAL_ERROR "\"${key}\": expected '${want}', found '${got}'")
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/HeadlessPrefs.cmake)
 
 # The main menu's STORE leads to the store; the first frames write the first-run defaults.
 run(--headless ${data} --click StoreButton@0.2 --frames 60 --summary ${WORK}/menu.json)
