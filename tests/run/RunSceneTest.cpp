@@ -35,6 +35,40 @@
 
 namespace {
 
+/// Gives `world` a store in `data` that plays `level` (with `options` stored, when given), the
+/// headless video and the run's content, and loads the run scene with the auto-player set for one
+/// run. Null when the content or the scene did not load; else the caller unbinds GameManager's store.
+AutoPlayer* loadRun(eng::World& world, const eng::test::TempFolder& data, int level,
+                    const AccessibilityOptions* options = nullptr) {
+    auto& store = world.provide(std::make_unique<eng::KeyValueStore>(data.path(), world.log()));
+    store.setInt(StoredKeys::ItsLeveln, level);
+    if (options) {
+        EXPECT_TRUE(options->save(store));
+    }
+    world.provide<eng::RewardedVideo>(std::make_unique<eng::HeadlessRewardedVideo>(
+        *eng::HeadlessRewardedVideo::parseMode("ready"), world.log()));
+    eng::ComponentRegistry registry;
+    eng::Application::registerEngineComponents(registry);
+    registerRunComponents(registry);
+    if (!eng::installContent(world, BLITZORB_TEST_ASSETS, registry).empty()) {
+        ADD_FAILURE() << "the run's content did not install";
+        return nullptr;
+    }
+    world.find<eng::ContentLibrary>()->addAssetRoot(BLITZORB_GENERATED_DIR); // the sounds
+    GameManager::UseStore(&store);
+    eng::GameObject& holder = world.createObject("AutoPlayer");
+    world.dontDestroyOnLoad(holder);
+    AutoPlayer& player = holder.addComponent<AutoPlayer>();
+    player.runs = 1;
+    world.loadScene("Run");
+    if (!world.applySceneLoad()) {
+        ADD_FAILURE() << "the run scene did not load";
+        GameManager::UseStore(nullptr);
+        return nullptr;
+    }
+    return &player;
+}
+
 struct RunScene : ::testing::Test {
     eng::test::TempFolder data;
     eng::World world{{.seed = 7, .fixedFrameDelta = 1.0 / 60.0, .logToStderr = false}};
@@ -42,24 +76,12 @@ struct RunScene : ::testing::Test {
     GameSceneManager* gsm = nullptr;
     PlayerController* ball = nullptr;
 
+    ~RunScene() override { GameManager::UseStore(nullptr); }
+
     /// Loads the endless run with the auto-player and moves its start `far` along x.
     void startAt(float far = 0) {
-        auto& store = world.provide(std::make_unique<eng::KeyValueStore>(data.path(), world.log()));
-        store.setInt(StoredKeys::ItsLeveln, 0);
-        world.provide<eng::RewardedVideo>(std::make_unique<eng::HeadlessRewardedVideo>(
-            *eng::HeadlessRewardedVideo::parseMode("ready"), world.log()));
-        eng::ComponentRegistry registry;
-        eng::Application::registerEngineComponents(registry);
-        registerRunComponents(registry);
-        ASSERT_TRUE(eng::installContent(world, BLITZORB_TEST_ASSETS, registry).empty());
-        world.find<eng::ContentLibrary>()->addAssetRoot(BLITZORB_GENERATED_DIR); // the sounds
-        GameManager::UseStore(&store);
-        eng::GameObject& holder = world.createObject("AutoPlayer");
-        world.dontDestroyOnLoad(holder);
-        player = &holder.addComponent<AutoPlayer>();
-        player->runs = 1;
-        world.loadScene("Run");
-        ASSERT_TRUE(world.applySceneLoad());
+        player = loadRun(world, data, 0);
+        ASSERT_NE(player, nullptr);
         world.frame(); // the start screen: the ball has taken its place
         gsm = world.findWithTag("GM")->getComponent<GameSceneManager>();
         ball = world.findWithTag("Player")->getComponent<PlayerController>();
@@ -157,23 +179,10 @@ struct Played {
 Played playLevel(int level, double frameDelta, double seconds) {
     eng::test::TempFolder data;
     eng::World world{{.seed = 3, .fixedFrameDelta = frameDelta, .logToStderr = false}};
-    auto& store = world.provide(std::make_unique<eng::KeyValueStore>(data.path(), world.log()));
-    store.setInt(StoredKeys::ItsLeveln, level);
-    world.provide<eng::RewardedVideo>(std::make_unique<eng::HeadlessRewardedVideo>(
-        *eng::HeadlessRewardedVideo::parseMode("ready"), world.log()));
-    eng::ComponentRegistry registry;
-    eng::Application::registerEngineComponents(registry);
-    registerRunComponents(registry);
-    EXPECT_TRUE(eng::installContent(world, BLITZORB_TEST_ASSETS, registry).empty());
-    world.find<eng::ContentLibrary>()->addAssetRoot(BLITZORB_GENERATED_DIR);
-    GameManager::UseStore(&store);
-    eng::GameObject& holder = world.createObject("AutoPlayer");
-    world.dontDestroyOnLoad(holder);
-    AutoPlayer& player = holder.addComponent<AutoPlayer>();
-    player.runs = 1;
-    world.loadScene("Run");
-    EXPECT_TRUE(world.applySceneLoad());
     Played out;
+    AutoPlayer* player = loadRun(world, data, level);
+    if (!player)
+        return out;
     std::unordered_set<eng::ObjectId> seen;
     const int frames = static_cast<int>(seconds / frameDelta);
     for (int i = 0; i < frames; ++i) {
@@ -184,11 +193,11 @@ Played playLevel(int level, double frameDelta, double seconds) {
                     if (BlockController* b = h.get())
                         if (seen.insert(b->gameObject().id()).second)
                             out.course.push_back(b->gameObject().name());
-        if (player.currentRun().outcome != RunOutcome::Running)
+        if (player->currentRun().outcome != RunOutcome::Running)
             break;
     }
-    out.outcome = player.currentRun().outcome;
-    out.revives = player.currentRun().revives;
+    out.outcome = player->currentRun().outcome;
+    out.revives = player->currentRun().revives;
     GameManager::UseStore(nullptr);
     return out;
 }
@@ -236,26 +245,12 @@ Watched watchRun(bool reduceMotion) {
     eng::test::TempFolder data;
     eng::World world{{.seed = 5, .fixedFrameDelta = 1.0 / 60.0, .logToStderr = false}};
     world.system<eng::RenderSystem>().keepDrawLists(true);
-    auto& store = world.provide(std::make_unique<eng::KeyValueStore>(data.path(), world.log()));
-    store.setInt(StoredKeys::ItsLeveln, 0);
     AccessibilityOptions options;
     options.reduceMotion = reduceMotion;
-    EXPECT_TRUE(options.save(store));
-    world.provide<eng::RewardedVideo>(std::make_unique<eng::HeadlessRewardedVideo>(
-        *eng::HeadlessRewardedVideo::parseMode("ready"), world.log()));
-    eng::ComponentRegistry registry;
-    eng::Application::registerEngineComponents(registry);
-    registerRunComponents(registry);
-    EXPECT_TRUE(eng::installContent(world, BLITZORB_TEST_ASSETS, registry).empty());
-    world.find<eng::ContentLibrary>()->addAssetRoot(BLITZORB_GENERATED_DIR);
-    GameManager::UseStore(&store);
-    eng::GameObject& holder = world.createObject("AutoPlayer");
-    world.dontDestroyOnLoad(holder);
-    AutoPlayer& player = holder.addComponent<AutoPlayer>();
-    player.runs = 1;
-    world.loadScene("Run");
-    EXPECT_TRUE(world.applySceneLoad());
     Watched out;
+    AutoPlayer* player = loadRun(world, data, 0, &options);
+    if (!player)
+        return out;
     for (int i = 0; i < 12 * 60; ++i) {
         world.frame();
         eng::GameObject* ball = world.findWithTag("Player");
@@ -270,7 +265,7 @@ Watched watchRun(bool reduceMotion) {
         if (eng::GameObject* body = world.findByName("Body"))
             out.flattest = std::min(out.flattest, body->transform().localScale().y);
     }
-    out.run = player.currentRun();
+    out.run = player->currentRun();
     GameManager::UseStore(nullptr);
     return out;
 }
