@@ -28,6 +28,8 @@ using hop_test::HopTest;
 namespace {
 
 const eng::Rgba A{1, 0, 0}, B{0, 1, 0}, C{0, 0, 1};
+/// A palette for colour-blind players, as the scene gives it.
+const eng::Rgba safe[] = {{0.34f, 0.71f, 0.91f}, {0.84f, 0.37f, 0}, {0.94f, 0.89f, 0.26f}};
 
 /// A small field: the first cube under the ball, the gem template, the trailing volume, the ball
 /// and a screen with one score text.
@@ -137,7 +139,6 @@ TEST_F(Field, RecolouringComesWithTheNinthNewCubeThenEveryTenth) {
 }
 
 TEST_F(Field, TheColourBlindOptionGivesTheSafePaletteAndAMarkPerColourThroughEveryChange) {
-    const eng::Rgba safe[] = {{0.34f, 0.71f, 0.91f}, {0.84f, 0.37f, 0}, {0.94f, 0.89f, 0.26f}};
     // Three mark pictures the renderer finds; each a different grey, so they tell apart.
     const std::filesystem::path folder = tw.dataFolder() / "marks";
     std::filesystem::create_directories(folder);
@@ -188,7 +189,6 @@ TEST_F(Field, TheColourBlindOptionGivesTheSafePaletteAndAMarkPerColourThroughEve
 }
 
 TEST_F(Field, TheColourBlindOptionChangedOverTheScreenAppliesAtOnceAndBack) {
-    const eng::Rgba safe[] = {{0.34f, 0.71f, 0.91f}, {0.84f, 0.37f, 0}, {0.94f, 0.89f, 0.26f}};
     build();
     cubes->colorBlindColors = {safe[0], safe[1], safe[2]};
     cubes->colorMarks = {{eng::AssetKind::Texture, "m0.png"}, {eng::AssetKind::Texture, "m1.png"},
