@@ -297,19 +297,21 @@ std::vector<OptionsScreen::Row> OptionsScreen::rows(Page page) {
         break;
     }
     case Page::Display: {
-        DisplayOptions d = store ? DisplayOptions::load(*store) : DisplayOptions{};
-        if (auto* win = w.find<eng::WindowSettings>())
-            d.fullscreen = win->fullscreen;
-        if (auto* overlay = w.find<eng::DebugOverlay>())
-            d.overlay = overlay->visible();
-        auto change = [this, &w](auto edit) {
-            return [this, &w, edit] {
+        // The stored choices, with fullscreen and the overlay as they are now (F11 and F3 change them too).
+        auto current = [&w] {
+            const eng::KeyValueStore* st = storeOf(w);
+            DisplayOptions v = st ? DisplayOptions::load(*st) : DisplayOptions{};
+            if (auto* win = w.find<eng::WindowSettings>())
+                v.fullscreen = win->fullscreen;
+            if (auto* overlay = w.find<eng::DebugOverlay>())
+                v.overlay = overlay->visible();
+            return v;
+        };
+        const DisplayOptions d = current();
+        auto change = [this, &w, current](auto edit) {
+            return [this, &w, current, edit] {
                 eng::KeyValueStore* st = storeOf(w);
-                DisplayOptions v = st ? DisplayOptions::load(*st) : DisplayOptions{};
-                if (auto* win = w.find<eng::WindowSettings>())
-                    v.fullscreen = win->fullscreen;
-                if (auto* overlay = w.find<eng::DebugOverlay>())
-                    v.overlay = overlay->visible();
+                DisplayOptions v = current();
                 edit(v);
                 if (st && !v.save(*st))
                     w.log().line("Display options could not be stored");
