@@ -780,7 +780,10 @@ int Application::finishRun(World& world, int code) {
         }
         if (code == 0)
             world.log().line("Replay " + options_.replay.string() + ": " + std::to_string(replay_->frameCount) +
-                             " frames, ends as recorded (" + replay_->outcome + ")");
+                             " frames, ends as recorded (" + replay_->outcome + ")" +
+                             (player && !player->fingerprinted()
+                                  ? "; its state was not compared: it was recorded without drawing, this replay draws"
+                                  : ""));
         return code;
     }
     InputRecorder* recorder = world.find<InputRecorder>();

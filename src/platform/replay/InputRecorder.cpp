@@ -130,6 +130,10 @@ void InputRecorder::endFrame() {
         return;
     const uint64_t frame = world_.time().frameCount();
     file_.frameCount = frame;
+    // Read at the first frame: a window's renderer comes after the recording starts.
+    if (frame == 1)
+        if (auto* render = world_.find<RenderSystem>())
+            file_.drawn = render->buildsDrawLists();
     if (byteLimit_ && bytes_ > byteLimit_) {
         recording_ = false;
         world_.log().line("Recording stopped after " + std::to_string(frame) +

@@ -77,7 +77,7 @@ std::string ReplayFile::encode() const {
     w.str(label);
     w.i64(clockTicks);
     w.i32(utcOffsetMinutes);
-    w.u8(frameClock ? 1 : 0);
+    w.u8((frameClock ? 1 : 0) | (drawn ? 2 : 0));
     w.i32(width);
     w.i32(height);
     w.str(ads);
@@ -197,7 +197,11 @@ ReplayDecoded ReplayFile::decode(std::string_view bytes) {
     f.label = r.str(kMaxText);
     f.clockTicks = r.i64();
     f.utcOffsetMinutes = r.i32();
-    f.frameClock = r.u8() != 0;
+    const uint8_t flags = r.u8();
+    f.frameClock = (flags & 1) != 0;
+    f.drawn = (flags & 2) != 0;
+    if (flags & ~3)
+        r.fail("unknown flags");
     f.width = r.i32();
     f.height = r.i32();
     f.ads = r.str(kMaxText);

@@ -36,6 +36,9 @@ public:
     int64_t clockTicks = 0;
     int32_t utcOffsetMinutes = 0;
     bool frameClock = false;
+    /// Frames built their draw lists (a window, offscreen): presentation code that runs only then
+    /// (shadows placed for the picture) moved things the state hash sees.
+    bool drawn = false;
     int32_t width = 1280, height = 720;
     std::string ads = "ready";
     std::string leaderboard = "ok";

@@ -31,7 +31,11 @@ void ReplayPlayer::start(ReplayFile file) {
     world_.system<InputSystem>().input().setTap(this);
     width_ = file_.width;
     height_ = file_.height;
-    world_.system<RenderSystem>().setScreenSize(width_, height_);
+    RenderSystem& render = world_.system<RenderSystem>();
+    render.setScreenSize(width_, height_);
+    // A recording made drawing is replayed drawing, so presentation code moves things alike.
+    if (file_.drawn)
+        render.keepDrawLists(true);
     started_ = true;
 }
 
@@ -133,6 +137,10 @@ void ReplayPlayer::endFrame() {
     if (!started_ || divergence_)
         return;
     const uint64_t frame = world_.time().frameCount();
+    if (frame == 1 && !file_.drawn)
+        fingerprinted_ = !world_.system<RenderSystem>().buildsDrawLists();
+    if (!fingerprinted_)
+        return;
     const bool perFrame = !file_.frameHashes.empty();
     const bool second = frame % file_.hashInterval == 0;
     if (!perFrame && !second)
@@ -162,7 +170,7 @@ void ReplayPlayer::finish(const std::string& outcome) {
                            std::to_string(file_.frameCount));
         return;
     }
-    if (hasher_.hash(world_) != file_.finalHash) {
+    if (fingerprinted_ && hasher_.hash(world_) != file_.finalHash) {
         // After the last whole second: the per-frame hashes since then tell the frame.
         const uint64_t at = file_.frameHashes.empty() ? frame : firstDifferingFrame(secondStart_, frame);
         diverge(at, "the state differs from the recording", file_.frameHashes.empty());

@@ -56,6 +56,10 @@ public:
     /// words, from its state now).
     void finish(const std::string& outcome);
     const std::optional<Divergence>& divergence() const { return divergence_; }
+    /// False when this replay draws and the recording did not: presentation code that runs only
+    /// when drawing moves things, so the state hashes cannot agree and only the end's outcome is
+    /// compared.
+    bool fingerprinted() const { return fingerprinted_; }
 
     /// The driver's actions of this frame; ReplayDriver calls it from its frame callback.
     void driverUpdate();
@@ -78,6 +82,7 @@ private:
     std::optional<Divergence> divergence_;
     int width_ = 0, height_ = 0;
     bool started_ = false;
+    bool fingerprinted_ = true;
 };
 
 } // namespace eng
