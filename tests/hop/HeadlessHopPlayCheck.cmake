@@ -1,15 +1,9 @@
 # The colour-hop auto-player headless from the splash on a fresh data folder: three games to the
 # target score, each ended by its deliberate miss; the games, the best score and the first gift
 # stored; the game-over screenshot written; the leaderboard told of the new best.
-file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK})
-set(DATA ${WORK}/data)
-execute_process(COMMAND ${PROGRAM} --headless --seed ${SEED} --data-dir ${DATA} --scene Splash --autoplay
-                        --autoplay-runs 3 --seconds 150 --summary ${WORK}/s.json
-                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "the program failed (${rc}):\n${out}\n${err}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/HeadlessProgram.cmake)
+
+run(autoplay --seed ${SEED} --scene Splash --autoplay --autoplay-runs 3 --seconds 150 --summary ${WORK}/s.json)
 file(READ ${WORK}/s.json s)
 
 function(want value)
