@@ -111,8 +111,19 @@ bool FlipPilot::go(const StyleCourse& course, const Ball& ball, const State& s, 
         bool alive = true;
         for (int i = 0; i < every && alive; ++i)
             alive = step(course, ball, t, i == 0 ? p : Press::None) && !course.deadly(t.x, t.y, r);
-        if (alive && go(course, ball, t, k + 1, p != Press::None ? rest : std::max(0, wait - 1), horizonSteps, r,
-                        nullptr)) {
+        const int next = p != Press::None ? rest : std::max(0, wait - 1);
+        if (!alive || !go(course, ball, t, k + 1, next, horizonSteps, r, nullptr))
+            continue;
+        if (tolerant_ && p != Press::None) {
+            // The same press a step late must still get through: a press at the last moment
+            // leaves nothing for a hand (or a frame) that is a step slow.
+            State late = s;
+            for (int i = 0; i < every && alive; ++i)
+                alive = step(course, ball, late, i == 1 ? p : Press::None) && !course.deadly(late.x, late.y, r);
+            if (!alive || !go(course, ball, late, k + 1, next, horizonSteps, r, nullptr))
+                continue;
+        }
+        {
             if (first)
                 *first = p;
             return true;
@@ -216,16 +227,23 @@ void FlipPilot::steer(eng::World& world, PlayerController& player, int& presses)
     }
     Press press = Press::None;
     const int horizonSteps = static_cast<int>(horizon / ball.step);
-    // Room to spare first, above all at the edges of the height band: a plan that waits to the
-    // last step leaves nothing for a press that comes a step late.
+    // Room to spare first, above all at the edges of the height band, and presses that would
+    // still work a step late: a plan that waits to the last step leaves nothing for a press that
+    // comes a step slow. Less room only where the course leaves no more.
+    struct Tier {
+        float room;
+        bool tolerant;
+    };
     bool found = false;
-    for (const float room : {1.0f, 0.5f, 0.0f}) {
+    for (const Tier tier : {Tier{1.0f, true}, Tier{1.0f, false}, Tier{0.5f, false}, Tier{0.0f, false}}) {
         Ball b = ball;
-        b.lowest += bandRoom * room;
-        b.highest -= bandRoom * room;
-        if ((found = plan(course_, b, now, horizonSteps, 2 * margin * room, press)))
+        b.lowest += bandRoom * tier.room;
+        b.highest -= bandRoom * tier.room;
+        tolerant_ = tier.tolerant;
+        if ((found = plan(course_, b, now, horizonSteps, 2 * margin * tier.room, press)))
             break;
     }
+    tolerant_ = false;
     if (!found)
         press = Press::None;
     if (press == Press::None)

@@ -61,6 +61,7 @@ private:
     eng::Key keyOf(Press p) const;
 
     eng::Key keys_[6] = {};
+    bool tolerant_ = false; ///< the plan being made asks each press to work a step late too
     eng::Key down_ = eng::Key::Unknown;
     int settle_ = 0;
     bool steered_ = false;
