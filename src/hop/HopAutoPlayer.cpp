@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "hop/CubeController.h"
 #include "hop/GamePlayUIController.h"
@@ -58,6 +59,7 @@ void HopAutoPlayer::update() {
             gemsAtStart_ = store ? store->getInt(StoredKeys::NumberOfPickUps, 0) : 0;
             games_.push_back({});
             giftTaken_ = bought_ = false;
+            landedScore_ = std::numeric_limits<int>::min();
             if (field)
                 std::copy(&field->currentColor.r, &field->currentColor.r + 4, lastColour_);
             enter(Phase::Playing);
@@ -131,10 +133,18 @@ void HopAutoPlayer::play(PlayerController_hop& ball, CubeController* field) {
         seenSince_.assign(n, now_);
     }
     const eng::Vec3 b = ball.transform().position();
+    // A landing puts the ball on its cube's z. The cube it is coming down on counts a physics step
+    // after the touch: turning away as soon as the ball passed the cube's middle slid it off first
+    // at high frame rates (four frames' slide a step at 240 fps), so the next row is the one past
+    // the last landing.
+    if (ball.score != landedScore_) {
+        landedScore_ = ball.score;
+        landedZ_ = b.z;
+    }
     const eng::GameObject* next = nullptr;
     float nextZ = 1e30f;
     // Before the first landing the ball drops onto the cube under it; after that it flies to the next row.
-    const float beyond = ball.score < 0 ? b.z - 0.5f : b.z + 0.01f;
+    const float beyond = ball.score < 0 ? b.z - 0.5f : landedZ_ + 0.01f;
     for (size_t i = 0; i < n; ++i) {
         const eng::GameObject* c = field->instantiatedCubes[i].get();
         if (!c || !c->activeInHierarchy())

@@ -60,4 +60,6 @@ private:
     std::vector<float> seenZ_;
     std::vector<double> seenSince_;
     float lastColour_[4] = {};
+    int landedScore_ = 0; // the ball's score when it last landed, and its z then
+    float landedZ_ = 0;
 };

@@ -1,9 +1,14 @@
 # The colour-hop auto-player headless from the splash on a fresh data folder: three games to the
 # target score, each ended by its deliberate miss; the games, the best score and the first gift
 # stored; the game-over screenshot written; the leaderboard told of the new best.
+# DELTA, when given, is the frame delta: the same games on a faster screen.
 include(${CMAKE_CURRENT_LIST_DIR}/HeadlessProgram.cmake)
 
-run(autoplay --seed ${SEED} --scene Splash --autoplay --autoplay-runs 3 --seconds 150 --summary ${WORK}/s.json)
+set(delta_args)
+if(DEFINED DELTA)
+  set(delta_args --frame-delta ${DELTA})
+endif()
+run(autoplay --seed ${SEED} --scene Splash --autoplay --autoplay-runs 3 --seconds 150 --summary ${WORK}/s.json ${delta_args})
 file(READ ${WORK}/s.json s)
 
 function(want value)
