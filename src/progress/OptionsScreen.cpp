@@ -30,8 +30,9 @@ using Action = ControlBindings::Action;
 constexpr std::array<const char*, OptionsScreen::kPages> kTitles = {"SOUND", "DISPLAY", "CONTROLS", "ACCESSIBILITY",
                                                                    "HELP"};
 // Canvas units at a text scale of 1; everything grows with the scale.
-// Rows 58 high: about 8 mm on a phone, an easy target for a thumb; the controls still fit one page.
 constexpr float kMargin = 20, kGap = 10, kRow = 58, kTitle = 64, kFooter = 64, kStatus = 44;
+// No button is less than a thumb's width either way: 96 units is about 9 mm on a phone.
+constexpr float kTouch = 96;
 constexpr float kLabelFont = 26, kControlFont = 24, kTitleFont = 44, kHelpFont = 24;
 
 const eng::Rgba kPanel{0.07f, 0.08f, 0.13f, 0.97f};
@@ -440,7 +441,8 @@ void OptionsScreen::build() {
     // Title, status and footer grow less than the rows, which hold what the player came for.
     const float e = std::min(s, 1.5f);
     const float rowsTop = top - kTitle * e - kGap * s;
-    const float rowsBottom = bottom + kFooter * e + kGap * s + kStatus * e + kGap * s;
+    const float rowH = std::max(kTouch, kRow * s), footerH = std::max(kTouch, kFooter * e);
+    const float rowsBottom = bottom + footerH + kGap * s + kStatus * e + kGap * s;
 
     eng::Font* regular = ui.font("", false);
     eng::Font* bold = ui.font("", true);
@@ -457,7 +459,7 @@ void OptionsScreen::build() {
     };
     std::vector<Placed> placed;
     for (Row& r : rows(page_)) {
-        Placed p{std::move(r), false, kRow * s};
+        Placed p{std::move(r), false, rowH};
         if (p.row.controls.empty()) {
             const float lines = std::ceil(std::max(1.0f, width(p.row.label, kHelpFont * s, false) / (cw - 16 * s)));
             p.height = std::max(kRow * s, lines * kHelpFont * s * 1.3f + 12 * s);
@@ -468,7 +470,7 @@ void OptionsScreen::build() {
             const float label = width(p.row.label, kLabelFont * s, false) + 24 * s;
             if (label + controls > cw) {
                 p.stacked = true;
-                p.height = 2 * kRow * s + kGap * s;
+                p.height = 2 * rowH + kGap * s;
             }
         }
         placed.push_back(std::move(p));
@@ -511,7 +513,7 @@ void OptionsScreen::build() {
             y -= p.height + kGap * s;
             continue;
         }
-        const float lineH = kRow * s;
+        const float lineH = rowH;
         float labelW = p.stacked ? cw : cw * 0.42f;
         text(w, root, base + " Label", r.label, {left + labelW / 2, y - lineH / 2}, {labelW, lineH}, kLabelFont,
              eng::TextAnchor::MiddleLeft, kLabel);
@@ -543,14 +545,14 @@ void OptionsScreen::build() {
         y -= p.height + kGap * s;
     }
 
-    text(w, root, "Options Status", status_, {0, bottom + kFooter * e + kGap * s + kStatus * e / 2},
+    text(w, root, "Options Status", status_, {0, bottom + footerH + kGap * s + kStatus * e / 2},
          {cw, kStatus * e}, 22, eng::TextAnchor::MiddleCenter, {1, 0.8f, 0.45f, 1});
     const float bw = (cw - 2 * kGap) / 3;
-    const float fy = bottom + kFooter * e / 2;
-    button(w, root, "OptionsPrevious", "<", {-bw - kGap, fy}, {bw, kFooter * e}, 30, kButton, [this] { step(-1); });
-    button(w, root, "OptionsBack", "BACK", {0, fy}, {bw, kFooter * e}, 30, {0.9f, 0.4f, 0.15f, 1},
+    const float fy = bottom + footerH / 2;
+    button(w, root, "OptionsPrevious", "<", {-bw - kGap, fy}, {bw, footerH}, 30, kButton, [this] { step(-1); });
+    button(w, root, "OptionsBack", "BACK", {0, fy}, {bw, footerH}, 30, {0.9f, 0.4f, 0.15f, 1},
            [this] { close(); });
-    button(w, root, "OptionsNext", ">", {bw + kGap, fy}, {bw, kFooter * e}, 30, kButton, [this] { step(1); });
+    button(w, root, "OptionsNext", ">", {bw + kGap, fy}, {bw, footerH}, 30, kButton, [this] { step(1); });
     if (!focusName.empty())
         for (const eng::Transform* t : root.transform().children())
             if (t->gameObject().name() == focusName)

@@ -1,8 +1,10 @@
-// Every screen of both modes laid out at the largest text scale, on a wide and an upright window:
+// Every screen of both modes laid out at the normal and the largest text scale, on a wide and an upright window:
 // no label or button runs off the screen, and no two of them overlap. Checked on the layout the
-// UI system made (the drawn glyphs' boxes and the buttons' rectangles), not on a picture.
+// UI system made (the drawn glyphs' boxes and the buttons' rectangles), not on a picture. On the upright
+// window every button a finger can press must also be thumb-sized on a phone.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -39,7 +41,8 @@ namespace {
 
 struct Item {
     std::string name;
-    eng::ViewRect box;
+    // What shows (a scroll view clips it) and the whole of it.
+    eng::ViewRect box, whole;
     const eng::GameObject* object;
 };
 
@@ -103,13 +106,21 @@ std::vector<Item> items(eng::World& world, const eng::GameObject* under) {
             if (t->text.empty() || t->color.a <= 0.01f || t->preferredSize().x <= 0)
                 continue;
             if (auto box = visible(glyphBox(*t, e), e.clip))
-                out.push_back({path(o) + " \"" + t->text + "\"", *box, &o});
+                out.push_back({path(o) + " \"" + t->text + "\"", *box, e.screen, &o});
         } else if (auto* b = o.getComponent<eng::Button>(); b && b->isActiveAndEnabled()) {
             if (auto box = visible(e.screen, e.clip))
-                out.push_back({path(o), *box, &o});
+                out.push_back({path(o), *box, e.screen, &o});
         }
     }
     return out;
+}
+
+// A 5.5-inch phone held upright with this window's pixels; a thumb needs about 9 mm.
+constexpr float kPhoneDiagonalInches = 5.5f, kTouchTargetMm = 9.0f;
+
+float millimetres(float pixels, float screenWidth, float screenHeight) {
+    const float ppi = std::hypot(screenWidth, screenHeight) / kPhoneDiagonalInches;
+    return pixels * 25.4f / ppi;
 }
 
 std::string describe(const eng::ViewRect& r) {
@@ -138,11 +149,23 @@ void expectFits(eng::World& world, const std::string& screen, const eng::GameObj
                 << describe(b.box);
         }
     }
+    if (sh <= sw)
+        return;
+    // On an upright phone every button a finger can press is big enough for a thumb.
+    for (const Item& a : all) {
+        const auto* b = a.object->getComponent<eng::Button>();
+        if (!b || !b->isInteractable() || a.name.find('"') != std::string::npos)
+            continue;
+        const float w = millimetres(a.whole.width, sw, sh), h = millimetres(a.whole.height, sw, sh);
+        EXPECT_TRUE(w >= kTouchTargetMm && h >= kTouchTargetMm)
+            << screen << ": " << a.name << " is " << w << " x " << h << " mm on a phone " << describe(a.whole);
+    }
 }
 
 struct Window {
     const char* name;
     int width, height;
+    int textScalePercent;
 };
 
 class ScreensFit : public ::testing::TestWithParam<Window> {
@@ -154,7 +177,7 @@ protected:
         world = std::make_unique<eng::World>(eng::WorldOptions{.seed = 3, .fixedFrameDelta = 1.0 / 60.0, .logToStderr = false});
         auto& store = world->provide(std::make_unique<eng::KeyValueStore>(data.path(), world->log()));
         AccessibilityOptions big;
-        big.textScalePercent = AccessibilityOptions::kMaxTextScale;
+        big.textScalePercent = GetParam().textScalePercent;
         ASSERT_TRUE(big.save(store));
         world->provide<eng::RewardedVideo>(std::make_unique<eng::HeadlessRewardedVideo>(
             *eng::HeadlessRewardedVideo::parseMode("ready"), world->log()));
@@ -167,7 +190,7 @@ protected:
         GameManager::UseStore(&store);
         world->system<eng::RenderSystem>().setScreenSize(GetParam().width, GetParam().height);
         world->system<OptionsScreen>();
-        ASSERT_FLOAT_EQ(world->system<eng::UiSystem>().textScale(), 2.0f);
+        ASSERT_FLOAT_EQ(world->system<eng::UiSystem>().textScale(), GetParam().textScalePercent / 100.0f);
     }
     void TearDown() override { GameManager::UseStore(nullptr); }
 
@@ -183,7 +206,7 @@ std::vector<std::string> scenes() {
     return nlohmann::json::parse(in).at("scenes").get<std::vector<std::string>>();
 }
 
-TEST_P(ScreensFit, EverySceneAtTwiceTheTextSize) {
+TEST_P(ScreensFit, EverySceneFits) {
     for (const std::string& scene : scenes()) {
         SCOPED_TRACE(scene);
         load(scene);
@@ -191,7 +214,7 @@ TEST_P(ScreensFit, EverySceneAtTwiceTheTextSize) {
     }
 }
 
-TEST_P(ScreensFit, TheRunsPausePanelAtTwiceTheTextSize) {
+TEST_P(ScreensFit, TheRunsPausePanelFits) {
     load("Run");
     eng::Button* start = eng::ScriptedClicks::findButton(*world, "StartButton");
     ASSERT_NE(start, nullptr);
@@ -204,7 +227,7 @@ TEST_P(ScreensFit, TheRunsPausePanelAtTwiceTheTextSize) {
     expectFits(*world, "Run, paused");
 }
 
-TEST_P(ScreensFit, TheRunsGameOverScreenAtTwiceTheTextSize) {
+TEST_P(ScreensFit, TheRunsGameOverScreenFits) {
     load("Run");
     eng::Button* start = eng::ScriptedClicks::findButton(*world, "StartButton");
     ASSERT_NE(start, nullptr);
@@ -219,7 +242,7 @@ TEST_P(ScreensFit, TheRunsGameOverScreenAtTwiceTheTextSize) {
 }
 
 // The colour hop's other screens, shown as the game shows them in turn.
-TEST_P(ScreensFit, TheColourHopsGameAndGameOverScreensAtTwiceTheTextSize) {
+TEST_P(ScreensFit, TheColourHopsGameAndGameOverScreensFits) {
     load("GamePlay");
     auto show = [&](const char* name, bool on) {
         eng::GameObject* o = world->findByName(name);
@@ -249,7 +272,7 @@ TEST_P(ScreensFit, TheColourHopsGameAndGameOverScreensAtTwiceTheTextSize) {
     }
 }
 
-TEST_P(ScreensFit, EveryOptionsPageAtTwiceTheTextSize) {
+TEST_P(ScreensFit, EveryOptionsPageFits) {
     load("MainMenu");
     OptionsScreen& options = world->system<OptionsScreen>();
     options.open(OptionsScreen::Page::Sound);
@@ -268,7 +291,9 @@ TEST_P(ScreensFit, EveryOptionsPageAtTwiceTheTextSize) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, ScreensFit,
-                         ::testing::Values(Window{"Wide", 1280, 720}, Window{"Upright", 720, 1280}),
+                         ::testing::Values(Window{"Wide", 1280, 720, AccessibilityOptions::kMaxTextScale},
+                                           Window{"Upright", 720, 1280, AccessibilityOptions::kMaxTextScale},
+                                           Window{"UprightAtNormalText", 720, 1280, 100}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

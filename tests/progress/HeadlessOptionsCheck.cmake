@@ -9,9 +9,11 @@ if(NOT log MATCHES "Options: text size 100 %, sound on, fullscreen OFF, frame ca
   message(FATAL_ERROR "the first run did not start with the defaults:\n${log}")
 endif()
 
-# Sound page: mute. Display page: fullscreen, a 30 fps cap. Accessibility page: a larger text.
+# Sound page: mute. Display page: fullscreen, a 30 fps cap. Accessibility page (past the display's
+# and the controls' second parts): a larger text.
 run(--headless ${data} --frames 90 --click OptionsButton --click Mute --click OptionsNext --click Fullscreen
-    --click FrameCapUp --click OptionsNext --click OptionsNext --click TextScaleUp --click OptionsBack)
+    --click FrameCapUp --click OptionsNext --click OptionsNext --click OptionsNext --click OptionsNext
+    --click TextScaleUp --click OptionsBack)
 expect_pref(audio.muted 1)
 expect_pref(sound Off)
 expect_pref(display.fullscreen 1)

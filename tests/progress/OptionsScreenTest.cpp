@@ -37,8 +37,14 @@ struct OptionsScreenTest : ProgressTest {
 
     OptionsScreen& screen() { return world.system<OptionsScreen>(); }
 
+    // On the page's part that holds it: a page of thumb-sized rows may come in parts.
     void click(const std::string& name) {
         eng::Button* b = eng::ScriptedClicks::findButton(world, name);
+        for (int part = 1; !b && screen().isOpen() && part < screen().parts(); ++part) {
+            screen().step(1);
+            tw.frames(1);
+            b = eng::ScriptedClicks::findButton(world, name);
+        }
         ASSERT_NE(b, nullptr) << name;
         b->click();
         tw.frames(1);

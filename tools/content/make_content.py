@@ -521,10 +521,20 @@ def label(f, parent, name, s, anchor, pos, size, font=32, colour=(1, 1, 1), alig
                  components=[rect(anchor, anchor, pos, size), text(s, font, colour, align, bold)])
 
 
+# The least a button measures either way, in canvas units: on a 5.5-inch phone held upright a unit
+# is about 0.095 mm (the canvas scales 1280x720 to the screen by the geometric mean of width and
+# height), so 96 units is about 9 mm, a thumb's width.
+TOUCH_TARGET = 96
+
+
+def touch_size(size):
+    return [max(size[0], TOUCH_TARGET), max(size[1], TOUCH_TARGET)]
+
+
 def button(f, parent, name, caption, anchor, pos, size, calls, colour=(0.16, 0.20, 0.30, 1.0), active=True,
            font=28):
     b = f.obj(name, parent=parent, active=active,
-              components=[rect(anchor, anchor, pos, size), comp("Image", color=list(colour)),
+              components=[rect(anchor, anchor, pos, touch_size(size)), comp("Image", color=list(colour)),
                           comp("Button", onClick=[{"target": t, "operation": op} for (t, op) in calls])])
     if caption:
         f.obj(name + "Label", parent=b, components=[rect((0, 0), (1, 1), (0, 0), (0, 0)),
@@ -728,19 +738,21 @@ def run_scene():
                                                         comp("Image", color=[0.05, 0.06, 0.1, 0.6])])
     # Below the title, which shows the score over this panel after a game over.
     # Clear of the level bar at the bottom edge, which the run shows again while paused.
-    rows = [0, -64, -128, -192, -256]
-    row = (420, 56)
-    resume = button(f, panel, "ResumeButton", "RESUME", (0.5, 0.5), (0, rows[0]), row, [(m, "UnPause")])
-    revive = button(f, panel, "ReviveButton", "REVIVE (VIDEO)", (0.5, 0.5), (0, rows[0]), row, [(m, "ReviveAD")],
-                    colour=(0.15, 0.55, 0.3, 1.0))
-    retry = button(f, panel, "RetryButton", "RETRY", (0.5, 0.5), (0, rows[1]), row, [(m, "Restart")])
-    nxt = button(f, panel, "NextLevelButton", "NEXT LEVEL (VIDEO)", (0.5, 0.5), (0, rows[2]), row,
+    # Three rows of thumb-sized buttons, a wide one and a narrow one side by side, then three narrow.
+    rows = [-20, -126, -232]
+    wide, narrow = (420, 96), (200, 96)
+    wide_x, narrow_x = -105, 215
+    resume = button(f, panel, "ResumeButton", "RESUME", (0.5, 0.5), (wide_x, rows[0]), wide, [(m, "UnPause")])
+    revive = button(f, panel, "ReviveButton", "REVIVE (VIDEO)", (0.5, 0.5), (wide_x, rows[0]), wide,
+                    [(m, "ReviveAD")], colour=(0.15, 0.55, 0.3, 1.0))
+    retry = button(f, panel, "RetryButton", "RETRY", (0.5, 0.5), (narrow_x, rows[0]), narrow, [(m, "Restart")])
+    nxt = button(f, panel, "NextLevelButton", "NEXT LEVEL (VIDEO)", (0.5, 0.5), (wide_x, rows[1]), wide,
                  [(m, "NextLevel")])
-    levels = button(f, panel, "LevelsButton", "LEVELS", (0.5, 0.5), (-110, rows[3]), (200, row[1]),
+    levels = button(f, panel, "LevelsButton", "LEVELS", (0.5, 0.5), (narrow_x, rows[1]), narrow,
                     [(m, "LevelSelectionTo")])
-    main = button(f, panel, "MainMenuButton", "MAIN MENU", (0.5, 0.5), (-110, rows[4]), (200, row[1]),
+    main = button(f, panel, "MainMenuButton", "MAIN MENU", (0.5, 0.5), (-narrow_x, rows[2]), narrow,
                   [(m, "MenuTo")])
-    quit_ = button(f, panel, "QuitButton", "QUIT", (0.5, 0.5), (110, rows[4]), (200, row[1]), [(m, "Quit")])
+    quit_ = button(f, panel, "QuitButton", "QUIT", (0.5, 0.5), (narrow_x, rows[2]), narrow, [(m, "Quit")])
     # After the panel, so it draws over the panel's dimming: the start title, the win text and
     # the final score.
     # Heading, title (the final score after a game over) and details keep apart at twice the text size.
@@ -805,7 +817,7 @@ def run_scene():
         {"target": director["components"][0]["id"], "operation": "StartGame"},
         {"target": player_id, "operation": "startGame"}]
     options = f.obj("Options Link", components=[comp("OptionsLink")])
-    button(f, panel, "OptionsButton", "OPTIONS", (0.5, 0.5), (110, rows[3]), (200, row[1]),
+    button(f, panel, "OptionsButton", "OPTIONS", (0.5, 0.5), (0, rows[2]), narrow,
            [(cid(options, "OptionsLink"), "Open")])
     hint["components"].append({"type": "ControlsHint", "id": f.new_id(), "fields": {"mode": "run"}})
     del memory, ui_ids

@@ -157,7 +157,7 @@ def hop_templates():
 
 def panel(f, parent, name, y, active=True):
     return f.obj(name, parent=parent, active=active,
-                 components=[rect((0.5, 0.5), (0.5, 0.5), (0, y), (620, 84)),
+                 components=[rect((0.5, 0.5), (0.5, 0.5), (0, y), (620, 100)),
                              comp("Image", sprite="pictures/ui/panel.png", color=list(PANEL))])
 
 
@@ -222,23 +222,23 @@ def gameplay():
     over_score = label(f, over, "Final Score", "0", (0.5, 1), (0, -70), (400, 100), font=80, bold=True)
     over_best = label(f, over, "Final Best", "BEST: 0", (0.5, 1), (0, -147), (600, 50), font=32, colour=PALETTE[2],
                       bold=True)
-    p0 = panel(f, over, "Gift Panel", 120)
+    p0 = panel(f, over, "Gift Panel", 130)
     gift = button(f, p0, "FreeGiftButton", "FREE GIFT", (0.5, 0.5), (0, 0), (320, 64), [(ui_id, "onFreeGiftButtonClicked")],
                   colour=ACCENT, font=28)
     countdown = f.obj("Gift Countdown", parent=p0, components=[rect((0.5, 0.5), (0.5, 0.5), (0, 0), (600, 64))])
     label(f, countdown, "Gift Countdown Text", "", (0.5, 0.5), (0, 0), (600, 64), font=24)
-    p1 = panel(f, over, "Gems Panel", 25)
+    p1 = panel(f, over, "Gems Panel", 24)
     left = label(f, p1, "Gems Left", "0/100", (0, 0.5), (130, 0), (220, 64), font=30, bold=True)
     enough = button(f, p1, "NewModelButton", "NEW BALL", (1, 0.5), (-150, 0), (260, 64),
                     [(ui_id, "onNewModelButtonClicked")], colour=ACCENT, font=26)
     not_enough = label(f, p1, "Not Enough Gems", "MORE GEMS NEEDED", (1, 0.5), (-150, 0), (280, 64), font=22,
                        colour=(0.75, 0.78, 0.9))
-    p2 = panel(f, over, "Models Panel", -70)
+    p2 = panel(f, over, "Models Panel", -82)
     label(f, p2, "Models Left", "NEW BALLS TO WIN WITH GEMS", (0.5, 0.5), (0, 0), (600, 64), font=24, colour=PALETTE[1])
-    p3 = panel(f, over, "Rate Panel", 25, active=False)
+    p3 = panel(f, over, "Rate Panel", 24, active=False)
     button(f, p3, "RateButton", "ENJOYING IT? RATE US", (0.5, 0.5), (0, 0), (520, 64), [(ui_id, "onRateUsButtonClicked")],
            colour=ACCENT, font=26)
-    p4 = panel(f, over, "Share Panel", 25, active=False)
+    p4 = panel(f, over, "Share Panel", 24, active=False)
     button(f, p4, "SharePanelButton", "SHARE YOUR SCORE", (0.5, 0.5), (0, 0), (520, 64),
            [(ui_id, "onShareButtonClicked")], colour=ACCENT, font=26)
     bottom = [("RestartButton", "RESTART", "onRestartButtonClicked"), ("ShareButton", "SHARE", "onShareButtonClicked"),
@@ -312,7 +312,7 @@ def settings():
                                   comp("Button", interactable=False)])
     f.obj("Gift Countdown Text", parent=countdown,
           components=[rect((0, 0), (1, 1), (0, 0), (0, 0)), text("", 26, (1, 1, 1), "MiddleCenter", True)])
-    button(f, panel, "RateButton", "RATE US", (0.5, 0), (0, 170), (360, 76), [(controller_id, "onPromotionButtonClicked"),
+    button(f, panel, "RateButton", "RATE US", (0.5, 0), (0, 180), (360, 76), [(controller_id, "onPromotionButtonClicked"),
                                                                             (gift_id, "animateTouchedButton")],
            colour=ACCENT, font=30)
     button(f, panel, "BackButton", "BACK", (0.5, 0), (0, 75), (360, 76), [(controller_id, "onBackButtonClicked")],

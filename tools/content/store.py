@@ -74,7 +74,7 @@ def card_template(F, comp, rect, text):
     price_text = f.obj("Price", parent=root, components=[rect((0.5, 0), (0.5, 0), (18, 118), (110, 40)),
                                                        text("0", 30, (1, 0.85, 0.3), "MiddleLeft", True)])
     button = f.obj("Buy Button", parent=root, components=[
-        rect((0.5, 0), (0.5, 0), (0, 50), (200, 64)), comp("Image", color=[0.9, 0.4, 0.15, 1]), comp("Button"),
+        rect((0.5, 0), (0.5, 0), (0, 50), (200, 96)), comp("Image", color=[0.9, 0.4, 0.15, 1]), comp("Button"),
         comp("BuyAndUseCard")])
     f.obj("Label", parent=button, components=[rect((0, 0), (1, 1), (0, 0), (0, 0)), text("Buy", 30, (1, 1, 1), bold=True)])
     root["components"].append({"type": "CardPanel", "id": f.new_id(), "fields": {
@@ -119,23 +119,26 @@ def main_menu(F, comp, rect, text, label, button, camera, light, mesh, floor_col
         b["components"][2]["fields"]["onClick"] = [{"target": m, "operation": "LoadLevelByName", "argument": scene}]
         return b
 
-    load("PlayButton", "PLAY", RUN_SCENE, 144, (0.9, 0.4, 0.15, 1.0))
-    load("StoreButton", "STORE", STORE_SCENE, 62)
-    load("LevelsButton", "LEVELS", "LevelSelection", -20)
-    load("ColourHopButton", "COLOUR HOP", "Splash", -102, (0.55, 0.22, 0.62, 1.0))
-    button(f, ui, "QuitButton", "QUIT", (0.5, 0.5), (143, -184), (134, 70), [(m, "Quit")])
+    # Rows of thumb-sized buttons that still leave the title and the rewards room on a wide screen.
+    load("PlayButton", "PLAY", RUN_SCENE, 130, (0.9, 0.4, 0.15, 1.0))
+    store = load("StoreButton", "STORE", STORE_SCENE, 24)
+    levels = load("LevelsButton", "LEVELS", "LevelSelection", 24)
+    for b, x in ((store, -108), (levels, 108)):
+        b["components"][0]["fields"].update(anchoredPosition=[x, 24], sizeDelta=[204, 96])
+    load("ColourHopButton", "COLOUR HOP", "Splash", -82, (0.55, 0.22, 0.62, 1.0))
+    button(f, ui, "QuitButton", "QUIT", (0.5, 0.5), (143, -188), (134, 96), [(m, "Quit")])
     # The two rewards: the first pays at once, the second (tagged, so the menu can lock it)
     # half a second after the video.
-    button(f, ui, "RewardButton", "VIDEO: +50 COINS", (0.5, 0), (-160, 62), (300, 64), [(m, "IncrementCoins")],
+    button(f, ui, "RewardButton", "VIDEO: +50 COINS", (0.5, 0), (-160, 62), (300, 96), [(m, "IncrementCoins")],
            colour=(0.15, 0.55, 0.3, 1.0), font=24)
-    big = button(f, ui, "BigRewardButton", "VIDEO: +100 COINS", (0.5, 0), (160, 62), (300, 64),
+    big = button(f, ui, "BigRewardButton", "VIDEO: +100 COINS", (0.5, 0), (160, 62), (300, 96),
                  [(m, "IncrementCoinsByAd")], colour=(0.15, 0.55, 0.3, 1.0), font=24)
     big["tag"] = "increaseCoins"
     # The options and help screens open over the menu.
     options = f.obj("Options Link", components=[comp("OptionsLink")])
     link = _cid(options, "OptionsLink")
-    button(f, ui, "OptionsButton", "OPTIONS", (0.5, 0.5), (-143, -184), (134, 70), [(link, "Open")], font=24)
-    button(f, ui, "HelpButton", "HELP", (0.5, 0.5), (0, -184), (134, 70), [(link, "OpenHelp")], font=24)
+    button(f, ui, "OptionsButton", "OPTIONS", (0.5, 0.5), (-143, -188), (134, 96), [(link, "Open")], font=24)
+    button(f, ui, "HelpButton", "HELP", (0.5, 0.5), (0, -188), (134, 96), [(link, "OpenHelp")], font=24)
     return f
 
 
@@ -167,8 +170,8 @@ def store_scene(F, comp, rect, text, label, button, camera, light):
     del holder
     area["components"].append({"type": "ScrollView", "id": f.new_id(), "fields": {"vertical": False}})
     scroll = area["components"][-1]["id"]
-    button(f, ui, "PageBackButton", "<", (0, 0.5), (40, -40), (60, 120), [(scroll, "PageBack")], font=44)
-    button(f, ui, "PageForwardButton", ">", (1, 0.5), (-40, -40), (60, 120), [(scroll, "PageForward")], font=44)
+    button(f, ui, "PageBackButton", "<", (0, 0.5), (58, -40), (96, 120), [(scroll, "PageBack")], font=44)
+    button(f, ui, "PageForwardButton", ">", (1, 0.5), (-58, -40), (96, 120), [(scroll, "PageForward")], font=44)
 
     store = f.obj("Store", components=[{"type": "StoreManager", "id": f.new_id()}])
     s = store["components"][0]["id"]
