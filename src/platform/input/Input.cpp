@@ -166,6 +166,9 @@ void Input::apply(const InputEvent& e) {
     case T::FocusLost:
         releaseAll();
         break;
+    case T::GamepadConnected:
+        padConnected_ = true;
+        break;
     case T::Wheel:
         wheel_ += e.position;
         break;
@@ -182,6 +185,7 @@ void Input::beginFrame(float scaledDelta, float unscaledDelta) {
     down_.fill(false);
     up_.fill(false);
     padDown_.fill(false);
+    padConnected_ = false;
     frameOverrides_.clear();
     wheel_ = {};
 

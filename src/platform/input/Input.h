@@ -54,6 +54,10 @@ public:
     /// rebinding screen waits for.
     std::optional<Key> firstKeyDown() const;
     std::optional<GamepadButton> firstButtonDown() const;
+    /// The left stick, each axis in -1..1 (y up), as last reported.
+    Vec2 leftStick() const { return {padAxes_[0], padAxes_[1]}; }
+    /// Whether a gamepad was connected this frame.
+    bool gamepadConnected() const { return padConnected_; }
 
     /// Named actions bound to keys and gamepad buttons; the game defines them.
     ActionMap& actions() { return actions_; }
@@ -106,6 +110,7 @@ private:
     std::map<std::string, float> heldOverrides_;
     std::optional<Vec2> pointer_;
     Vec2 wheel_;
+    bool padConnected_ = false;
 };
 
 } // namespace eng

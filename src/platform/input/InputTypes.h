@@ -49,6 +49,8 @@ struct InputEvent {
         FocusLost,
         /// Mouse wheel turned: `position` holds the steps (x right, y away from the user).
         Wheel,
+        /// A gamepad was plugged in (or was there when the program started).
+        GamepadConnected,
     };
     static constexpr int64_t kMousePointer = -1;
 

@@ -148,8 +148,12 @@ bool Window::pumpEvents(Input& input) {
                 toggleFullscreen();
             break;
         case SDL_CONTROLLERDEVICEADDED:
-            if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which))
+            if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
                 impl_->pads.push_back(pad);
+                InputEvent connected;
+                connected.type = InputEvent::Type::GamepadConnected;
+                input.push(connected);
+            }
             break;
         case SDL_CONTROLLERDEVICEREMOVED:
             // `which` is the joystick instance id here, not the device index.
