@@ -531,7 +531,7 @@ def list_worlds(M, f):
     ui = by_name(f, "Canvas")
     buttons = [o for o in f.objects if o.get("parent") == ui["id"] and any(c["type"] == "Button" for c in o["components"])]
     for i, b in enumerate(buttons):
-        component(b, "RectTransform")["fields"].update(anchoredPosition=[0, 100 - i * 92], sizeDelta=[420, 84])
+        component(b, "RectTransform")["fields"].update(anchoredPosition=[0, 128 - i * 104], sizeDelta=[420, 96])
     area = dict(anchorMin=[0, 0], anchorMax=[1, 0.42], anchoredPosition=[0, 0], sizeDelta=[0, 0])
     for i, (caption, name, key) in enumerate(WORLDS):
         button = by_name(f, name)
