@@ -16,16 +16,18 @@ DisplayOptions DisplayOptions::load(const eng::KeyValueStore& store) {
     o.frameCap = std::find(kFrameCaps.begin(), kFrameCaps.end(), cap) != kFrameCaps.end() ? cap : 0;
     o.overlay = store.getInt(OverlayKey, 0) != 0;
     o.pauseOnFocusLoss = store.getInt(PauseOnFocusLossKey, 1) != 0;
+    o.ghost = store.getInt(GhostKey, 1) != 0;
     return o;
 }
 
 bool DisplayOptions::save(eng::KeyValueStore& store) const {
-    const std::array<eng::KeyValueStore::Entry, 5> entries = {{
+    const std::array<eng::KeyValueStore::Entry, 6> entries = {{
         {std::string(FullscreenKey), fullscreen ? 1 : 0},
         {std::string(VsyncKey), vsync ? 1 : 0},
         {std::string(FrameCapKey), frameCap},
         {std::string(OverlayKey), overlay ? 1 : 0},
         {std::string(PauseOnFocusLossKey), pauseOnFocusLoss ? 1 : 0},
+        {std::string(GhostKey), ghost ? 1 : 0},
     }};
     return store.setMany(entries);
 }

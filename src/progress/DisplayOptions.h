@@ -9,7 +9,8 @@ class World;
 } // namespace eng
 
 /// The player's window choices, kept under keys of our own: fullscreen, vsync, a frame-rate cap,
-/// the F3 overlay, and whether a run pauses itself when the window loses the focus.
+/// the F3 overlay, whether a run pauses itself when the window loses the focus, and whether the
+/// ball run shows the best run of the level as a ghost beside the ball.
 class DisplayOptions {
 public:
     static constexpr std::string_view FullscreenKey = "display.fullscreen";
@@ -17,6 +18,7 @@ public:
     static constexpr std::string_view FrameCapKey = "display.frameCap";
     static constexpr std::string_view OverlayKey = "display.overlay";
     static constexpr std::string_view PauseOnFocusLossKey = "options.pauseOnFocusLoss";
+    static constexpr std::string_view GhostKey = "options.ghost";
     /// The caps offered, frames per second; 0 is none.
     static constexpr std::array<int, 5> kFrameCaps = {0, 30, 60, 120, 144};
 
@@ -25,6 +27,7 @@ public:
     int frameCap = 0;
     bool overlay = false;
     bool pauseOnFocusLoss = true;
+    bool ghost = true;
 
     /// Absent values read as the defaults; a cap not offered reads as none.
     static DisplayOptions load(const eng::KeyValueStore& store);

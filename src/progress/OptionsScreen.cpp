@@ -334,6 +334,8 @@ std::vector<OptionsScreen::Row> OptionsScreen::rows(Page page) {
         out.push_back({"Pause on focus loss",
                        {{"PauseOnFocusLoss", onOff(d.pauseOnFocusLoss),
                          change([](DisplayOptions& v) { v.pauseOnFocusLoss = !v.pauseOnFocusLoss; })}}});
+        out.push_back({"Ghost of the best run",
+                       {{"Ghost", onOff(d.ghost), change([](DisplayOptions& v) { v.ghost = !v.ghost; })}}});
         break;
     }
     case Page::Controls: {

@@ -3,8 +3,9 @@
 #include "platform/render/Mesh.h"
 #include "platform/scene/World.h"
 #include "platform/store/KeyValueStore.h"
+#include "progress/DisplayOptions.h"
 
-bool GhostBall::enabled(const eng::KeyValueStore* store) { return !store || store->getInt(kOptionKey, 1) != 0; }
+bool GhostBall::enabled(const eng::KeyValueStore* store) { return !store || DisplayOptions::load(*store).ghost; }
 
 void GhostBall::show(GhostPath path, double startTime, eng::Vec3 scale) {
     path_ = std::move(path);

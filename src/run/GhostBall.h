@@ -1,7 +1,6 @@
 #pragma once
 
 #include <optional>
-#include <string_view>
 
 #include "platform/core/Rgba.h"
 #include "platform/render/RenderSystem.h"
@@ -16,8 +15,7 @@ class KeyValueStore;
 /// nothing of the run (no contacts, nothing a recording fingerprints).
 class GhostBall final : public eng::MeshSource {
 public:
-    /// The stored option: ghosts show unless it holds 0.
-    static constexpr std::string_view kOptionKey = "options.ghost";
+    /// The player's option (on unless switched off on the options screen).
     static bool enabled(const eng::KeyValueStore* store);
 
     void show(GhostPath path, double startTime, eng::Vec3 scale);

@@ -85,11 +85,13 @@ TEST_F(OptionsScreenTest, RowsApplyAtOnceAndAreStoredUnderOurOwnKeys) {
     click("FrameCapUp");
     click("Overlay");
     click("PauseOnFocusLoss");
+    click("Ghost");
     const DisplayOptions d = DisplayOptions::load(tw.store());
     EXPECT_TRUE(d.fullscreen);
     EXPECT_EQ(d.frameCap, 30);
     EXPECT_TRUE(d.overlay);
     EXPECT_FALSE(d.pauseOnFocusLoss);
+    EXPECT_FALSE(d.ghost);
     EXPECT_TRUE(world.find<eng::WindowSettings>()->fullscreen);
     EXPECT_EQ(world.find<eng::WindowSettings>()->frameCap, 30);
     EXPECT_TRUE(world.system<eng::DebugOverlay>().visible());

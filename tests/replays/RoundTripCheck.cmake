@@ -44,3 +44,19 @@ if(EXPECT_BEST_RUN)
     message(FATAL_ERROR "the best run of level 1 does not replay as a cleared level 1 (${rc}):\n${err}")
   endif()
 endif()
+
+# The kept run races the next try of its level as a ghost, unless the player switched ghosts off.
+if(EXPECT_BEST_RUN)
+  execute_process(COMMAND ${PROGRAM} prefs set ItsLeveln int 1 --data-dir ${WORK}/data)
+  execute_process(COMMAND ${PROGRAM} --headless --data-dir ${WORK}/data --seed 7 --autoplay --seconds 3
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0 OR NOT err MATCHES "Ghost: the best run of level 1")
+    message(FATAL_ERROR "the next try of level 1 raced no ghost (${rc}):\n${err}")
+  endif()
+  execute_process(COMMAND ${PROGRAM} prefs set options.ghost int 0 --data-dir ${WORK}/data)
+  execute_process(COMMAND ${PROGRAM} --headless --data-dir ${WORK}/data --seed 7 --autoplay --seconds 3
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0 OR err MATCHES "Ghost:")
+    message(FATAL_ERROR "a ghost raced with ghosts switched off (${rc}):\n${err}")
+  endif()
+endif()
