@@ -118,6 +118,11 @@ void HopAutoPlayer::play(PlayerController_hop& ball, CubeController* field) {
     Game& g = games_.back();
     g.landings = ball.score + 1;
     g.score = std::max(ball.score, 0);
+    // Kept up to date, so a game still running when the run ends reports its gems too.
+    if (const eng::KeyValueStore* store = world().find<eng::KeyValueStore>(); store && store->changes() != storeChangesSeen_) {
+        storeChangesSeen_ = store->changes();
+        g.gems = store->getInt(StoredKeys::NumberOfPickUps, 0) - gemsAtStart_;
+    }
     const float gy = world().system<eng::Physics>().gravity().y;
     g.gravity = std::min(g.gravity, gy);
     if (!field)

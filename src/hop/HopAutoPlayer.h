@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,7 @@ private:
     std::vector<float> seenZ_;
     std::vector<double> seenSince_;
     float lastColour_[4] = {};
+    std::uint64_t storeChangesSeen_ = 0;
     int landedScore_ = 0; // the ball's score when it last landed, and its z then
     float landedZ_ = 0;
 };

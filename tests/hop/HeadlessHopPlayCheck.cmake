@@ -44,3 +44,14 @@ foreach(line "signed_in" "Leaderboard: score 60 to board_best_score" "Reported s
     message(FATAL_ERROR "the log lacks the line '${line}'")
   endif()
 endforeach()
+
+# A game still running when the run ends reports what it took so far.
+file(REMOVE_RECURSE ${DATA})
+run(endless --seed ${SEED} --scene Splash --autoplay --autoplay-target-score 100000 --seconds 120 --summary ${WORK}/e.json ${delta_args})
+file(READ ${WORK}/e.json s)
+want(running games 0 outcome)
+string(JSON gems GET "${s}" NumberOfPickUps)
+if(gems LESS 10)
+  message(FATAL_ERROR "only ${gems} gems in two minutes of play")
+endif()
+want(${gems} games 0 gems)
