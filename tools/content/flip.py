@@ -122,14 +122,15 @@ def step(course, ball, speed, s, action):
     return (x, y, vy, inv, cj, dj, on)
 
 
-def play(course, speed, margin, every=2, rest=2, ball=FLIP, start=None, horizon=None):
+def play(course, speed, margin, every=2, rest=2, ball=FLIP, start=None, horizon=None, late=True):
     """A way through: a press (or none) chosen at every `every`-th step, at least `rest` choices
-    of nothing after each press (a person's hands), `margin` clear of every deadly box. The
-    list of (step, press), or None."""
+    of nothing after each press (a person's hands), `margin` clear of every deadly box, and (with
+    `late`) every press still good when made a step later. The list of (step, press), or None."""
     r = R + margin
     s0 = start or (0.0, 0.0, 0.0, False, True, True, 1)
     end = course.end if horizon is None else s0[0] + horizon
     failed = set()
+    found = {}
 
     def key(s, k, wait):
         return (k, round(s[1] * 10), round(s[2]), s[3], s[4], s[5], s[6], wait)
@@ -140,20 +141,33 @@ def play(course, speed, margin, every=2, rest=2, ball=FLIP, start=None, horizon=
         kk = key(s, k, wait)
         if kk in failed:
             return None
-        for a in (ORDER if wait == 0 else (NONE,)):
+        if kk in found:
+            return found[kk]
+        def block(a, at):
             t = s
             for i in range(every):
-                t = step(course, ball, speed, t, a if i == 0 else NONE)
+                t = step(course, ball, speed, t, a if i == at else NONE)
                 if t is None or course.killed(t[0], t[1], r):
-                    t = None
-                    break
+                    return None
                 if t[0] >= end:
                     break
+            return t
+
+        for a in (ORDER if wait == 0 else (NONE,)):
+            t = block(a, 0)
             if t is None:
                 continue
-            more = go(t, k + 1, rest if a != NONE else max(0, wait - 1))
-            if more is not None:
-                return ([(k * every, a)] if a != NONE else []) + more
+            nxt = rest if a != NONE else max(0, wait - 1)
+            more = go(t, k + 1, nxt)
+            if more is None:
+                continue
+            if late and a != NONE:
+                # The same press a step late must get through too: a person's timing is not exact.
+                t2 = block(a, 1)
+                if t2 is None or go(t2, k + 1, nxt) is None:
+                    continue
+            found[kk] = ([(k * every, a)] if a != NONE else []) + more
+            return found[kk]
         failed.add(kk)
         return None
 
