@@ -61,8 +61,8 @@ eng::Text& text(eng::World& w, eng::GameObject& parent, const std::string& name,
     return t;
 }
 
-void button(eng::World& w, eng::GameObject& parent, const std::string& name, const std::string& caption,
-            eng::Vec2 centre, eng::Vec2 size, float font, eng::Rgba colour, std::function<void()> click) {
+eng::Button& button(eng::World& w, eng::GameObject& parent, const std::string& name, const std::string& caption,
+                    eng::Vec2 centre, eng::Vec2 size, float font, eng::Rgba colour, std::function<void()> click) {
     eng::GameObject& o = w.createObject(name);
     place(o, parent, centre, size);
     o.addComponent<eng::Image>().color = colour;
@@ -71,6 +71,7 @@ void button(eng::World& w, eng::GameObject& parent, const std::string& name, con
     auto& label = text(w, o, name + " Label", caption, {0, 0}, size, font, eng::TextAnchor::MiddleCenter,
                        eng::Rgba::white(), true);
     label.raycastTarget = false;
+    return b;
 }
 
 std::string onOff(bool on) { return on ? "ON" : "OFF"; }
@@ -503,6 +504,7 @@ void OptionsScreen::build() {
 
     float y = rowsTop;
     const float left = -cw / 2;
+    bool primaryPlaced = false;
     const auto [first, last] = partsList[static_cast<std::size_t>(part_)];
     for (std::size_t i = first; i < last; ++i) {
         const Placed& p = placed[i];
@@ -536,8 +538,11 @@ void OptionsScreen::build() {
             const eng::Vec2 size{cwid, lineH};
             if (c.click) {
                 auto click = c.click;
-                button(w, root, c.name, c.caption, centre, size, kControlFont, c.warn ? kWarn : kButton,
-                       [click] { click(); });
+                eng::Button& b = button(w, root, c.name, c.caption, centre, size, kControlFont,
+                                        c.warn ? kWarn : kButton, [click] { click(); });
+                // A gamepad starts on the page's first control.
+                b.primary = !primaryPlaced;
+                primaryPlaced = true;
             } else {
                 text(w, root, c.name, c.caption, centre, size, kControlFont, eng::TextAnchor::MiddleCenter,
                      eng::Rgba::white(), true);
@@ -552,8 +557,9 @@ void OptionsScreen::build() {
     const float bw = (cw - 2 * kGap) / 3;
     const float fy = bottom + footerH / 2;
     button(w, root, "OptionsPrevious", "<", {-bw - kGap, fy}, {bw, footerH}, 30, kButton, [this] { step(-1); });
+    // A page of text only: a gamepad starts on BACK.
     button(w, root, "OptionsBack", "BACK", {0, fy}, {bw, footerH}, 30, {0.9f, 0.4f, 0.15f, 1},
-           [this] { close(); });
+           [this] { close(); }).primary = !primaryPlaced;
     button(w, root, "OptionsNext", ">", {bw + kGap, fy}, {bw, footerH}, 30, kButton, [this] { step(1); });
     if (!focusName.empty())
         for (const eng::Transform* t : root.transform().children())

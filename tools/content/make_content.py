@@ -532,10 +532,17 @@ def touch_size(size):
 
 
 def button(f, parent, name, caption, anchor, pos, size, calls, colour=(0.16, 0.20, 0.30, 1.0), active=True,
-           font=28):
+           font=28, primary=False, navigable=True):
+    """primary: the screen's main button, where a gamepad's focus starts. navigable=False: a game
+    screen's own control (pause, fire) that the pad has a button for."""
+    fields = dict(onClick=[{"target": t, "operation": op} for (t, op) in calls])
+    if primary:
+        fields["primary"] = True
+    if not navigable:
+        fields["navigable"] = False
     b = f.obj(name, parent=parent, active=active,
               components=[rect(anchor, anchor, pos, touch_size(size)), comp("Image", color=list(colour)),
-                          comp("Button", onClick=[{"target": t, "operation": op} for (t, op) in calls])])
+                          comp("Button", **fields)])
     if caption:
         f.obj(name + "Label", parent=b, components=[rect((0, 0), (1, 1), (0, 0), (0, 0)),
                                                     text(caption, font, (1, 1, 1), "MiddleCenter", True)])
@@ -592,7 +599,7 @@ def menu_scene(title, entries, pixel_look=False):
         link = f.obj(name.replace("Button", "") + "Link", components=[comp("SceneLink", **target)])
         colour = (0.16, 0.20, 0.30, 1.0) if isinstance(where, int) else (0.55, 0.22, 0.62, 1.0)
         button(f, ui, name if named else name + "Button", caption, (0.5, 0.5), (0, 20 - i * 110), (420, 90),
-               [(cid(link, "SceneLink"), "Load")], colour=colour)
+               [(cid(link, "SceneLink"), "Load")], colour=colour, primary=i == 0)
     return f
 
 
@@ -731,9 +738,9 @@ def run_scene():
     menu_holder["components"] = [menu_ref]
     m = menu_ref["id"]
     # Big enough for a thumb on a phone.
-    pause = button(f, ui, "PauseButton", "II", (1, 1), (-72, -150), (112, 112), [(m, "Pause")])
+    pause = button(f, ui, "PauseButton", "II", (1, 1), (-72, -150), (112, 112), [(m, "Pause")], navigable=False)
     button(f, ui, "FireButton", "FIRE", (1, 0), (-110, 130), (160, 100), [(player_id, "Shoot")], font=34,
-           colour=(0.8, 0.25, 0.15, 0.85))
+           colour=(0.8, 0.25, 0.15, 0.85), navigable=False)
     panel = f.obj("Pause Panel", parent=ui, components=[rect((0, 0), (1, 1), (0, 0), (0, 0)),
                                                         comp("Image", color=[0.05, 0.06, 0.1, 0.6])])
     # Below the title, which shows the score over this panel after a game over.
@@ -742,9 +749,10 @@ def run_scene():
     rows = [-20, -126, -232]
     wide, narrow = (420, 96), (200, 96)
     wide_x, narrow_x = -105, 215
-    resume = button(f, panel, "ResumeButton", "RESUME", (0.5, 0.5), (wide_x, rows[0]), wide, [(m, "UnPause")])
+    resume = button(f, panel, "ResumeButton", "RESUME", (0.5, 0.5), (wide_x, rows[0]), wide, [(m, "UnPause")],
+                    primary=True)
     revive = button(f, panel, "ReviveButton", "REVIVE (VIDEO)", (0.5, 0.5), (wide_x, rows[0]), wide,
-                    [(m, "ReviveAD")], colour=(0.15, 0.55, 0.3, 1.0))
+                    [(m, "ReviveAD")], colour=(0.15, 0.55, 0.3, 1.0), primary=True)
     retry = button(f, panel, "RetryButton", "RETRY", (0.5, 0.5), (narrow_x, rows[0]), narrow, [(m, "Restart")])
     nxt = button(f, panel, "NextLevelButton", "NEXT LEVEL (VIDEO)", (0.5, 0.5), (wide_x, rows[1]), wide,
                  [(m, "NextLevel")])
@@ -773,7 +781,7 @@ def run_scene():
     }
 
     start_button = button(f, skins, "StartButton", "PLAY", (0.5, 0.5), (0, -150), (360, 100), [], font=44,
-                          colour=(0.9, 0.4, 0.15, 1.0))
+                          colour=(0.9, 0.4, 0.15, 1.0), primary=True)
 
     pools = {name: [f"{C.COURSE_FOLDERS[name]}/{p.name}" for p in make()] for name, make in POOLS.items()}
     director["components"] = [{"type": "GameSceneManager", "id": f.new_id(), "fields": {
@@ -902,7 +910,7 @@ def showcase_scene():
              "gunship, battery, dragon, yard", 22, (1, 1, 1), "MiddleCenter", False)])
     del legend
     link = f.obj("BackLink", components=[comp("SceneLink", buildIndex=1)])
-    button(f, ui, "BackButton", "BACK", (0, 0), (130, 70), (200, 80), [(cid(link, "SceneLink"), "Load")])
+    button(f, ui, "BackButton", "BACK", (0, 0), (130, 70), (200, 80), [(cid(link, "SceneLink"), "Load")], primary=True)
     return f
 
 

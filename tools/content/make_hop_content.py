@@ -206,7 +206,7 @@ def gameplay():
     hint = label(f, start, "Hint", "Slide or use the arrow keys to steer", (0.5, 0), (0, 32), (900, 40), font=24,
                  colour=(0.85, 0.87, 0.95))
     button(f, start, "PlayButton", "PLAY", (0.5, 0), (0, 250), (360, 100), [(ball_ctl, "startGame")], colour=ACCENT,
-           font=40)
+           font=40, primary=True)
     button(f, start, "ShopButton", "BALL SHOP", (0.5, 1), (-140, -320), (260, 64), [(ui_id, "onModelShopButtonClicked")],
            colour=ACCENT, font=24)
     row = [("SettingsButton", "SETTINGS", ui_id, "onSettingsButtonClicked"),
@@ -245,7 +245,7 @@ def gameplay():
               ("LeaderboardButton2", "LEADERBOARD", "onLeaderboardButtonClicked")]
     for i, (name, caption, op) in enumerate(bottom):
         button(f, over, name, caption, (0.5, 0), ((i - 1) * 235, 80), (220, 80), [(ui_id, op)],
-               colour=ACCENT if i == 0 else (0.16, 0.20, 0.30, 1.0), font=24)
+               colour=ACCENT if i == 0 else (0.16, 0.20, 0.30, 1.0), font=24, primary=i == 0)
 
     # The prize over a shade of the field, so the won gems read clearly over the cubes.
     prize = f.obj("Prize Menu", parent=screens, active=False,
@@ -253,6 +253,7 @@ def gameplay():
     new_gems = label(f, prize, "New Gems", "+0", (0.5, 0.5), (0, 40), (500, 120), font=96, colour=GEM, bold=True)
     label(f, prize, "New Gems Label", "GEMS", (0.5, 0.5), (0, -47), (400, 50), font=36, bold=True)
     button(f, prize, "PrizeDoneButton", "GREAT!", (0.5, 0), (0, 120), (300, 90), [(ui_id, "onPrizeDoneButtonClicked")],
+           primary=True,
            colour=ACCENT, font=34)
     # One gem count over every menu (start, game, game over, prize): drawn last, over the prize's shade.
     gems = icon_label(f, screens, "Gems", "pictures/ui/gem.png", "0", (1, 1), (-150, -60), font=32)
@@ -316,6 +317,7 @@ def settings():
                                                                             (gift_id, "animateTouchedButton")],
            colour=ACCENT, font=30)
     button(f, panel, "BackButton", "BACK", (0.5, 0), (0, 75), (360, 76), [(controller_id, "onBackButtonClicked")],
+           primary=True,
            font=30)
     # The prize: over everything, until its button is pressed.
     prize = f.obj("Prize Menu", parent=ui, active=False,
@@ -326,6 +328,7 @@ def settings():
     label(f, prize_box, "Prize Title", "FREE GIFT!", (0.5, 1), (0, -50), (480, 70), font=44, bold=True)
     new_gems = icon_label(f, prize_box, "New Gems", "pictures/ui/gem.png", "+0", (0.5, 0.5), (20, 0), font=44)
     button(f, prize_box, "PrizeDoneButton", "GREAT", (0.5, 0), (0, 60), (260, 70), [(gift_id, "onPrizeDoneButtonClicked")],
+           primary=True,
            colour=ACCENT, font=30)
     f.obj("Settings", components=[dict(comp("SettingsController", soundButton=cid(toggle, "Button"),
                                             soundOnUnPressed="pictures/ui/sound_on.png",
@@ -376,7 +379,8 @@ def shop():
     label(f, ui, "Title", "BALL SHOP", (0.5, 1), (0, -60), (700, 90), font=64, bold=True)
     gems = icon_label(f, ui, "Gems", "pictures/ui/gem.png", "0", (1, 1), (-170, -150))
     controller_id = f.new_id()
-    button(f, ui, "BackButton", "BACK", (0, 1), (120, -150), (180, 70), [(controller_id, "onBackButtonClicked")], font=26)
+    button(f, ui, "BackButton", "BACK", (0, 1), (120, -150), (180, 70), [(controller_id, "onBackButtonClicked")], font=26,
+           primary=True)
     label(f, ui, "Hint", "Pick a ball you own. New balls come from the game-over screen.", (0.5, 0), (0, 24),
           (700, 36), font=20, colour=(0.85, 0.87, 0.95))
     view = f.obj("Models View", parent=ui,

@@ -114,13 +114,13 @@ def main_menu(F, comp, rect, text, label, button, camera, light, mesh, floor_col
         "currentCoinText": _cid(coins, "Text"), "levelName": RUN_SCENE, "frequency": 1}}])
     m = menu["components"][0]["id"]
 
-    def load(name, caption, scene, y, colour=(0.16, 0.20, 0.30, 1.0)):
-        b = button(f, ui, name, caption, (0.5, 0.5), (0, y), (420, 70), [], colour=colour)
+    def load(name, caption, scene, y, colour=(0.16, 0.20, 0.30, 1.0), primary=False):
+        b = button(f, ui, name, caption, (0.5, 0.5), (0, y), (420, 70), [], colour=colour, primary=primary)
         b["components"][2]["fields"]["onClick"] = [{"target": m, "operation": "LoadLevelByName", "argument": scene}]
         return b
 
     # Rows of thumb-sized buttons that still leave the title and the rewards room on a wide screen.
-    load("PlayButton", "PLAY", RUN_SCENE, 130, (0.9, 0.4, 0.15, 1.0))
+    load("PlayButton", "PLAY", RUN_SCENE, 130, (0.9, 0.4, 0.15, 1.0), primary=True)
     store = load("StoreButton", "STORE", STORE_SCENE, 24)
     levels = load("LevelsButton", "LEVELS", "LevelSelection", 24)
     for b, x in ((store, -108), (levels, 108)):
@@ -176,7 +176,8 @@ def store_scene(F, comp, rect, text, label, button, camera, light):
     store = f.obj("Store", components=[{"type": "StoreManager", "id": f.new_id()}])
     s = store["components"][0]["id"]
     back_link = f.obj("BackLink", components=[comp("SceneLink", sceneName="MainMenu")])
-    button(f, ui, "BackButton", "BACK", (0, 0), (130, 60), (200, 72), [(_cid(back_link, "SceneLink"), "Load")])
+    button(f, ui, "BackButton", "BACK", (0, 0), (130, 60), (200, 72), [(_cid(back_link, "SceneLink"), "Load")],
+           primary=True)
 
     nec = f.obj("Not Enough Coins", parent=ui, active=False,
                 components=[rect((0, 0), (1, 1), (0, 0), (0, 0)), comp("Image", color=[0.02, 0.03, 0.06, 0.7])])
@@ -185,7 +186,7 @@ def store_scene(F, comp, rect, text, label, button, camera, light):
     label(f, box, "Heading", "NOT ENOUGH COINS", (0.5, 1), (0, -50), (520, 60), font=38, bold=True, colour=(1, 0.85, 0.3))
     label(f, box, "Hint", "Collect coins in the run, or watch a video on the main menu.", (0.5, 0.5), (0, 10),
           (520, 60), font=22)
-    button(f, box, "CloseButton", "OK", (0.5, 0), (0, 60), (200, 70), [(s, "CloseNECPanel")])
+    button(f, box, "CloseButton", "OK", (0.5, 0), (0, 60), (200, 70), [(s, "CloseNECPanel")], primary=True)
 
     store["components"][0]["fields"] = {
         "cardPanelPrefabs": CARD_TEMPLATE, "coinCountText": _cid(coins, "Text"), "notEnoughCoinsPanel": nec["id"],

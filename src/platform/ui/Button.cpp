@@ -51,6 +51,8 @@ void Button::pointerUp(Vec2, bool over) {
 void Button::reflect(Fields& f) {
     reflectSelectable(f);
     ENG_FIELD(f, onClick);
+    ENG_FIELD(f, primary);
+    ENG_FIELD(f, navigable);
     f.op("Click", [this] { click(); });
 }
 

@@ -15,6 +15,11 @@ public:
 
     /// Operations of behaviours the scene names, run in order.
     std::vector<OperationCall> onClick;
+    /// The screen's main button: while it shows, a gamepad's focus starts on it.
+    bool primary = false;
+    /// Whether a gamepad's focus may land on it. Off for a game screen's own controls (pause,
+    /// fire), which the pad has buttons for: steering with the pad must not walk onto them.
+    bool navigable = true;
 
     /// Adds a code listener; returns its id for removeListener.
     int addListener(std::function<void()> listener);

@@ -224,7 +224,7 @@ bool UiSystem::chainContains(Graphic* g, Selectable* s) const {
     return false;
 }
 
-bool UiSystem::focusShown() const { return padFocus_ && focus_.get() != nullptr; }
+bool UiSystem::focusShown() const { return padFocus_ && focus_.get() && focus_->isActiveAndEnabled(); }
 
 bool UiSystem::moveFocus(Vec2 direction) {
     // The buttons a press could reach now: shown, interactable and not under another screen.
@@ -235,13 +235,8 @@ bool UiSystem::moveFocus(Vec2 direction) {
     std::vector<Candidate> candidates;
     for (const Element& e : elements_) {
         auto* b = e.graphic->gameObject().getComponent<Button>();
-        if (!b || !b->isInteractable() || e.graphic != b->targetGraphic.get())
-            continue;
-        const Vec2 c{e.screen.x + e.screen.width / 2, e.screen.y + e.screen.height / 2};
-        if (e.clip && !inside(*e.clip, c))
-            continue;
-        if (Graphic* top = hitTest(c); top && chainContains(top, b))
-            candidates.push_back({b, c});
+        if (b && reachable(e, *b))
+            candidates.push_back({b, {e.screen.x + e.screen.width / 2, e.screen.y + e.screen.height / 2}});
     }
     if (candidates.empty())
         return false;
@@ -274,6 +269,52 @@ bool UiSystem::moveFocus(Vec2 direction) {
         return false;
     focus_ = best->button;
     return true;
+}
+
+bool UiSystem::reachable(const Element& e, const Button& b) const {
+    if (!b.navigable || !b.isInteractable() || !b.isActiveAndEnabled() || e.graphic != b.targetGraphic.get())
+        return false;
+    const Vec2 c{e.screen.x + e.screen.width / 2, e.screen.y + e.screen.height / 2};
+    if (e.clip && !inside(*e.clip, c))
+        return false;
+    Graphic* top = hitTest(c);
+    return top && chainContains(top, const_cast<Button*>(&b));
+}
+
+bool UiSystem::pressableNow(const Button* b) const {
+    if (!b || !b->isActiveAndEnabled())
+        return false;
+    for (const Element& e : elements_)
+        if (e.graphic == b->targetGraphic.get())
+            return reachable(e, *b);
+    return false;
+}
+
+Button* UiSystem::shownPrimary() const {
+    for (const Element& e : elements_)
+        if (auto* b = e.graphic->gameObject().getComponent<Button>(); b && b->primary && reachable(e, *b))
+            return b;
+    return nullptr;
+}
+
+int UiSystem::stickStep(Vec2 stick, float unscaledDelta) {
+    const float ax = std::abs(stick.x), ay = std::abs(stick.y);
+    // A little less to let go than to start, so a stick resting at the edge does not chatter.
+    if (std::max(ax, ay) < (stickWay_ >= 0 ? kStickRelease : kStickDeadZone)) {
+        stickWay_ = -1;
+        return -1;
+    }
+    const int way = ax > ay ? (stick.x < 0 ? 2 : 3) : (stick.y > 0 ? 0 : 1);
+    if (way != stickWay_) {
+        stickWay_ = way;
+        stickWait_ = kStickFirstRepeat;
+        return way;
+    }
+    stickWait_ -= unscaledDelta;
+    if (stickWait_ > 0)
+        return -1;
+    stickWait_ += kStickRepeat;
+    return way;
 }
 
 void UiSystem::setTextScale(float scale) { textScale_ = std::clamp(scale, 1.0f, 2.0f); }
@@ -371,15 +412,33 @@ void UiSystem::onInput(World& world) {
     }
     // The gamepad walks the buttons and presses the one it is on.
     if (touch && touch->phase == TouchPhase::Began)
-        padFocus_ = false;
+        padFocus_ = padInUse_ = false;
     const GamepadButton pad[] = {GamepadButton::DpadUp, GamepadButton::DpadDown, GamepadButton::DpadLeft,
                                  GamepadButton::DpadRight};
     const Vec2 ways[] = {{0, 1}, {0, -1}, {-1, 0}, {1, 0}};
+    int way = -1;
     for (int i = 0; i < 4; ++i)
-        if (in.getButtonDown(pad[i]) && moveFocus(ways[i]))
+        if (in.getButtonDown(pad[i]))
+            way = i;
+    if (const int stick = stickStep(in.leftStick(), world.time().unscaledDeltaTime()); way < 0)
+        way = stick;
+    if (in.gamepadConnected() || way >= 0 || in.firstButtonDown())
+        padInUse_ = true;
+    auto* focusedButton = dynamic_cast<Button*>(focus_.get());
+    if (padInUse_ && !(padFocus_ && pressableNow(focusedButton)))
+        if (Button* primary = shownPrimary()) {
+            // Where a pad player starts: the input that brought the focus does not also move it.
+            focus_ = focusedButton = primary;
             padFocus_ = true;
+            way = -1;
+        }
+    if (way >= 0 && moveFocus(ways[way])) {
+        padFocus_ = true;
+        focusedButton = dynamic_cast<Button*>(focus_.get());
+    }
+    // A focus left on a button that went (the screen changed) presses nothing: the game has South.
     if (padFocus_ && in.getButtonDown(GamepadButton::South))
-        if (auto* b = dynamic_cast<Button*>(focus_.get()); b && b->isInteractable()) {
+        if (Button* b = focusedButton; b && pressableNow(b)) {
             // The press was the menu's: nothing later in the frame takes it as a jump as well.
             in.swallowKeyPresses();
             b->click();

@@ -56,9 +56,16 @@ public:
     Selectable* focused() const;
     /// Moves the focus to the nearest button in `direction` (screen axes) that can be pressed
     /// where it shows (nothing covers it); with no such focus yet, to the top-left one. Returns
-    /// whether the focus moved. The gamepad's d-pad does this, its South button presses the
-    /// focused button, and a frame then shows around it until the pointer is used again.
+    /// whether the focus moved. The gamepad's d-pad and left stick do this, its South button
+    /// presses the focused button, and a frame then shows around it until the pointer is used
+    /// again. Once a pad is in use (connected, or any of its input), the focus starts on the
+    /// screen's primary button whenever it is not on one that can be pressed.
     bool moveFocus(Vec2 direction);
+
+    /// The stick moves the focus once it leaves this dead zone (either axis), and again while
+    /// held after the first delay, then at the repeat interval (unscaled seconds).
+    static constexpr float kStickDeadZone = 0.5f, kStickRelease = 0.35f;
+    static constexpr float kStickFirstRepeat = 0.4f, kStickRepeat = 0.15f;
     /// Whether the focus frame shows.
     bool focusShown() const;
     /// Its object (the "control just touched"); null when none.
@@ -137,6 +144,13 @@ private:
     /// The `n`th object of this layout's walk, from the last layout's when it is the same.
     const Node& node(std::size_t n, GameObject& go);
     bool chainContains(Graphic* g, Selectable* s) const;
+    /// Whether a press could reach the button where this element (its target graphic) shows.
+    bool reachable(const Element& e, const Button& b) const;
+    bool pressableNow(const Button* b) const;
+    /// The first primary button that can be pressed now, or null.
+    Button* shownPrimary() const;
+    /// Which way the stick steps the focus this frame: 0 up, 1 down, 2 left, 3 right, -1 none.
+    int stickStep(Vec2 stick, float unscaledDelta);
 
     World& world_;
     std::shared_ptr<Bridge> bridge_;
@@ -168,6 +182,9 @@ private:
     bool dragging_ = false;
     float textScale_ = 1;
     bool padFocus_ = false;
+    bool padInUse_ = false;
+    int stickWay_ = -1;
+    float stickWait_ = 0;
     bool eligibleForClick_ = false;
     int finger_ = -1;
     Vec2 pressAt_;
