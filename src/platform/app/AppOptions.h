@@ -33,6 +33,8 @@ struct AppOptions {
     double clockOffsetSeconds = 0;
     /// Buttons to press, "NAME" or "NAME@SECONDS", in order.
     std::vector<std::string> clicks;
+    /// Start as if a gamepad were plugged in: the menus show its focus from the first frame.
+    bool gamepad = false;
     /// Let the auto-player of a play mode press the controls.
     bool autoplay = false;
     int autoplayRuns = 1;

@@ -111,6 +111,8 @@ Application::Application(std::string appName, std::string description, std::file
     c.add_option("--clock-offset", options_.clockOffsetSeconds,
                  "Shift the device clock by this many seconds (may be negative)")
         ->check(finiteNumberIn(-1.0e10, 1.0e10, "a number of seconds from -10^10 to 10^10"));
+    c.add_flag("--gamepad", options_.gamepad,
+               "Start as if a gamepad were plugged in (the menus' gamepad focus shows from the start)");
     c.add_option("--click", options_.clicks,
                  "Press the first interactable button whose object name or bound operation is NAME, at that "
                  "game time or as soon as one is pressable (NAME[@SECONDS], repeatable, pressed in order)")
@@ -441,6 +443,12 @@ int Application::runGame() {
             if (auto click = ScriptedClick::parse(text, error))
                 clicks.add(std::move(*click));
         }
+    }
+
+    if (options_.gamepad) {
+        InputEvent connected;
+        connected.type = InputEvent::Type::GamepadConnected;
+        world.system<InputSystem>().input().push(connected);
     }
 
     std::signal(SIGINT, onSignal);
