@@ -77,7 +77,11 @@ void BestRunKeeper::onRender(eng::World& world) {
                     ghost_->show(std::move(*best), now, ball->transform().lossyScale());
                 }
     }
-    path_.samples.push_back({static_cast<float>(now - start_), ball->transform().position()});
+    // Only when the game time moved on: a paused or game-over screen (time scale 0) would add a
+    // sample every frame for as long as it is up.
+    const float t = static_cast<float>(now - start_);
+    if (path_.samples.empty() || t > path_.samples.back().t)
+        path_.samples.push_back({t, ball->transform().position()});
     path_.score = gsm->score;
     if (gsm->gameOver && world.time().timeScale() > 0)
         end(world, true);

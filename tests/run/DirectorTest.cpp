@@ -7,6 +7,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "progress/StoredKeys.h"
 #include "run/BandLook.h"
+#include "run/BestRunKeeper.h"
 #include "run/CoinCollectable.h"
 
 using namespace run_test;
@@ -516,6 +517,42 @@ TEST_F(DirectorTest, LevelClearBurstsAtTheBallAndShowsTheLevelsCoins) {
     putBall(60, 1);
     gsm->OnGameWin();
     EXPECT_EQ(burst->transform().position(), eng::Vec3(40 + gsm->clearBurstLead, 1, 0));
+}
+
+} // namespace
+
+namespace {
+
+// The ghost's path of the run grows with the game time only: a paused or game-over screen left
+// up for hours must not add a sample each frame.
+TEST_F(DirectorTest, TheKeptPathOfARunStandsStillWhileTimeStands) {
+    build();
+    world.frame();
+    BestRunKeeper& keeper = world.system<BestRunKeeper>();
+    startRun();
+    world.runFrames(30);
+    ASSERT_NE(keeper.current(), nullptr);
+    const std::size_t running = keeper.current()->samples.size();
+    EXPECT_GE(running, 20u);
+    for (const bool paused : {true, false}) {
+        SCOPED_TRACE(paused ? "paused" : "game over");
+        if (paused)
+            menu->Pause();
+        else
+            gsm->OnGameOver();
+        world.frame();
+        ASSERT_FLOAT_EQ(world.time().timeScale(), 0);
+        ASSERT_NE(keeper.current(), nullptr);
+        const std::size_t before = keeper.current()->samples.size();
+        world.runFrames(600);
+        ASSERT_NE(keeper.current(), nullptr);
+        EXPECT_EQ(keeper.current()->samples.size(), before);
+        if (paused) {
+            menu->UnPause();
+            world.runFrames(10);
+            EXPECT_GT(keeper.current()->samples.size(), before);
+        }
+    }
 }
 
 } // namespace
