@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Fails when the committed content is not what the content generator writes.
 
-Copies the asset folder, runs tools/content/make_content.py into the copy (it rewrites the files it
-owns and removes what it no longer makes) and compares the copy with the original, file by file:
-a changed, missing or left-over generated file is a fault.
+Copies the asset folder, runs the content generators into the copy (tools/content/make_content.py
+for the ball run and the menus, tools/content/make_hop_content.py for the colour hop; each rewrites
+the files it owns) and compares the copy with the original, file by file: a changed, missing or
+left-over generated file is a fault.
 
 Usage: check-content.py [--assets DIR]   (DIR defaults to the repository's assets/)
 Prints one line per differing file and exits 1 when there is any, else 0.
@@ -18,7 +19,7 @@ import sys
 import tempfile
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), ".."))
-GENERATOR = os.path.join(ROOT, "tools", "content", "make_content.py")
+GENERATORS = [os.path.join(ROOT, "tools", "content", name) for name in ("make_content.py", "make_hop_content.py")]
 
 
 def files_under(folder):
@@ -40,11 +41,12 @@ def main(argv):
     with tempfile.TemporaryDirectory() as work:
         fresh = os.path.join(work, "assets")
         shutil.copytree(assets, fresh, symlinks=True)
-        run = subprocess.run([sys.executable, GENERATOR, "--out", fresh], capture_output=True, text=True)
-        if run.returncode != 0:
-            print(f"check-content: the generator failed (exit {run.returncode}):\n{run.stdout}{run.stderr}",
-                  file=sys.stderr)
-            return 1
+        for generator in GENERATORS:
+            run = subprocess.run([sys.executable, generator, "--out", fresh], capture_output=True, text=True)
+            if run.returncode != 0:
+                print(f"check-content: {os.path.basename(generator)} failed (exit {run.returncode}):\n"
+                      f"{run.stdout}{run.stderr}", file=sys.stderr)
+                return 1
         committed, generated = files_under(assets), files_under(fresh)
         faults = []
         for rel in sorted(committed | generated):
@@ -57,8 +59,8 @@ def main(argv):
     for fault in faults:
         print(fault)
     if faults:
-        print(f"check-content: {len(faults)} file(s) differ; run python3 tools/content/make_content.py and commit "
-              f"what it writes", file=sys.stderr)
+        print(f"check-content: {len(faults)} file(s) differ; run python3 tools/content/make_content.py and "
+              f"python3 tools/content/make_hop_content.py and commit what they write", file=sys.stderr)
         return 1
     return 0
 
