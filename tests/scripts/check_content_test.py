@@ -65,9 +65,9 @@ class ContentCheck(unittest.TestCase):
         with open(os.path.join(a, "build.json")) as f:
             scenes = json.load(f)["scenes"]
         with open(os.path.join(a, "build.json"), "w") as f:
-            json.dump({"scenes": scenes + ["Splash"]}, f)
+            json.dump({"scenes": scenes + ["Sandbox"]}, f)
             f.write("\n")
-        with open(os.path.join(a, "scenes", "Splash.json"), "w") as f:
+        with open(os.path.join(a, "scenes", "Sandbox.json"), "w") as f:
             f.write('{"objects": []}\n')
         self.assertEqual(run(a), (0, ""))
 

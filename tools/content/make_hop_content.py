@@ -413,7 +413,8 @@ def main(argv):
     build = os.path.join(args.out, "build.json")
     with open(build) as f:
         names = json.load(f).get("scenes", [])
-    names = [n for n in names if n not in SCENES] + SCENES
+    # The colour hop's scenes go at the end once; scenes already listed keep their places.
+    names = names + [n for n in SCENES if n not in names]
     with open(build, "w") as f:
         json.dump({"scenes": names}, f)
         f.write("\n")
