@@ -14,6 +14,8 @@ void HealthUi::start() {
     if (!slider && barTemplate.root) {
         if (auto* canvas = world().findObjectOfType<eng::Canvas>()) {
             eng::GameObject& bar = world().instantiate(*barTemplate.root, &canvas->transform());
+            // Bars that follow the world go under the HUD and the menus: a pause panel covers them.
+            bar.transform().setSiblingIndex(0);
             ownBar_ = &bar;
             slider = bar.getComponentInChildren<eng::Slider>();
         }

@@ -233,11 +233,17 @@ TEST_F(HealthTest, ATargetFromATemplateMakesItsOwnBarAndTakesItAway) {
     auto& ui = crateTpl.addComponent<HealthUi>();
     ui.followObject = false;
     ui.barTemplate.root = &barTpl;
+    auto& menu = world.createObject("Pause Panel");
+    menu.transform().setParent(&canvas->transform(), false);
     auto& crate = world.instantiate(crateTpl);
     tw.frames(1);
     auto* made = crate.getComponent<HealthUi>();
     ASSERT_TRUE(made->slider);
     EXPECT_EQ(made->slider->getComponentInParent<eng::Canvas>(), canvas->getComponent<eng::Canvas>());
+    const eng::Transform& barRoot = *made->slider->transform().parent();
+    EXPECT_EQ(barRoot.parent(), &canvas->transform());
+    EXPECT_EQ(barRoot.siblingIndex(), 0) << "drawn first in the canvas, under the scene's own panels";
+    EXPECT_GT(menu.transform().siblingIndex(), 0);
     crate.getComponent<MessageHandler>()->GiveMessage(MT::DAMAGED, nullptr, DamageData(20));
     EXPECT_NEAR(made->slider->value(), 0.6f, 1e-6);
     eng::Handle<eng::Slider> slider = made->slider;

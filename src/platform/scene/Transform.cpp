@@ -196,6 +196,20 @@ int Transform::siblingIndex() const {
     return static_cast<int>(std::find(sib.begin(), sib.end(), this) - sib.begin());
 }
 
+void Transform::setSiblingIndex(int index) {
+    if (!parent_)
+        return;
+    auto& sib = parent_->children_;
+    const auto at = std::find(sib.begin(), sib.end(), this);
+    const int from = static_cast<int>(at - sib.begin());
+    const int to = std::clamp(index, 0, static_cast<int>(sib.size()) - 1);
+    if (from == to)
+        return;
+    // Only the order changes: no placement, scale or activity, so nothing else is told.
+    sib.erase(at);
+    sib.insert(sib.begin() + to, this);
+}
+
 void Transform::reflect(Fields& f) {
     f.field("position", localPosition_);
     f.field("rotation", localRotation_);

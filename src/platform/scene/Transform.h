@@ -66,6 +66,9 @@ public:
     Transform* find(std::string_view name) const;
     bool isChildOf(const Transform& other) const;
     int siblingIndex() const;
+    /// Moves this transform to `index` among its siblings (clamped to the last place); sibling order
+    /// is drawing order in a canvas. No effect without a parent.
+    void setSiblingIndex(int index);
 
     /// Bumped by every placement change made through this transform or its parents' reparenting;
     /// physics compares it to notice code-driven moves.

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -209,6 +210,33 @@ TEST(Objects, TransformHierarchyKeepsOrDropsWorldPlacement) {
 
 // World placements are kept between reads: every kind of change above a transform must reach it,
 // also after it was read (kept) and through a level that was not itself read.
+TEST(Objects, SiblingIndexMovesWithinItsParentAndClamps) {
+    World w;
+    auto& p = w.createObject("p").transform();
+    Transform* kids[3];
+    for (int i = 0; i < 3; ++i) {
+        kids[i] = &w.createObject(std::string(1, static_cast<char>('a' + i))).transform();
+        kids[i]->setParent(&p, false);
+    }
+    auto order = [&p] {
+        std::string s;
+        for (Transform* c : p.children())
+            s += c->gameObject().name();
+        return s;
+    };
+    const struct {
+        int who, index;
+        const char* after;
+    } cases[] = {{2, 0, "cab"}, {2, 99, "abc"}, {0, 1, "bac"}, {1, -5, "bac"}, {1, 0, "bac"}};
+    for (const auto& c : cases) {
+        kids[c.who]->setSiblingIndex(c.index);
+        EXPECT_EQ(order(), c.after) << "move " << c.who << " to " << c.index;
+        EXPECT_EQ(p.child(static_cast<size_t>(kids[c.who]->siblingIndex())), kids[c.who]);
+    }
+    p.setSiblingIndex(3); // a root has no siblings: nothing happens
+    EXPECT_EQ(p.siblingIndex(), 0);
+}
+
 TEST(Objects, KeptWorldPlacementFollowsEveryChangeAbove) {
     World w;
     Transform& root = w.createObject("root").transform();
