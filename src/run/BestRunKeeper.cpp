@@ -77,11 +77,11 @@ void BestRunKeeper::onRender(eng::World& world) {
                     ghost_->show(std::move(*best), now, ball->transform().lossyScale());
                 }
     }
-    // Only when the game time moved on: a paused or game-over screen (time scale 0) would add a
-    // sample every frame for as long as it is up.
+    // Sampled by game time: a paused or game-over screen (time scale 0) adds nothing however long
+    // it is up.
     const float t = static_cast<float>(now - start_);
-    if (path_.samples.empty() || t > path_.samples.back().t)
-        path_.samples.push_back({t, ball->transform().position()});
+    path_.add(t, ball->transform().position());
+    path_.seconds = t;
     path_.score = gsm->score;
     if (gsm->gameOver && world.time().timeScale() > 0)
         end(world, true);
@@ -92,7 +92,6 @@ void BestRunKeeper::end(eng::World& world, bool cleared) {
     endedDirector_ = runDirector_;
     ghost_->hide();
     path_.cleared = cleared;
-    path_.seconds = path_.samples.empty() ? 0.0f : path_.samples.back().t;
     eng::InputRecorder* recorder = world.find<eng::InputRecorder>();
     const auto* folder = world.find<eng::PersistentDataFolder>();
     if (!recorder || !recorder->recording() || !folder)

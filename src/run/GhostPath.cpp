@@ -73,6 +73,14 @@ std::string GhostPath::encode() const {
     return out;
 }
 
+bool GhostPath::add(float t, eng::Vec3 position) {
+    // A little under the interval: frame times that add up to it in floats must still count.
+    if (samples.size() >= kMaxKeptSamples || (!samples.empty() && t - samples.back().t < kSampleInterval * 0.9f))
+        return false;
+    samples.push_back({t, position});
+    return true;
+}
+
 std::optional<GhostPath> GhostPath::decode(std::string_view in) {
     GhostPath p;
     uint32_t magic = 0, level = 0, cleared = 0, score = 0, count = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,7 +9,7 @@
 #include "platform/core/Vec3.h"
 
 /// A level run as its ghost retraces it: how it went (cleared, score, seconds) and where the ball
-/// was at each frame, by game seconds since the start was pressed. Kept in the run's recording.
+/// was, sampled by game seconds since the start was pressed. Kept in the run's recording.
 class GhostPath {
 public:
     struct Sample {
@@ -20,6 +21,14 @@ public:
     int score = 0;
     float seconds = 0;
     std::vector<Sample> samples;
+
+    /// A ghost retraces the path between samples, so a sample every thirtieth of a second is
+    /// enough, and an hour of them is the most a path keeps (an endless run goes on for hours).
+    static constexpr float kSampleInterval = 1.0f / 30.0f;
+    static constexpr std::size_t kMaxKeptSamples = 30 * 3600;
+    /// Takes the ball's place at `t` seconds when a sample interval has passed since the last
+    /// one and the path is not full; returns whether it was kept.
+    bool add(float t, eng::Vec3 position);
 
     /// Whether this run beats `other` on the same level: cleared before not, then the higher
     /// score, then the quicker run. An equal run does not.

@@ -94,6 +94,22 @@ TEST(BestRuns, ADamagedOrForeignFileIsNoBestRun) {
     EXPECT_FALSE(best.best(2));
 }
 
+TEST(GhostPath, KeepsASampleAnIntervalAndAtMostAnHourOfThem) {
+    GhostPath p;
+    int kept = 0;
+    for (int frame = 0; frame < 600; ++frame) // ten seconds at 60 fps
+        kept += p.add(static_cast<float>(frame) / 60.0f, {static_cast<float>(frame), 0, 0});
+    EXPECT_EQ(kept, 300) << "every other frame at 60 fps";
+    EXPECT_FALSE(p.add(p.samples.back().t, {})) << "no time passed";
+
+    // Hours of an endless run: the path stops growing at its hour.
+    GhostPath endless;
+    for (std::size_t i = 0; i < GhostPath::kMaxKeptSamples + 100; ++i)
+        endless.add(static_cast<float>(i) * GhostPath::kSampleInterval * 1.01f, {});
+    EXPECT_EQ(endless.samples.size(), GhostPath::kMaxKeptSamples);
+    EXPECT_TRUE(GhostPath::decode(endless.encode())) << "a full path still reads back";
+}
+
 TEST(GhostPath, RetracesThePathBetweenItsSamples) {
     GhostPath p = run(1, true, 1, 2);
     EXPECT_EQ(*p.at(0), (eng::Vec3{0, 1, 0}));

@@ -533,7 +533,7 @@ TEST_F(DirectorTest, TheKeptPathOfARunStandsStillWhileTimeStands) {
     world.runFrames(30);
     ASSERT_NE(keeper.current(), nullptr);
     const std::size_t running = keeper.current()->samples.size();
-    EXPECT_GE(running, 20u);
+    EXPECT_GE(running, 10u); // half a second at a sample each thirtieth
     for (const bool paused : {true, false}) {
         SCOPED_TRACE(paused ? "paused" : "game over");
         if (paused)
