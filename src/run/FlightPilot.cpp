@@ -154,7 +154,6 @@ void FlightPilot::steer(eng::World& world, PlayerController& player, int& presse
     }
     Action a = Action::None;
     const int horizonSteps = static_cast<int>(horizon / ball.step);
-    // With no way through at the margin, try with none: a close shave beats a certain crash.
     // More room where the course allows it; with no way through even without any, a close shave
     // still beats a certain crash.
     const bool found = plan(course_, ball, now, horizonSteps, holdSteps, 2 * margin, a) ||

@@ -111,12 +111,30 @@ struct WorldsTest : ::testing::Test {
     }
     PlayerController& ball() { return *world.findWithTag("Player")->getComponent<PlayerController>(); }
     GameSceneManager& director() { return *world.findWithTag("GM")->getComponent<GameSceneManager>(); }
-    StyleControl* controlHolding(std::string_view op) {
+    // The style control that runs `op` while held (or on a press).
+    StyleControl* controlFor(std::string_view op, bool held) {
         for (StyleControl* c : world.objectsOfType<StyleControl>())
-            for (const eng::OperationCall& call : c->onHold)
+            for (const eng::OperationCall& call : held ? c->onHold : c->onPress)
                 if (call.operation == op)
                     return c;
         return nullptr;
+    }
+
+    struct Binding {
+        const char* op;
+        const char* button;
+        eng::Key key;
+    };
+    // `op` is on a shown button of that name and, first, on that key.
+    void expectBound(const Binding& b, bool held) {
+        SCOPED_TRACE(b.op);
+        StyleControl* control = controlFor(b.op, held);
+        ASSERT_NE(control, nullptr);
+        ASSERT_FALSE(control->boundKeys().empty());
+        EXPECT_EQ(control->boundKeys().front(), b.key);
+        ASSERT_TRUE(control->button);
+        EXPECT_EQ(control->button->name(), b.button);
+        EXPECT_TRUE(control->button->activeInHierarchy());
     }
     void start() {
         director().StartGame();
@@ -129,33 +147,11 @@ struct WorldsTest : ::testing::Test {
 TEST_F(WorldsTest, TheSkyWorldBindsTheJetPackAndItsReverseToButtonsAndKeys) {
     load("SkyRun");
     EXPECT_EQ(director().levelKey, "SkyLevel");
-    struct Case {
-        const char* op;
-        const char* button;
-        eng::Key key;
-    };
-    for (const Case& c : {Case{"ProcessInputJetPack", "JetButton", eng::Key::Space},
-                          Case{"ProcessInputReverseJetPack", "DiveButton", eng::Key::Down}}) {
-        SCOPED_TRACE(c.op);
-        StyleControl* control = controlHolding(c.op);
-        ASSERT_NE(control, nullptr);
-        ASSERT_FALSE(control->boundKeys().empty());
-        EXPECT_EQ(control->boundKeys().front(), c.key);
-        ASSERT_TRUE(control->button);
-        EXPECT_EQ(control->button->name(), c.button);
-        EXPECT_TRUE(control->button->activeInHierarchy());
-    }
+    for (const Binding& b : {Binding{"ProcessInputJetPack", "JetButton", eng::Key::Space},
+                             Binding{"ProcessInputReverseJetPack", "DiveButton", eng::Key::Down}})
+        expectBound(b, true);
     // Jump-forever, on a press: an impulse each time, no charge, no fuel.
-    StyleControl* flap = nullptr;
-    for (StyleControl* c : world.objectsOfType<StyleControl>())
-        for (const eng::OperationCall& call : c->onPress)
-            if (call.operation == "ProcessInputJump4ever")
-                flap = c;
-    ASSERT_NE(flap, nullptr);
-    ASSERT_FALSE(flap->boundKeys().empty());
-    EXPECT_EQ(flap->boundKeys().front(), eng::Key::W);
-    ASSERT_TRUE(flap->button);
-    EXPECT_EQ(flap->button->name(), "FlapButton");
+    expectBound({"ProcessInputJump4ever", "FlapButton", eng::Key::W}, false);
     // The single jump and its tap control are the first world's.
     EXPECT_EQ(world.findByName("Jump Control"), nullptr);
 }
@@ -186,7 +182,7 @@ TEST_F(WorldsTest, HoldingJetFliesBurnsFuelThatTheHudShowsAndALandingRefuels) {
     // over the start platform, clear of the course's gaps).
     const eng::Vec3 at = b.transform().position();
     b.transform().setPosition({0, at.y, at.z});
-    eng::RectTransform* rt = controlHolding("ProcessInputJetPack")->button->getComponent<eng::RectTransform>();
+    eng::RectTransform* rt = controlFor("ProcessInputJetPack", true)->button->getComponent<eng::RectTransform>();
     const eng::ViewRect r = rt->screenRect();
     const float before = b.currentFuel;
     in.push(eng::InputEvent::pointerDown({r.x + r.width / 2, r.y + r.height / 2}));
@@ -245,35 +241,14 @@ TEST_F(WorldsTest, TheLevelSelectionListsEachWorldWithTheLevelItStartsAndLeadsIn
     }
 }
 
-StyleControl* controlPressing(eng::World& world, std::string_view op) {
-    for (StyleControl* c : world.objectsOfType<StyleControl>())
-        for (const eng::OperationCall& call : c->onPress)
-            if (call.operation == op)
-                return c;
-    return nullptr;
-}
-
 TEST_F(WorldsTest, TheFlipWorldBindsEachOfItsStylesToAButtonAndAKey) {
     load("FlipRun");
     EXPECT_EQ(director().levelKey, "FlipLevel");
-    struct Case {
-        const char* op;
-        const char* button;
-        eng::Key key;
-    };
-    for (const Case& c : {Case{"ProcessInputInvertGravity", "FlipButton", eng::Key::Space},
-                          Case{"TeleportForward", "BlinkButton", eng::Key::Right},
-                          Case{"ProcessVoidLand", "SlamButton", eng::Key::Down},
-                          Case{"TeleportUpward", "LiftButton", eng::Key::E}, Case{"Jump", "HopButton", eng::Key::W}}) {
-        SCOPED_TRACE(c.op);
-        StyleControl* control = controlPressing(world, c.op);
-        ASSERT_NE(control, nullptr);
-        ASSERT_FALSE(control->boundKeys().empty());
-        EXPECT_EQ(control->boundKeys().front(), c.key);
-        ASSERT_TRUE(control->button);
-        EXPECT_EQ(control->button->name(), c.button);
-        EXPECT_TRUE(control->button->activeInHierarchy());
-    }
+    for (const Binding& b : {Binding{"ProcessInputInvertGravity", "FlipButton", eng::Key::Space},
+                             Binding{"TeleportForward", "BlinkButton", eng::Key::Right},
+                             Binding{"ProcessVoidLand", "SlamButton", eng::Key::Down},
+                             Binding{"TeleportUpward", "LiftButton", eng::Key::E}, Binding{"Jump", "HopButton", eng::Key::W}})
+        expectBound(b, false);
     // The hop is the two-charge jump, its motion paired by the scene.
     ChargedJump* hop = world.findObjectOfType<ChargedJump>();
     ASSERT_NE(hop, nullptr);
