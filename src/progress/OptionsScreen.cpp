@@ -17,6 +17,7 @@
 #include "platform/ui/DebugOverlay.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 #include "progress/AccessibilityOptions.h"
@@ -119,6 +120,8 @@ void OptionsScreen::applyStored(eng::World& world) {
 }
 
 void OptionsScreen::open(Page page) {
+    if (!open_)
+        opener_ = world_.system<eng::UiSystem>().focused();
     page_ = page;
     part_ = 0;
     open_ = true;
@@ -137,6 +140,10 @@ void OptionsScreen::close() {
         world_.destroy(root);
     }
     root_ = nullptr;
+    // Where it was opened from; a control gone meanwhile leaves the focus to the screen's primary.
+    if (eng::Selectable* s = opener_.get())
+        world_.system<eng::UiSystem>().setFocused(s);
+    opener_ = nullptr;
 }
 
 void OptionsScreen::step(int direction) {
@@ -575,6 +582,7 @@ void OptionsScreen::onInput(eng::World& world) {
         // The scene went (a load) and the screen with it.
         open_ = false;
         capture_.reset();
+        opener_ = nullptr;
     }
     if (!open_)
         return;

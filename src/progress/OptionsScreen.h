@@ -12,6 +12,7 @@
 
 namespace eng {
 class GameObject;
+class Selectable;
 class World;
 } // namespace eng
 
@@ -19,7 +20,8 @@ class World;
 /// pause panel), so closing it returns there with nothing lost. Its pages (sound, display,
 /// controls, accessibility, help) hold rows that apply at once and are stored. Rows grow with
 /// the text scale and a page that no longer fits is split, so every row stays on the screen.
-/// While it shows it takes the keys and presses: Back (Escape, or B on a gamepad) closes it.
+/// While it shows it takes the keys and presses: Back (Escape, or B on a gamepad) closes it, and
+/// the focus goes back to the control that had it when the screen opened.
 /// Installed once by the program; on installing it applies the stored choices.
 class OptionsScreen final : public eng::WorldSystem {
 public:
@@ -76,6 +78,9 @@ private:
 
     eng::World& world_;
     eng::Handle<eng::GameObject> root_;
+    // The control that had the focus when the screen opened (its OPTIONS button): a gamepad
+    // player is back on it when the screen closes.
+    eng::Handle<eng::Selectable> opener_;
     bool open_ = false, dirty_ = false;
     Page page_ = Page::Sound;
     int part_ = 0, parts_ = 1;

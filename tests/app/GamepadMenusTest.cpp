@@ -13,7 +13,10 @@
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/World.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ScriptedClicks.h"
 #include "platform/ui/UiSystem.h"
+#include "progress/OptionsScreen.h"
 #include "run/MenuUSS.h"
 #include "run/RunProgram.h"
 
@@ -87,24 +90,31 @@ private:
     uint64_t from_ = 0;
 };
 
-TEST(GamepadMenus, APadOnlyPlayerGetsFromTheMainMenuIntoTheRunAndItsPauseScreen) {
+// The program headless from `scene` for `frames` frames, with `install` adding a behaviour that
+// lives across the scenes.
+template <class Install>
+void runProgram(const std::string& scene, int frames, Install install) {
     eng::test::TempFolder data;
     eng::Application app("blitzorb", "test", BLITZORB_TEST_ASSETS);
     app.addGeneratedAssets(BLITZORB_GENERATED_DIR);
     installRunProgram(app);
     installHopProgram(app);
-    Seen seen;
-    app.onWorldReady([&seen](eng::World& w, const eng::AppOptions&) {
+    app.onWorldReady([&install](eng::World& w, const eng::AppOptions&) {
         eng::GameObject& o = w.createObject("Pad Player");
         w.dontDestroyOnLoad(o);
-        o.addComponent<PadPlayer>().seen = &seen;
+        install(o);
     });
-    std::vector<std::string> args = {"blitzorb", "--headless", "--scene", "MainMenu", "--frames", "150",
+    std::vector<std::string> args = {"blitzorb", "--headless", "--scene", scene, "--frames", std::to_string(frames),
                                       "--data-dir", data.path().string()};
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());
     ASSERT_EQ(app.run(static_cast<int>(argv.size()), argv.data()), 0);
+}
+
+TEST(GamepadMenus, APadOnlyPlayerGetsFromTheMainMenuIntoTheRunAndItsPauseScreen) {
+    Seen seen;
+    runProgram("MainMenu", 150, [&seen](eng::GameObject& o) { o.addComponent<PadPlayer>().seen = &seen; });
     ASSERT_GE(seen.scenes.size(), 2u);
     EXPECT_EQ(seen.scenes[0], "MainMenu");
     EXPECT_EQ(seen.scenes[1], "Run");
@@ -112,6 +122,83 @@ TEST(GamepadMenus, APadOnlyPlayerGetsFromTheMainMenuIntoTheRunAndItsPauseScreen)
                                                    "Run:ResumeButton"}));
     EXPECT_FALSE(seen.pausedAfterPlayA);
     EXPECT_TRUE(seen.pausedAfterStart);
+}
+
+// What the options round trip saw: whether the screen opened, where the focus was while it showed
+// and after it closed.
+struct RoundTrip {
+    bool opened = false;
+    std::string focusWhileOpen, focusAfter;
+};
+
+// Opens the options screen with the pad from a screen's button and closes it with B.
+class OptionsRoundTrip final : public eng::Behaviour {
+public:
+    ENG_COMPONENT(OptionsRoundTrip)
+    std::string opener;
+    bool pauseFirst = false;
+    RoundTrip* seen = nullptr;
+
+    void update() override {
+        eng::World& w = world();
+        eng::Input& in = w.system<eng::InputSystem>().input();
+        eng::UiSystem& ui = w.system<eng::UiSystem>();
+        auto press = [&](eng::GamepadButton b) {
+            in.push(pad(b, true));
+            in.push(pad(b, false));
+        };
+        auto focus = [&] {
+            eng::GameObject* o = ui.focusShown() ? ui.focusedObject() : nullptr;
+            return o ? o->name() : std::string("none");
+        };
+        const uint64_t f = w.time().frameCount();
+        // On the run's start screen A starts the run, and Start then brings up the pause panel.
+        const uint64_t at = pauseFirst ? 40 : 10;
+        if (f == 3) {
+            eng::InputEvent e;
+            e.type = eng::InputEvent::Type::GamepadConnected;
+            in.push(e);
+        } else if (pauseFirst && f == 10) {
+            press(eng::GamepadButton::South);
+        } else if (pauseFirst && f == 30) {
+            press(eng::GamepadButton::Start);
+        } else if (f == at) {
+            // The player has walked the focus onto the button.
+            if (eng::Button* b = eng::ScriptedClicks::findButton(w, opener))
+                ui.setFocused(b);
+        } else if (f == at + 2) {
+            press(eng::GamepadButton::South);
+        } else if (f == at + 5) {
+            seen->opened = w.system<OptionsScreen>().isOpen();
+            seen->focusWhileOpen = focus();
+            press(eng::GamepadButton::East);
+        } else if (f == at + 8) {
+            seen->focusAfter = w.system<OptionsScreen>().isOpen() ? "still open" : focus();
+        }
+    }
+};
+
+TEST(GamepadMenus, ClosingTheOptionsScreenGivesTheFocusBackToTheButtonThatOpenedIt) {
+    struct Case {
+        std::string scene, opener;
+        bool pauseFirst;
+    };
+    for (const Case& c : {Case{"MainMenu", "OptionsButton", false}, Case{"MainMenu", "HelpButton", false},
+                          Case{"Run", "OptionsButton", true}, Case{"GamePlay", "OptionsButton", false}}) {
+        SCOPED_TRACE(c.scene + " " + c.opener);
+        RoundTrip seen;
+        runProgram(c.scene, 60, [&](eng::GameObject& o) {
+            auto& trip = o.addComponent<OptionsRoundTrip>();
+            trip.opener = c.opener;
+            trip.pauseFirst = c.pauseFirst;
+            trip.seen = &seen;
+        });
+        EXPECT_TRUE(seen.opened);
+        // On the options screen's own first control, not on the button below it.
+        EXPECT_NE(seen.focusWhileOpen, c.opener);
+        EXPECT_NE(seen.focusWhileOpen, "none");
+        EXPECT_EQ(seen.focusAfter, c.opener);
+    }
 }
 
 } // namespace
