@@ -152,6 +152,8 @@ Application::Application(std::string appName, std::string description, std::file
     set->add_option("KEY", prefs->key)->required();
     set->add_option("TYPE", prefs->type)->required()->check(CLI::IsMember({"int", "string"}));
     set->add_option("VALUE", prefs->value)->required();
+    set->add_flag("--change-type", prefs->changeType,
+                  "Store the value even when the key holds the other type (refused without it)");
     set->callback([prefs] { prefs->action = "set"; });
     CLI::App* del = p->add_subcommand("delete", "Remove one key");
     del->add_option("KEY", prefs->key)->required();

@@ -4,6 +4,7 @@
 #include "platform/store/KeyValueStore.h"
 
 #include <charconv>
+#include <optional>
 #include <ostream>
 
 namespace eng {
@@ -27,10 +28,22 @@ std::string escaped(std::string_view text) {
 bool parseInt32(const std::string& text, std::int32_t& value) {
     const char* first = text.data();
     const char* last = text.data() + text.size();
-    if (first != last && *first == '+')
+    // One sign at most: "+-5" is no number.
+    if (first != last && *first == '+' && last - first > 1 && first[1] != '-')
         ++first;
     auto [end, ec] = std::from_chars(first, last, value);
     return ec == std::errc() && end == last && first != last;
+}
+
+const char* typeName(const KeyValueStore::Entry& entry) {
+    return std::holds_alternative<std::int32_t>(entry.value) ? "int" : "string";
+}
+
+std::optional<KeyValueStore::Entry> storedEntry(const KeyValueStore& store, std::string_view key) {
+    for (auto& entry : store.entries())
+        if (entry.key == key)
+            return std::move(entry);
+    return std::nullopt;
 }
 
 } // namespace
@@ -78,23 +91,28 @@ int runPrefsCommand(const PrefsArgs& args, std::ostream& out, std::ostream& err)
                     out << "string\t" << escaped(std::get<std::string>(entry.value)) << '\n';
             }
         } else if (action == "get") {
-            const auto entries = store.entries();
-            code = prefsNoKey;
-            for (const auto& entry : entries) {
-                if (entry.key != args.key)
-                    continue;
-                if (const auto* i = std::get_if<std::int32_t>(&entry.value))
+            if (const auto entry = storedEntry(store, args.key)) {
+                if (const auto* i = std::get_if<std::int32_t>(&entry->value))
                     out << *i << '\n';
                 else
-                    out << std::get<std::string>(entry.value) << '\n';
-                code = prefsOk;
-            }
-            if (code == prefsNoKey)
+                    out << std::get<std::string>(entry->value) << '\n';
+            } else {
                 err << "prefs get: no key \"" << args.key << "\"\n";
+                code = prefsNoKey;
+            }
         } else if (action == "set") {
-            const bool ok =
-                args.type == "int" ? store.setInt(args.key, number) : store.setString(args.key, args.value);
-            code = ok ? prefsOk : prefsFailed;
+            const auto stored = storedEntry(store, args.key);
+            if (stored && typeName(*stored) != args.type && !args.changeType) {
+                err << "prefs set: \"" << args.key << "\" holds " << (args.type == "int" ? "a string" : "an int")
+                    << ", not " << (args.type == "int" ? "an int" : "a string")
+                    << "; nothing written. To change its type, run \"prefs delete " << args.key
+                    << "\" first or add --change-type.\n";
+                code = prefsBadUsage;
+            } else {
+                const bool ok =
+                    args.type == "int" ? store.setInt(args.key, number) : store.setString(args.key, args.value);
+                code = ok ? prefsOk : prefsFailed;
+            }
         } else if (action == "delete") {
             if (!store.deleteKey(args.key)) {
                 err << "prefs delete: no key \"" << args.key << "\"\n";

@@ -6,13 +6,16 @@
 
 namespace eng {
 
-/// The parsed arguments of "prefs list|get KEY|set KEY int|string VALUE|delete KEY|reset".
+/// The parsed arguments of "prefs list|get KEY|set KEY int|string VALUE [--change-type]|delete KEY|reset".
 struct PrefsArgs {
     std::string action; ///< "list", "get", "set", "delete" or "reset"
     std::string key;    ///< get, set, delete
     std::string type;   ///< set: "int" or "string"
     std::string value;  ///< set: the value as typed
     std::filesystem::path dataDir; ///< the data folder holding the store (already resolved)
+    /// set: also store over a value of the other type. Without it a set that would change a stored
+    /// key's type is refused, since a reader of that key then finds it absent.
+    bool changeType = false;
 };
 
 /// Exit codes of runPrefsCommand.

@@ -15,9 +15,9 @@ struct Outcome {
 };
 
 Outcome prefs(const std::filesystem::path& dir, std::string action, std::string key = "", std::string type = "",
-          std::string value = "") {
+          std::string value = "", bool changeType = false) {
     std::ostringstream out, err;
-    eng::PrefsArgs args{std::move(action), std::move(key), std::move(type), std::move(value), dir};
+    eng::PrefsArgs args{std::move(action), std::move(key), std::move(type), std::move(value), dir, changeType};
     const int code = eng::runPrefsCommand(args, out, err);
     return {code, out.str(), err.str()};
 }
@@ -53,6 +53,10 @@ TEST(PrefsCommand, BadUsageIsRefusedAndWritesNothing) {
         {{"set", "CoinCount", "int", "12x"}},
         {{"set", "CoinCount", "int", "2147483648"}},
         {{"set", "CoinCount", "int", ""}},
+        {{"set", "CoinCount", "int", "-2147483649"}},
+        {{"set", "CoinCount", "int", "+-5"}},
+        {{"set", "CoinCount", "int", " 5"}},
+        {{"set", "CoinCount", "int", "+"}},
     };
     for (const auto& c : cases) {
         auto a = c.args;
@@ -64,6 +68,46 @@ TEST(PrefsCommand, BadUsageIsRefusedAndWritesNothing) {
     EXPECT_EQ(prefs(dir, "list").out, "");
     EXPECT_EQ(prefs(dir, "set", "CoinCount", "int", "+2147483647").code, eng::prefsOk);
     EXPECT_EQ(prefs(dir, "get", "CoinCount").out, "2147483647\n");
+}
+
+// A set of the other type would leave every reader of the key finding it absent, so it takes
+// an explicit --change-type or a delete first; a refused set writes nothing.
+TEST(PrefsCommand, ASetThatWouldChangeAStoredTypeIsRefusedUnlessAskedFor) {
+    struct Case {
+        const char* key;
+        const char* type;
+        const char* value;
+        bool changeType;
+        int code;
+        const char* list; // the whole store afterwards
+        const char* errHas;
+    } cases[] = {
+        {"CoinCount", "string", "5", false, eng::prefsBadUsage, "CoinCount\tint\t7\nname\tstring\tBo\n",
+         "\"CoinCount\" holds an int, not a string; nothing written. To change its type, run \"prefs delete "
+         "CoinCount\" first or add --change-type."},
+        {"name", "int", "5", false, eng::prefsBadUsage, "CoinCount\tint\t7\nname\tstring\tBo\n",
+         "\"name\" holds a string, not an int"},
+        {"CoinCount", "string", "5", true, eng::prefsOk, "CoinCount\tstring\t5\nname\tstring\tBo\n", ""},
+        {"name", "int", "5", true, eng::prefsOk, "CoinCount\tint\t7\nname\tint\t5\n", ""},
+        {"CoinCount", "int", "9", false, eng::prefsOk, "CoinCount\tint\t9\nname\tstring\tBo\n", ""},
+        {"name", "string", "Al", false, eng::prefsOk, "CoinCount\tint\t7\nname\tstring\tAl\n", ""},
+        {"fresh", "string", "x", false, eng::prefsOk, "CoinCount\tint\t7\nfresh\tstring\tx\nname\tstring\tBo\n",
+         ""},
+        // A bad number is refused before the store is looked at, flag or not.
+        {"name", "int", "5x", true, eng::prefsBadUsage, "CoinCount\tint\t7\nname\tstring\tBo\n",
+         "is not a 32-bit integer"},
+    };
+    for (const auto& c : cases) {
+        eng::test::TempFolder folder;
+        const auto& dir = folder.path();
+        ASSERT_EQ(prefs(dir, "set", "CoinCount", "int", "7").code, eng::prefsOk);
+        ASSERT_EQ(prefs(dir, "set", "name", "string", "Bo").code, eng::prefsOk);
+        const Outcome run = prefs(dir, "set", c.key, c.type, c.value, c.changeType);
+        SCOPED_TRACE(std::string(c.key) + " " + c.type + " " + c.value + (c.changeType ? " --change-type" : ""));
+        EXPECT_EQ(run.code, c.code);
+        EXPECT_NE(run.err.find(c.errHas), std::string::npos) << run.err;
+        EXPECT_EQ(prefs(dir, "list").out, c.list);
+    }
 }
 
 } // namespace
