@@ -4,13 +4,10 @@
 #include <cmath>
 
 #include "platform/input/InputSystem.h"
-#include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/World.h"
-#include "run/GameSceneManager.h"
 #include "run/PlayerController.h"
-#include "run/RunTuning.h"
 #include "run/StyleControl.h"
 
 namespace {
@@ -122,32 +119,20 @@ void FlightPilot::beginFrame(eng::World& world) {
 
 void FlightPilot::steer(eng::World& world, PlayerController& player, int& presses) {
     steered_ = true;
-    eng::Rigidbody* rb = player.rb.get();
-    eng::Collider* own = player.playerCollider.get();
-    if (!rb || !own)
-        return;
     Ball ball;
-    ball.step = world.time().fixedDeltaTime();
-    ball.fall = world.system<eng::Physics>().gravity().length() + player.JUMP_SPEED * ball.step * RunTuning::ballExtraPull;
-    ball.flySpeed = player.FLY_SPEED / std::max(rb->mass(), 1e-3f);
-    ball.flyAcceleration = player.FLY_ACCELERATION / std::max(rb->mass(), 1e-3f);
+    State now;
+    if (!ball.read(world, player, now.x, now.y, now.vy))
+        return;
+    const float mass = std::max(player.rb->mass(), 1e-3f);
+    ball.fall = world.system<eng::Physics>().gravity().length() + ball.pull;
+    ball.flySpeed = player.FLY_SPEED / mass;
+    ball.flyAcceleration = player.FLY_ACCELERATION / mass;
     ball.fuelBurn = player.dFuel;
     ball.maxFuel = player.maxFuel;
-    ball.speed = player.currentSpeed;
-    ball.radius = own->bounds().extents.y;
-    if (const GameSceneManager* gsm = player.GSM.get()) {
-        ball.lowest = gsm->OutOfBounds_min;
-        ball.highest = gsm->OutOfBounds_max;
-    }
-    const eng::Vec3 p = player.transform().position();
-    course_.read(world, p.x - 3, p.x + ball.speed * horizon + 6, 1e30f);
-    State now;
-    now.x = p.x;
-    now.y = p.y;
-    now.vy = rb->velocity().y;
+    course_.read(world, now.x - 3, now.x + ball.speed * horizon + 6, 1e30f);
     now.fuel = player.currentFuel;
-    if (const StyleCourse::Span* under = course_.floorAt(p.x);
-        under && std::fabs(p.y - ball.radius - under->level) < StyleCourse::kSurfaceSlack && std::fabs(now.vy) < 1.0f) {
+    if (const StyleCourse::Span* under = course_.floorAt(now.x);
+        under && std::fabs(now.y - ball.radius - under->level) < StyleCourse::kSurfaceSlack && std::fabs(now.vy) < 1.0f) {
         now.onGround = true;
         now.y = under->level + ball.radius;
         now.vy = 0;

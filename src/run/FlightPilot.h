@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/input/InputTypes.h"
+#include "run/PilotBall.h"
 #include "run/StyleCourse.h"
 
 namespace eng {
@@ -22,16 +23,12 @@ public:
     enum class Action : uint8_t { None, Jet, Dive };
 
     /// The sky ball as the model steps it.
-    struct Ball {
+    struct Ball : PilotBall {
         float fall = 36.1f;            ///< world gravity and the ball's own pull
         float flySpeed = 500;          ///< jet-pack thrust limit per second
         float flyAcceleration = 80;    ///< jet-pack thrust growth per second
         float fuelBurn = 10;           ///< fuel per second of thrust
         float maxFuel = 100;
-        float speed = 20;              ///< forward, units per second
-        float step = 0.02f;
-        float radius = 0.5f;
-        float lowest = -2, highest = 10;
     };
     struct State {
         float x = 0, y = 0, vy = 0, fuel = 100;

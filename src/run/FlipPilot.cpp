@@ -5,14 +5,10 @@
 #include <string_view>
 
 #include "platform/input/InputSystem.h"
-#include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
-#include "platform/physics/Rigidbody.h"
 #include "platform/scene/World.h"
 #include "run/ChargedJump.h"
-#include "run/GameSceneManager.h"
 #include "run/PlayerController.h"
-#include "run/RunTuning.h"
 #include "run/StyleControl.h"
 
 namespace {
@@ -186,41 +182,27 @@ void FlipPilot::steer(eng::World& world, PlayerController& player, int& presses)
         --settle_;
         return;
     }
-    eng::Rigidbody* rb = player.rb.get();
-    eng::Collider* own = player.playerCollider.get();
-    if (!rb || !own)
-        return;
     Ball ball;
-    ball.step = world.time().fixedDeltaTime();
+    State now;
+    if (!ball.read(world, player, now.x, now.y, now.vy))
+        return;
     const eng::Vec3 g = world.system<eng::Physics>().gravity();
     ball.gravity = std::fabs(g.y);
-    ball.pull = player.JUMP_SPEED * ball.step * RunTuning::ballExtraPull;
     ball.reach = player.JUMP_SPEED * ball.step;
     ball.slam = 2 * player.JUMP_SPEED;
     for (ChargedJump* hop : world.objectsOfType<ChargedJump>())
         ball.hopHeight = hop->height;
-    ball.speed = player.currentSpeed;
-    ball.radius = own->bounds().extents.y;
-    if (const GameSceneManager* gsm = player.GSM.get()) {
-        ball.lowest = gsm->OutOfBounds_min;
-        ball.highest = gsm->OutOfBounds_max;
-    }
-    const eng::Vec3 p = player.transform().position();
-    course_.read(world, p.x - 3, p.x + ball.speed * horizon + 6, 2.5f);
-    State now;
-    now.x = p.x;
-    now.y = p.y;
-    now.vy = rb->velocity().y;
+    course_.read(world, now.x - 3, now.x + ball.speed * horizon + 6, 2.5f);
     now.inverted = g.y > 0;
     now.canJump = player.canJump;
     now.doubleJump = player.doubleJump;
-    if (const StyleCourse::Span* f = course_.floorAt(p.x);
-        f && !now.inverted && std::fabs(p.y - ball.radius - f->level) < kSlack && std::fabs(now.vy) < 1.0f) {
+    if (const StyleCourse::Span* f = course_.floorAt(now.x);
+        f && !now.inverted && std::fabs(now.y - ball.radius - f->level) < kSlack && std::fabs(now.vy) < 1.0f) {
         now.on = 1;
         now.y = f->level + ball.radius;
         now.vy = 0;
-    } else if (const StyleCourse::Span* r = course_.roofAt(p.x);
-               r && now.inverted && std::fabs(p.y + ball.radius - r->level) < kSlack && std::fabs(now.vy) < 1.0f) {
+    } else if (const StyleCourse::Span* r = course_.roofAt(now.x);
+               r && now.inverted && std::fabs(now.y + ball.radius - r->level) < kSlack && std::fabs(now.vy) < 1.0f) {
         now.on = 2;
         now.y = r->level - ball.radius;
         now.vy = 0;

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "platform/input/InputTypes.h"
+#include "run/PilotBall.h"
 #include "run/StyleCourse.h"
 
 namespace eng {
@@ -19,16 +20,11 @@ class FlipPilot {
 public:
     enum class Press : uint8_t { None, Invert, Blink, Hop, Lift, Slam };
 
-    struct Ball {
+    struct Ball : PilotBall {
         float gravity = 200;     ///< world gravity's size
-        float pull = 165;        ///< the ball's own, always down
         float reach = 3;         ///< a teleport, JUMP_SPEED × step
         float slam = 300;        ///< the slam's downward speed
         float hopHeight = 1.5f;
-        float speed = 20;
-        float step = 0.02f;
-        float radius = 0.5f;
-        float lowest = -2, highest = 10;
         float accel(bool inverted) const { return (inverted ? gravity : -gravity) - pull; }
     };
     struct State {
