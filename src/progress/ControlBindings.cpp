@@ -13,10 +13,19 @@ namespace {
 using eng::GamepadButton;
 using eng::Key;
 
-constexpr std::array<std::string_view, ControlBindings::kActions> kNames = {"jump",  "fire",  "pause",
-                                                                           "left",  "right", "back"};
-constexpr std::array<std::string_view, ControlBindings::kActions> kLabels = {"Jump",       "Fire",        "Pause",
-                                                                            "Steer left", "Steer right", "Back"};
+using Action = ControlBindings::Action;
+using Scene = ControlBindings::Scene;
+
+constexpr std::array<std::string_view, ControlBindings::kActions> kNames = {
+    "jump", "fire", "pause", "left", "right", "back", "jet", "dive", "flap", "flip", "blink", "slam", "lift", "hop"};
+constexpr std::array<std::string_view, ControlBindings::kActions> kLabels = {
+    "Jump", "Fire", "Pause", "Steer left", "Steer right", "Back", "Jet",
+    "Dive", "Flap", "Flip",  "Blink",      "Slam",        "Lift", "Hop"};
+constexpr unsigned kRuns = Scene::Run | Scene::SkyRun | Scene::FlipRun;
+constexpr std::array<unsigned, ControlBindings::kActions> kScenes = {
+    Scene::Run,    Scene::Run,    kRuns,          Scene::ColourHop, Scene::ColourHop, kRuns | Scene::ColourHop | Scene::Menus,
+    Scene::SkyRun, Scene::SkyRun, Scene::SkyRun,  Scene::FlipRun,   Scene::FlipRun,   Scene::FlipRun,
+    Scene::FlipRun, Scene::FlipRun};
 
 std::string storedKey(ControlBindings::Action a, std::string_view what) {
     return "controls." + std::string(ControlBindings::name(a)) + "." + std::string(what);
@@ -52,6 +61,12 @@ std::vector<T> split(std::string_view text, Parse parse) {
 
 std::string_view ControlBindings::name(Action a) { return kNames[at(a)]; }
 std::string_view ControlBindings::label(Action a) { return kLabels[at(a)]; }
+unsigned ControlBindings::scenes(Action a) { return kScenes[at(a)]; }
+
+std::string_view ControlBindings::world(Action a) {
+    const unsigned s = scenes(a);
+    return s == Scene::SkyRun ? "sky world" : s == Scene::FlipRun ? "flip world" : "";
+}
 
 ControlBindings ControlBindings::defaults() {
     ControlBindings b;
@@ -67,6 +82,22 @@ ControlBindings ControlBindings::defaults() {
     b.buttons[at(Action::SteerLeft)] = {GamepadButton::DpadLeft};
     b.buttons[at(Action::SteerRight)] = {GamepadButton::DpadRight};
     b.buttons[at(Action::Back)] = {GamepadButton::East};
+    b.keys[at(Action::Jet)] = {Key::Space, Key::Up};
+    b.keys[at(Action::Dive)] = {Key::Down, Key::S};
+    b.keys[at(Action::Flap)] = {Key::W};
+    b.keys[at(Action::Flip)] = {Key::Space, Key::Up};
+    b.keys[at(Action::Blink)] = {Key::Right, Key::D};
+    b.keys[at(Action::Slam)] = {Key::Down, Key::S};
+    b.keys[at(Action::Lift)] = {Key::E};
+    b.keys[at(Action::Hop)] = {Key::W};
+    b.buttons[at(Action::Jet)] = {GamepadButton::South};
+    b.buttons[at(Action::Dive)] = {GamepadButton::DpadDown};
+    b.buttons[at(Action::Flap)] = {GamepadButton::West};
+    b.buttons[at(Action::Flip)] = {GamepadButton::South};
+    b.buttons[at(Action::Blink)] = {GamepadButton::DpadRight};
+    b.buttons[at(Action::Slam)] = {GamepadButton::DpadDown};
+    b.buttons[at(Action::Lift)] = {GamepadButton::North};
+    b.buttons[at(Action::Hop)] = {GamepadButton::West};
     return b;
 }
 
@@ -142,7 +173,8 @@ std::vector<ControlBindings::Action> ControlBindings::bindKey(Action a, Key key)
     keys[at(a)] = {key};
     std::vector<Action> out;
     for (Action other : kAll)
-        if (other != a && std::find(keys[at(other)].begin(), keys[at(other)].end(), key) != keys[at(other)].end())
+        if (other != a && (scenes(a) & scenes(other)) &&
+            std::find(keys[at(other)].begin(), keys[at(other)].end(), key) != keys[at(other)].end())
             out.push_back(other);
     return out;
 }
@@ -151,7 +183,7 @@ std::vector<ControlBindings::Action> ControlBindings::bindButton(Action a, Gamep
     buttons[at(a)] = {button};
     std::vector<Action> out;
     for (Action other : kAll)
-        if (other != a &&
+        if (other != a && (scenes(a) & scenes(other)) &&
             std::find(buttons[at(other)].begin(), buttons[at(other)].end(), button) != buttons[at(other)].end())
             out.push_back(other);
     return out;
@@ -160,7 +192,8 @@ std::vector<ControlBindings::Action> ControlBindings::bindButton(Action a, Gamep
 std::vector<ControlBindings::Action> ControlBindings::conflicts(Action a) const {
     std::vector<Action> out;
     for (Action other : kAll) {
-        if (other == a)
+        // A key may do one thing in one scene and another elsewhere.
+        if (other == a || !(scenes(a) & scenes(other)))
             continue;
         const auto& ok = keys[at(other)];
         const auto& ob = buttons[at(other)];

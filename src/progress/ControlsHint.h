@@ -6,7 +6,8 @@
 #include "platform/scene/Fields.h"
 
 /// A start screen's hint, written from the current bindings into the label on its object (so a
-/// rebind shows at once): `mode` "run" (jump and shoot) or "hop" (steer).
+/// rebind shows at once): `mode` "run" (jump and shoot), "sky" or "flip" (the worlds' controls)
+/// or "hop" (steer).
 class ControlsHint final : public eng::Behaviour {
 public:
     ENG_COMPONENT(ControlsHint)

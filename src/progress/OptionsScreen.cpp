@@ -241,15 +241,24 @@ std::string alternatives(std::vector<std::string> before, const ControlBindings&
     return either(before);
 }
 
+// "Jump", "Jet (sky world)": the action as the controls page and the help name it.
+std::string shownName(Action a) {
+    std::string out(ControlBindings::label(a));
+    if (const std::string_view world = ControlBindings::world(a); !world.empty())
+        out += " (" + std::string(world) + ")";
+    return out;
+}
+
 } // namespace
 
 std::vector<std::string> OptionsScreen::helpLines(const ControlBindings& b) {
     std::vector<std::string> lines;
     for (Action a : ControlBindings::kAll)
-        lines.push_back(std::string(ControlBindings::label(a)) + ": " + b.keysText(a) + "; gamepad " +
-                        b.buttonsText(a));
+        lines.push_back(shownName(a) + ": " + b.keysText(a) + "; gamepad " + b.buttonsText(a));
     lines.push_back("Ball run: " + alternatives({"tap or click anywhere"}, b, Action::Jump) + " jumps; " +
                     alternatives({"the FIRE button"}, b, Action::Fire) + " shoots");
+    lines.push_back("Sky and flip worlds: their buttons on the screen, or the keys above; JET and DIVE work while "
+                    "held");
     lines.push_back("Colour hop: drag, " + b.keysText(Action::SteerLeft) + " / " + b.keysText(Action::SteerRight) +
                     " or the left stick slide the ball");
     auto k = [](eng::Key key) { return std::string(eng::InputNames::key(key)); };
@@ -263,6 +272,13 @@ std::string OptionsScreen::hint(const ControlBindings& b, std::string_view mode)
     if (mode == "hop")
         return "Slide, or use " + b.keysText(Action::SteerLeft) + " and " + b.keysText(Action::SteerRight) +
                ", to steer";
+    if (mode == "sky")
+        return "Hold JET (" + b.keysText(Action::Jet) + ") to fly, DIVE (" + b.keysText(Action::Dive) +
+               ") to drop, FLAP (" + b.keysText(Action::Flap) + ") without fuel; landing refuels";
+    if (mode == "flip")
+        return "FLIP (" + b.keysText(Action::Flip) + ") gravity, BLINK (" + b.keysText(Action::Blink) +
+               ") through gates, HOP (" + b.keysText(Action::Hop) + "), LIFT (" + b.keysText(Action::Lift) +
+               "), SLAM (" + b.keysText(Action::Slam) + ")";
     return alternatives({"Tap", "click"}, b, Action::Jump) + " to jump; " + alternatives({}, b, Action::Fire, {"FIRE"}) +
            " to shoot";
 }
@@ -349,9 +365,9 @@ std::vector<OptionsScreen::Row> OptionsScreen::rows(Page page) {
     case Page::Controls: {
         const ControlBindings b = ControlBindings::current(w);
         for (Action a : ControlBindings::kAll) {
-            const std::string id(ControlBindings::label(a));
+            const std::string id = shownName(a);
             std::string name;
-            for (char c : id)
+            for (char c : ControlBindings::label(a))
                 if (c != ' ')
                     name += c;
             const bool warn = !b.conflicts(a).empty();

@@ -50,7 +50,7 @@ public:
     /// What the help page shows, built from the bindings: a line for each action and one for
     /// each mode's touch controls and the program's fixed keys.
     static std::vector<std::string> helpLines(const ControlBindings& bindings);
-    /// The start screens' hint for a mode, from the bindings: "run" or "hop".
+    /// The start screens' hint for a mode, from the bindings: "run", "sky", "flip" or "hop".
     static std::string hint(const ControlBindings& bindings, std::string_view mode);
     /// Counts each change of the bindings, so hints know to write themselves again.
     int bindingsRevision() const { return bindingsRevision_; }

@@ -1,51 +1,45 @@
 #include "run/StyleControl.h"
 
 #include <algorithm>
-#include <array>
-#include <string_view>
-#include <utility>
 
+#include "platform/input/InputNames.h"
 #include "platform/input/InputSystem.h"
 #include "platform/scene/World.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/UiSystem.h"
+#include "progress/ControlBindings.h"
+#include "progress/OptionsScreen.h"
 #include "run/GameSceneManager.h"
 
-eng::Key StyleControl::keyNamed(const std::string& name) {
-    using eng::Key;
-    static constexpr std::array<std::pair<std::string_view, Key>, 9> named{{{"Space", Key::Space},
-                                                                             {"Enter", Key::Enter},
-                                                                             {"Up", Key::Up},
-                                                                             {"Down", Key::Down},
-                                                                             {"Left", Key::Left},
-                                                                             {"Right", Key::Right},
-                                                                             {"Tab", Key::Tab},
-                                                                             {"LeftShift", Key::LeftShift},
-                                                                             {"RightShift", Key::RightShift}}};
-    for (const auto& [n, k] : named)
-        if (n == name)
-            return k;
-    if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z')
-        return static_cast<Key>(static_cast<int>(Key::A) + (name[0] - 'A'));
-    if (name.size() == 4 && name.compare(0, 3, "Num") == 0 && name[3] >= '0' && name[3] <= '9')
-        return static_cast<Key>(static_cast<int>(Key::Num0) + (name[3] - '0'));
-    return Key::Unknown;
-}
-
 void StyleControl::start() {
-    keys_.clear();
-    for (const std::string& name : keys) {
-        const eng::Key k = keyNamed(name);
-        if (k == eng::Key::Unknown)
-            world().log().line("StyleControl " + gameObject().name() + ": no key named \"" + name + "\"");
-        else
-            keys_.push_back(k);
-    }
+    ControlBindings::ensureDefined(world());
+    if (!world().system<eng::InputSystem>().input().actions().find(action))
+        world().log().line("StyleControl " + gameObject().name() + ": no action named \"" + action + "\"");
     if (eng::GameObject* b = button.get())
         if (eng::Graphic* g = b->getComponent<eng::Graphic>()) {
             face_ = g;
             faceColour_ = g->color;
         }
+    writeKeysLabel();
+}
+
+const std::vector<eng::Key>& StyleControl::boundKeys() const {
+    static const std::vector<eng::Key> none;
+    const eng::ActionBinding* binding = world().system<eng::InputSystem>().input().actions().find(action);
+    return binding ? binding->keys : none;
+}
+
+// "Space / Up": the keys as the button shows them, written again after a rebind.
+void StyleControl::writeKeysLabel() {
+    const OptionsScreen* screen = world().find<OptionsScreen>();
+    labelRevision_ = screen ? screen->bindingsRevision() : 0;
+    eng::Text* label = keysLabel.get();
+    if (!label)
+        return;
+    std::string shown;
+    for (eng::Key k : boundKeys())
+        shown += (shown.empty() ? "" : " / ") + std::string(eng::InputNames::key(k));
+    label->text = shown;
 }
 
 bool StyleControl::onButton(int fingerId) const {
@@ -68,9 +62,8 @@ bool StyleControl::onButton(int fingerId) const {
 
 bool StyleControl::pressedThisFrame() const {
     const eng::Input& in = world().system<eng::InputSystem>().input();
-    for (eng::Key k : keys_)
-        if (in.getKeyDown(k))
-            return true;
+    if (in.getActionDown(action))
+        return true;
     for (const eng::Touch& t : in.touches())
         if (t.phase == eng::TouchPhase::Began && onButton(t.fingerId))
             return true;
@@ -98,11 +91,7 @@ void StyleControl::takeFramePress() {
 }
 
 bool StyleControl::held() const {
-    const eng::Input& in = world().system<eng::InputSystem>().input();
-    for (eng::Key k : keys_)
-        if (in.getKey(k))
-            return true;
-    return !fingers_.empty();
+    return world().system<eng::InputSystem>().input().getAction(action) || !fingers_.empty();
 }
 
 void StyleControl::fixedUpdate() {
@@ -124,6 +113,8 @@ void StyleControl::fixedUpdate() {
 
 void StyleControl::update() {
     takeFramePress();
+    if (const OptionsScreen* screen = world().find<OptionsScreen>(); screen && screen->bindingsRevision() != labelRevision_)
+        writeKeysLabel();
     // The button lights up while held: the player sees the control take the finger or key.
     const bool glow = held();
     if (eng::Graphic* g = face_.get(); g && glow != glowing_) {
@@ -140,7 +131,8 @@ void StyleControl::update() {
 void StyleControl::reflect(eng::Fields& f) {
     ENG_FIELD(f, onPress);
     ENG_FIELD(f, onHold);
-    ENG_FIELD(f, keys);
+    ENG_FIELD(f, action);
     ENG_FIELD(f, button);
+    ENG_FIELD(f, keysLabel);
     ENG_FIELD(f, heldGlow);
 }

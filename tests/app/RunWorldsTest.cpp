@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "TempFolder.h"
 #include "platform/app/Application.h"
@@ -21,6 +22,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "hop/HopComponents.h"
+#include "progress/ControlBindings.h"
 #include "progress/GameManager.h"
 #include "progress/StoredKeys.h"
 #include "run/ChargedJump.h"
@@ -43,30 +45,18 @@ public:
     }
 };
 
-TEST(StyleControlTest, KeysAreKnownByTheirNames) {
-    struct Case {
-        const char* name;
-        eng::Key key;
-    };
-    const Case cases[] = {{"Space", eng::Key::Space}, {"Up", eng::Key::Up},     {"Down", eng::Key::Down},
-                          {"W", eng::Key::W},         {"S", eng::Key::S},       {"Z", eng::Key::Z},
-                          {"Num0", eng::Key::Num0},   {"Num9", eng::Key::Num9}, {"w", eng::Key::Unknown},
-                          {"Num", eng::Key::Unknown}, {"", eng::Key::Unknown},  {"Spacebar", eng::Key::Unknown}};
-    for (const Case& c : cases)
-        EXPECT_EQ(StyleControl::keyNamed(c.name), c.key) << c.name;
-}
-
 TEST(StyleControlTest, APressRunsOnceAndAHoldRunsEveryPhysicsStepOfTheRun) {
     eng::World world{{.seed = 1, .fixedFrameDelta = 1.0 / 60.0, .logToStderr = false}};
     Counter& counter = world.createObject("Counter").addComponent<Counter>();
     StyleControl& control = world.createObject("Control").addComponent<StyleControl>();
-    control.keys = {"Space", "Up", "Nope"};
+    control.action = "jet"; // Space or Up, and A on a pad, unless rebound
     control.onPress.emplace_back(eng::Handle<eng::Behaviour>(&counter), "Press");
     control.onHold.emplace_back(eng::Handle<eng::Behaviour>(&counter), "Hold");
+    world.createObject("Stray").addComponent<StyleControl>().action = "nope";
     eng::Input& in = world.system<eng::InputSystem>().input();
     world.frame();
-    EXPECT_EQ(control.boundKeys().size(), 2u);
-    EXPECT_TRUE(world.log().contains("StyleControl Control: no key named \"Nope\""));
+    EXPECT_EQ(control.boundKeys(), (std::vector<eng::Key>{eng::Key::Space, eng::Key::Up}));
+    EXPECT_TRUE(world.log().contains("StyleControl Stray: no action named \"nope\""));
 
     // Before the run starts the styles must not move the ball.
     GameSceneManager::gameStarted = false;
@@ -83,6 +73,18 @@ TEST(StyleControlTest, APressRunsOnceAndAHoldRunsEveryPhysicsStepOfTheRun) {
     world.runFrames(30);
     EXPECT_EQ(counter.presses, 1) << "a held key is one press";
     EXPECT_NEAR(counter.holds, 50, 1);
+
+    // The pad's button for the action works it the same way.
+    eng::InputEvent pad;
+    pad.type = eng::InputEvent::Type::GamepadButtonDown;
+    pad.button = eng::GamepadButton::South;
+    in.push(pad);
+    world.runFrames(30);
+    pad.type = eng::InputEvent::Type::GamepadButtonUp;
+    in.push(pad);
+    world.runFrames(2);
+    EXPECT_EQ(counter.presses, 2);
+    EXPECT_NEAR(counter.holds, 75, 2);
     GameSceneManager::gameStarted = false;
 }
 
@@ -211,6 +213,48 @@ TEST_F(WorldsTest, HoldingJetFliesBurnsFuelThatTheHudShowsAndALandingRefuels) {
     EXPECT_FLOAT_EQ(b.currentFuel, 100);
 }
 
+TEST_F(WorldsTest, AReboundKeyAndPadButtonDriveTheSkyWorldsJetAndTheScreenNamesThem) {
+    ControlBindings bindings = ControlBindings::defaults();
+    bindings.bindKey(ControlBindings::Action::Jet, eng::Key::J);
+    bindings.bindButton(ControlBindings::Action::Jet, eng::GamepadButton::RightShoulder);
+    ASSERT_TRUE(bindings.save(*store));
+    store->setInt(StoredKeys::SkyLevel, 1);
+    load("SkyRun");
+    // The start screen's hint and the button say so.
+    EXPECT_EQ(controlFor("ProcessInputJetPack", true)->keysLabel->text, "J");
+    eng::GameObject* hintObject = world.findByName("Hint");
+    ASSERT_NE(hintObject, nullptr);
+    const std::string hint = hintObject->getComponent<eng::Text>()->text;
+    EXPECT_NE(hint.find("JET (J)"), std::string::npos) << hint;
+    EXPECT_NE(hint.find("DIVE (Down or S)"), std::string::npos) << hint;
+    start();
+    world.runFrames(5);
+
+    PlayerController& b = ball();
+    eng::Input& in = world.system<eng::InputSystem>().input();
+    auto hold = [&](eng::InputEvent down, eng::InputEvent up, int frames) {
+        in.push(down);
+        world.runFrames(frames);
+        in.push(up);
+        world.frame();
+    };
+    // Space was the jet's: now it does nothing here.
+    hold(eng::InputEvent::keyDown(eng::Key::Space), eng::InputEvent::keyUp(eng::Key::Space), 24);
+    EXPECT_FLOAT_EQ(b.currentFuel, 100);
+    EXPECT_LT(height(), 0.1f);
+    hold(eng::InputEvent::keyDown(eng::Key::J), eng::InputEvent::keyUp(eng::Key::J), 24);
+    EXPECT_LT(b.currentFuel, 100 - 15);
+    EXPECT_GT(height(), 0.8f);
+    const float fuel = b.currentFuel;
+    eng::InputEvent pad;
+    pad.type = eng::InputEvent::Type::GamepadButtonDown;
+    pad.button = eng::GamepadButton::RightShoulder;
+    eng::InputEvent padUp = pad;
+    padUp.type = eng::InputEvent::Type::GamepadButtonUp;
+    hold(pad, padUp, 12);
+    EXPECT_LT(b.currentFuel, fuel - 5);
+}
+
 TEST_F(WorldsTest, TheLevelSelectionListsEachWorldWithTheLevelItStartsAndLeadsIntoIt) {
     store->setInt(StoredKeys::ItsLeveln, 3);
     store->setInt(StoredKeys::SkyLevel, 6);
@@ -274,6 +318,16 @@ TEST_F(WorldsTest, TheFlipWorldsKeysFlipTeleportAndHop) {
     EXPECT_EQ(physics.gravity().y, -g) << "one press, one flip";
     tap(eng::Key::Space);
     EXPECT_EQ(physics.gravity().y, g);
+    // A on a pad flips too.
+    for (auto type : {eng::InputEvent::Type::GamepadButtonDown, eng::InputEvent::Type::GamepadButtonUp}) {
+        eng::InputEvent e;
+        e.type = type;
+        e.button = eng::GamepadButton::South;
+        in.push(e);
+        world.runFrames(2);
+    }
+    EXPECT_EQ(physics.gravity().y, -g);
+    tap(eng::Key::Up);
 
     // A teleport forward: the press's step carries the ball JUMP_SPEED × step further.
     const float x0 = b.transform().position().x;

@@ -10,9 +10,10 @@ if(NOT log MATCHES "Options: text size 100 %, sound on, fullscreen OFF, frame ca
 endif()
 
 # Sound page: mute. Display page: fullscreen, a 30 fps cap. Accessibility page (past the display's
-# and the controls' second parts): a larger text.
+# second part and the controls' four): a larger text.
 run(--headless ${data} --frames 90 --click OptionsButton --click Mute --click OptionsNext --click Fullscreen
     --click FrameCapUp --click OptionsNext --click OptionsNext --click OptionsNext --click OptionsNext
+    --click OptionsNext --click OptionsNext
     --click TextScaleUp --click OptionsBack)
 expect_pref(audio.muted 1)
 expect_pref(sound Off)

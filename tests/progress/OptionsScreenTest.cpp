@@ -183,6 +183,42 @@ TEST_F(OptionsScreenTest, ARebindTakesTheNextKeyAndAConflictIsReported) {
     EXPECT_TRUE(ControlBindings::current(world).conflicts(Action::Fire).empty());
 }
 
+TEST_F(OptionsScreenTest, AKeySharedByTwoActionsIsAConflictOnlyWhereBothAreLive) {
+    for (Action a : ControlBindings::kAll)
+        EXPECT_TRUE(ControlBindings::defaults().conflicts(a).empty()) << ControlBindings::name(a);
+    struct Case {
+        Action action;
+        eng::Key key;
+        std::vector<Action> clash;
+    };
+    const Case cases[] = {
+        {Action::Flap, eng::Key::Space, {Action::Jet}},         // both the sky world's
+        {Action::Pause, eng::Key::E, {Action::Lift}},           // pause works in every run world
+        {Action::Back, eng::Key::W, {Action::Flap, Action::Hop}}, // and back everywhere
+        {Action::Hop, eng::Key::F, {}},                          // fire is the first world's only
+        {Action::Jump, eng::Key::W, {}},
+        {Action::SteerLeft, eng::Key::Space, {}},                // steering is the colour hop's
+    };
+    for (const Case& c : cases) {
+        ControlBindings b = ControlBindings::defaults();
+        EXPECT_EQ(b.bindKey(c.action, c.key), c.clash) << ControlBindings::name(c.action);
+        EXPECT_EQ(b.conflicts(c.action), c.clash) << ControlBindings::name(c.action);
+    }
+    ControlBindings pad = ControlBindings::defaults();
+    EXPECT_EQ(pad.bindButton(Action::Blink, eng::GamepadButton::East), std::vector<Action>{Action::Back});
+
+    // On the screen: the world's rows are there, and the warning names the other action.
+    openOn(OptionsScreen::Page::Controls);
+    click("BindFlapKey");
+    ASSERT_EQ(screen().capturing(), Action::Flap);
+    press(eng::Key::Space);
+    EXPECT_NE(screen().status().find("Warning"), std::string::npos) << screen().status();
+    EXPECT_NE(screen().status().find("Jet"), std::string::npos) << screen().status();
+    EXPECT_EQ(tw.store().getString("controls.flap.keys"), "Space");
+    const auto texts = shownTexts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Flap (sky world)"), texts.end());
+}
+
 TEST_F(OptionsScreenTest, AKeptKeyIsRefusedAndBackCancels) {
     openOn(OptionsScreen::Page::Controls);
     click("BindJumpKey");
@@ -224,6 +260,9 @@ TEST_F(OptionsScreenTest, TheHelpAndTheHintFollowARebind) {
         EXPECT_EQ(t.find("Space or Up"), std::string::npos) << t;
     EXPECT_NE(hintText.text.find("K to jump"), std::string::npos) << hintText.text;
     EXPECT_EQ(hintText.text.find("Space"), std::string::npos) << hintText.text;
+    // The worlds' actions too (further down the page).
+    const auto help = OptionsScreen::helpLines(ControlBindings::current(world));
+    EXPECT_NE(std::find(help.begin(), help.end(), "Blink (flip world): Right or D; gamepad D-pad right"), help.end());
 }
 
 TEST_F(OptionsScreenTest, AGamepadWorksTheRowsAndKeepsItsPlaceWhenTheScreenIsRebuilt) {

@@ -402,16 +402,18 @@ def remove_tree(f, root):
 
 
 def style_button(M, f, ui, name, caption, keys_text, pos, size, colour, anchor=(0, 0)):
+    """The button and its label of keys (the control writes them from the bindings; `keys_text` is
+    what the defaults show)."""
     b = f.obj(name, parent=ui, components=[M.rect(anchor, anchor, pos, size), M.comp("Image", color=list(colour))])
     # Caption above, keys below, apart even with the text at twice its size.
     f.obj(name + "Label", parent=b, components=[M.rect((0, 0.42), (1, 1), (0, 0), (0, 0)),
                                                 M.text(caption, 28, (1, 1, 1), "MiddleCenter", True)])
-    f.obj(name + "Keys", parent=b, components=[M.rect((0, 0), (1, 0.4), (0, 0), (0, 0)),
-                                               M.text(keys_text, 16, (1, 1, 1), "MiddleCenter")])
-    return b
+    keys = f.obj(name + "Keys", parent=b, components=[M.rect((0, 0), (1, 0.4), (0, 0), (0, 0)),
+                                                      M.text(keys_text, 16, (1, 1, 1), "MiddleCenter")])
+    return b, keys
 
 
-def world_scene(M, level_key, folder, pieces, hint, ball_fields, controls, test_pool, hint_y=-290):
+def world_scene(M, level_key, folder, pieces, hint_mode, hint, ball_fields, controls, test_pool, hint_y=-290):
     """The first world's run scene with this world's course, ball and controls: the single jump and
     the shot are not this world's; its own controls sit bottom right, where the shot's was, the
     first in the corner."""
@@ -421,8 +423,8 @@ def world_scene(M, level_key, folder, pieces, hint, ball_fields, controls, test_
     remove_tree(f, by_name(f, "FireButton"))
     hint_label = by_name(f, "Hint")
     component(hint_label, "Text")["fields"]["text"] = hint
-    # The first world's hint follows its rebindable jump and fire keys; this one names its own.
-    hint_label["components"] = [c for c in hint_label["components"] if c["type"] != "ControlsHint"]
+    # Written again from the bindings: this world's actions and their keys.
+    component(hint_label, "ControlsHint")["fields"]["mode"] = hint_mode
     # Narrower than the first world's, clear of the controls and of PLAY.
     component(hint_label, "RectTransform")["fields"].update(sizeDelta=[560, 80], anchoredPosition=[0, hint_y])
     ball = by_name(f, "Ball")
@@ -436,17 +438,18 @@ def world_scene(M, level_key, folder, pieces, hint, ball_fields, controls, test_
     director["OutOfBounds_max"] = BAND_TOP
     ui = by_name(f, "Canvas")
     player_id = component(ball, "PlayerController")["id"]
-    for (name, caption, keys, press, hold, colour, place) in controls:
+    for (name, caption, action, keys, press, hold, colour, place) in controls:
         # place: (corner, column from it, row from the bottom); two columns a corner fit an
         # upright phone's canvas with both corners in use.
         corner, col, row = place
         x = 90 + col * 165
-        b = style_button(M, f, ui, name + "Button", caption, " / ".join(keys),
-                         (x if corner == "left" else -x, 160 + row * 135), (150, 120), colour,
-                         anchor=(0, 0) if corner == "left" else (1, 0))
+        b, keys_label = style_button(M, f, ui, name + "Button", caption, " / ".join(keys),
+                                     (x if corner == "left" else -x, 160 + row * 135), (150, 120), colour,
+                                     anchor=(0, 0) if corner == "left" else (1, 0))
         f.obj(name + " Control", parent=ui, components=[M.comp(
             "StyleControl", onPress=[{"target": player_id, "operation": op} for op in press],
-            onHold=[{"target": player_id, "operation": op} for op in hold], keys=list(keys), button=b["id"])])
+            onHold=[{"target": player_id, "operation": op} for op in hold], action=action, button=b["id"],
+            keysLabel=M.cid(keys_label, "Text"))])
     return f, ui, player_id
 
 
@@ -454,14 +457,15 @@ def sky_scene(M):
     pieces = {name: make() for name, make in SKY_POOLS.items()}
     pieces["Win"] = sky_win()
     f, ui, player_id = world_scene(
-        M, "SkyLevel", SKY_FOLDER, pieces,
+        M, "SkyLevel", SKY_FOLDER, pieces, "sky",
         "Hold JET (Space or Up) to fly, DIVE (Down or S) to drop, FLAP (W) without fuel; landing refuels",
         {"JUMP_SPEED": SKY.jump_speed, "FLY_SPEED": SKY.fly_speed * SKY.mass,
          "FLY_ACCELERATION": SKY.fly_acceleration * SKY.mass, "dFuel": SKY.fuel_burn, "maxFuel": SKY.max_fuel},
-        [("Jet", "JET", ("Space", "Up"), [], ["ProcessInputJetPack"], (0.95, 0.55, 0.15, 0.85), ("right", 0, 0)),
-         ("Dive", "DIVE", ("Down", "S"), [], ["ProcessInputReverseJetPack"], (0.25, 0.45, 0.85, 0.85),
+        [("Jet", "JET", "jet", ("Space", "Up"), [], ["ProcessInputJetPack"], (0.95, 0.55, 0.15, 0.85),
+          ("right", 0, 0)),
+         ("Dive", "DIVE", "dive", ("Down", "S"), [], ["ProcessInputReverseJetPack"], (0.25, 0.45, 0.85, 0.85),
           ("right", 1, 0)),
-         ("Flap", "FLAP", ("W",), ["ProcessInputJump4ever"], [], (0.3, 0.7, 0.4, 0.85), ("left", 0, 0))],
+         ("Flap", "FLAP", "flap", ("W",), ["ProcessInputJump4ever"], [], (0.3, 0.7, 0.4, 0.85), ("left", 0, 0))],
         pieces["VeryHard"])
     component(by_name(f, "Ball"), "Rigidbody")["fields"]["mass"] = SKY.mass
     # The fuel, top left under the coins: a bar and the amount left.
@@ -485,14 +489,16 @@ def flip_scene(M):
     pieces["Win"] = F.win()
     ball = F.FLIP
     f, ui, player_id = world_scene(
-        M, "FlipLevel", F.FLIP_FOLDER, pieces,
-        "FLIP gravity between floor and roof, BLINK through gates, HOP, LIFT, SLAM: keys on the buttons",
+        M, "FlipLevel", F.FLIP_FOLDER, pieces, "flip",
+        "FLIP (Space or Up) gravity, BLINK (Right or D) through gates, HOP (W), LIFT (E), SLAM (Down or S)",
         {"JUMP_SPEED": ball.jump_speed, "minGravity": -ball.gravity},
-        [("Flip", "FLIP", ("Space", "Up"), ["ProcessInputInvertGravity"], [], (0.55, 0.25, 0.75, 0.85), ("left", 0, 0)),
-         ("Hop", "HOP", ("W",), [], [], (0.95, 0.55, 0.15, 0.85), ("left", 1, 0)),
-         ("Blink", "BLINK", ("Right", "D"), ["TeleportForward"], [], (0.1, 0.65, 0.7, 0.85), ("right", 0, 0)),
-         ("Slam", "SLAM", ("Down", "S"), ["ProcessVoidLand"], [], (0.75, 0.3, 0.2, 0.85), ("right", 1, 0)),
-         ("Lift", "LIFT", ("E",), ["TeleportUpward"], [], (0.25, 0.45, 0.85, 0.85), ("right", 0, 1))],
+        [("Flip", "FLIP", "flip", ("Space", "Up"), ["ProcessInputInvertGravity"], [], (0.55, 0.25, 0.75, 0.85),
+          ("left", 0, 0)),
+         ("Hop", "HOP", "hop", ("W",), [], [], (0.95, 0.55, 0.15, 0.85), ("left", 1, 0)),
+         ("Blink", "BLINK", "blink", ("Right", "D"), ["TeleportForward"], [], (0.1, 0.65, 0.7, 0.85),
+          ("right", 0, 0)),
+         ("Slam", "SLAM", "slam", ("Down", "S"), ["ProcessVoidLand"], [], (0.75, 0.3, 0.2, 0.85), ("right", 1, 0)),
+         ("Lift", "LIFT", "lift", ("E",), ["TeleportUpward"], [], (0.25, 0.45, 0.85, 0.85), ("right", 0, 1))],
         pieces["VeryHard"], hint_y=-30)  # between the title and PLAY: the controls fill both corners
     ball_obj = by_name(f, "Ball")
     component(ball_obj, "Rigidbody")["fields"]["mass"] = ball.mass
