@@ -1,11 +1,13 @@
 # The program's two ways to start with a window asked for: an offscreen window (the World made
 # while the window opens, then the GL renderer attached) draws and writes its last frame; a video
 # driver that cannot start falls back to a headless run, its World made again for that.
+# PRELOAD: libraries preloaded into every run (the GL driver kept mapped, for the leak check).
+set(RUN ${CMAKE_COMMAND} -E env LD_PRELOAD=${PRELOAD})
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 
 execute_process(
-  COMMAND ${PROGRAM} --offscreen --frames 5 --screenshot ${WORK}/shot.png --data-dir ${WORK}/offscreen
+  COMMAND ${RUN} ${PROGRAM} --offscreen --frames 5 --screenshot ${WORK}/shot.png --data-dir ${WORK}/offscreen
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the offscreen run failed (${rc}):\n${out}\n${err}")
@@ -25,14 +27,14 @@ endif()
 
 # A run limited by seconds writes its last frame too; a screenshot asked and not written fails the run.
 execute_process(
-  COMMAND ${PROGRAM} --offscreen --seconds 0.1 --screenshot ${WORK}/timed.png --data-dir ${WORK}/offscreen
+  COMMAND ${RUN} ${PROGRAM} --offscreen --seconds 0.1 --screenshot ${WORK}/timed.png --data-dir ${WORK}/offscreen
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0 OR NOT EXISTS ${WORK}/timed.png)
   message(FATAL_ERROR "the offscreen run of 0.1 s wrote no screenshot (${rc}):\n${out}\n${err}")
 endif()
 foreach(run "--offscreen;--screenshot;${WORK}/no-such-folder/shot.png" "--headless;--screenshot;${WORK}/headless.png")
   execute_process(
-    COMMAND ${PROGRAM} ${run} --frames 3 --data-dir ${WORK}/offscreen
+    COMMAND ${RUN} ${PROGRAM} ${run} --frames 3 --data-dir ${WORK}/offscreen
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   string(FIND "${err}" "No screenshot written to" at)
   if(rc EQUAL 0 OR at EQUAL -1)
@@ -41,8 +43,7 @@ foreach(run "--offscreen;--screenshot;${WORK}/no-such-folder/shot.png" "--headle
 endforeach()
 
 execute_process(
-  COMMAND ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=no-such-driver
-          ${PROGRAM} --frames 5 --data-dir ${WORK}/fallback
+  COMMAND ${RUN} SDL_VIDEODRIVER=no-such-driver ${PROGRAM} --frames 5 --data-dir ${WORK}/fallback
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the fallback run failed (${rc}):\n${out}\n${err}")
