@@ -191,6 +191,8 @@ Physics::Impl::Impl(World& w) : world(w) {
     // placeOwn refreshes theirs when code moves them. Refreshing a static's bounds every step also
     // kept it in the broadphase's moving set.
     dynamics.setForceUpdateAllAabbs(false);
+    dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
+    dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
 }
 
 Physics::Impl::~Impl() {

@@ -102,6 +102,52 @@ TEST_F(PhysicsTest, EachStepsContactsComeEntersStaysExitsInColliderOrder) {
     EXPECT_GT(stays, 24u * 100);
 }
 
+TEST_F(PhysicsTest, SphereAndBoxWithATriggerTouchOnlyWhereTheyOverlap) {
+    // Triggers between a sphere and a box take Bullet's direct test, not GJK: whichever side is
+    // the trigger, whichever comes first, a turned box, a box off its object's centre.
+    struct Case {
+        const char* what;
+        Vec3 local; // sphere centre in the box's frame; box half size 1, sphere radius 0.5
+        bool touches;
+    };
+    const Case cases[] = {
+        {"deep inside", {0.2f, -0.3f, 0.1f}, true},
+        {"through a face", {1.4f, 0, 0}, true},
+        {"clear of a face", {1.6f, 0, 0}, false},
+        {"clear of an edge, though within each axis", {1.4f, 1.4f, 0}, false},
+        {"on an edge", {1.3f, 1.3f, 0}, true},
+    };
+    const Rotation turn = Rotation::euler(0, 0, 30);
+    const Vec3 offset{0, 0.5f, 0}; // the box's centre on its object
+    for (int layout = 0; layout < 3; ++layout) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", layout " + std::to_string(layout));
+            World w{WorldOptions{.logToStderr = false}};
+            GameObject& zone = w.createObject("Zone");
+            zone.transform().setPositionAndRotation({3, 2, 1}, turn);
+            auto& shape = zone.addComponent<BoxCollider>();
+            shape.setSize({2, 2, 2});
+            shape.setCenter(offset);
+            GameObject& orb = w.createObject("Orb");
+            orb.transform().setPosition(Vec3{3, 2, 1} + turn * (c.local + offset));
+            auto& sphere = orb.addComponent<SphereCollider>();
+            sphere.setRadius(0.5f);
+            auto& body = orb.addComponent<Rigidbody>();
+            body.setUseGravity(false);
+            // 0: trigger box, sphere body; 1: solid box, trigger sphere on a kinematic body;
+            // 2: both triggers (a pickup inside a zone).
+            shape.setTrigger(layout != 1);
+            sphere.setTrigger(layout != 0);
+            body.setKinematic(layout != 0);
+            auto& rec = zone.addComponent<Recorder>();
+            w.frame(0.02);
+            w.frame(0.02);
+            EXPECT_EQ(rec.count("tenter Orb"), c.touches ? 1 : 0);
+            EXPECT_EQ(rec.count("tstay Orb"), c.touches ? 1 : 0);
+        }
+    }
+}
+
 TEST_F(PhysicsTest, TriggerNeedsABodyOnOneSide) {
     GameObject& zone = box("Zone", {0, 0, 0}, {2, 2, 2});
     zone.getComponent<BoxCollider>()->setTrigger(true);

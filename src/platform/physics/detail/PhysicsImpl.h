@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <box2d/box2d.h>
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "platform/physics/Collider.h"
@@ -162,6 +163,27 @@ public:
     }
 };
 
+/// Sphere against box: a trigger on either side takes Bullet's direct sphere-box test (one closest
+/// point on the box, margin included), solid pairs keep what the configuration gives (GJK, with
+/// EPA for penetration). A trigger only needs to know whether the two touch; a coin resting inside
+/// a trigger volume otherwise ran a penetration search every step. The algorithm takes the
+/// manifold it is handed (a compound's shared one) and otherwise makes its own where GJK's would
+/// have made it, so Bullet's manifold list keeps the same order.
+class SphereBoxCreateFunc final : public btCollisionAlgorithmCreateFunc {
+public:
+    SphereBoxCreateFunc(btCollisionAlgorithmCreateFunc* solid, bool boxFirst) : solid_(solid) { m_swapped = boxFirst; }
+    btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* a,
+                                                   const btCollisionObjectWrapper* b) override {
+        if (a->getCollisionObject()->hasContactResponse() && b->getCollisionObject()->hasContactResponse())
+            return solid_->CreateCollisionAlgorithm(ci, a, b);
+        void* mem = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(btSphereBoxCollisionAlgorithm));
+        return new (mem) btSphereBoxCollisionAlgorithm(ci.m_manifold, ci, a, b, m_swapped);
+    }
+
+private:
+    btCollisionAlgorithmCreateFunc* solid_;
+};
+
 using PairKey = std::pair<uint64_t, uint64_t>;
 
 struct PairState {
@@ -229,6 +251,8 @@ struct Physics::Impl {
     float step = 0.02f;
 
     btDefaultCollisionConfiguration config;
+    physics_detail::SphereBoxCreateFunc sphereBox{config.getCollisionAlgorithmCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE), false};
+    physics_detail::SphereBoxCreateFunc boxSphere{config.getCollisionAlgorithmCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE), true};
     physics_detail::FilteringDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
