@@ -35,6 +35,7 @@ constexpr float kMargin = 20, kGap = 10, kRow = 58, kTitle = 64, kFooter = 64, k
 // No button is less than a thumb's width either way: 96 units is about 9 mm on a phone.
 constexpr float kTouch = 96;
 constexpr float kLabelFont = 26, kControlFont = 24, kTitleFont = 44, kHelpFont = 24;
+constexpr float kMinimumSide = 720;
 
 const eng::Rgba kPanel{0.07f, 0.08f, 0.13f, 0.97f};
 const eng::Rgba kButton{0.20f, 0.26f, 0.40f, 1};
@@ -449,6 +450,8 @@ void OptionsScreen::build() {
     auto& canvas = root.addComponent<eng::Canvas>();
     canvas.referenceResolution = {1280, 720};
     canvas.matchWidthOrHeight = 0.5f;
+    // The short side the pages are laid out for: a strip or a tower scales the screen down.
+    canvas.minimumSize = {kMinimumSide, kMinimumSide};
     canvas.sortingOrder = 30000; // over the scene's screens, under the sponsored panel
     root.addComponent<eng::RectTransform>();
     root_ = &root;

@@ -3,9 +3,23 @@
 #include "platform/input/InputSystem.h"
 #include "platform/scene/World.h"
 #include "progress/ControlBindings.h"
+#include "run/GameSceneManager.h"
+
+void FireControl::start() {
+    if (eng::GameObject* gm = world().findWithTag("GM"))
+        director_ = gm->getComponent<GameSceneManager>();
+}
+
+bool FireControl::underWay() const {
+    const GameSceneManager* director = director_.get();
+    return GameSceneManager::gameStarted && world().time().timeScale() > 0 && !(director && director->gameOver);
+}
 
 void FireControl::update() {
-    if (ControlBindings::pressed(world(), ControlBindings::Action::Fire))
+    const bool live = underWay();
+    if (eng::GameObject* b = button.get(); b && b->activeSelf() != live)
+        b->setActive(live);
+    if (live && ControlBindings::pressed(world(), ControlBindings::Action::Fire))
         Press();
 }
 
@@ -16,5 +30,6 @@ void FireControl::Press() {
 
 void FireControl::reflect(eng::Fields& f) {
     ENG_FIELD(f, onFire);
+    ENG_FIELD(f, button);
     f.op("Press", [this] { Press(); });
 }

@@ -12,6 +12,8 @@
 #include "run/GameSceneManager.h"
 
 void StyleControl::start() {
+    if (eng::GameObject* gm = world().findWithTag("GM"))
+        director_ = gm->getComponent<GameSceneManager>();
     ControlBindings::ensureDefined(world());
     if (!world().system<eng::InputSystem>().input().actions().find(action))
         world().log().line("StyleControl " + gameObject().name() + ": no action named \"" + action + "\"");
@@ -124,8 +126,13 @@ void StyleControl::update() {
         glowing_ = glow;
     }
     // A press made while the game stands still (paused, game over) is not kept for later.
-    if (world().time().timeScale() <= 0)
+    const bool still = world().time().timeScale() <= 0;
+    if (still)
         pending_ = false;
+    const GameSceneManager* director = director_.get();
+    const bool shown = !(GameSceneManager::gameStarted && (still || (director && director->gameOver)));
+    if (eng::GameObject* b = button.get(); b && b->activeSelf() != shown)
+        b->setActive(shown);
 }
 
 void StyleControl::reflect(eng::Fields& f) {

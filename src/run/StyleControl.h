@@ -15,13 +15,16 @@
 namespace eng {
 class Graphic;
 } // namespace eng
+class GameSceneManager;
 
 /// One of a run world's on-screen controls, bound to jump styles of the ball: the button a player
 /// sees (a finger or click that goes down on it) and the keys and gamepad buttons of its action,
 /// which the player can rebind. A press runs `onPress` once; while the control is held, `onHold`
 /// runs on every physics step (the jet pack flies while held). Everything runs inside physics
 /// steps, so the moves the styles make with the frame delta (the jet pack's thrust, a teleport's
-/// reach) come out the same at any frame rate.
+/// reach) come out the same at any frame rate. The button shows on the start screen, where it
+/// names its keys, and while the run is under way; while the game stands still after the start
+/// (paused, over) it does nothing and gives the panel its room.
 class StyleControl final : public eng::Behaviour {
 public:
     ENG_COMPONENT(StyleControl)
@@ -53,6 +56,7 @@ private:
     void takeFramePress();
     void writeKeysLabel();
     int labelRevision_ = -1;
+    eng::Handle<GameSceneManager> director_;
     std::vector<int> fingers_; ///< fingers that went down on the button and are still down
     uint64_t lookedAt_ = ~uint64_t{0};
     bool pending_ = false;

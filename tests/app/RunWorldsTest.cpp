@@ -25,9 +25,11 @@
 #include "progress/ControlBindings.h"
 #include "progress/GameManager.h"
 #include "progress/StoredKeys.h"
+#include "run/BulletController.h"
 #include "run/ChargedJump.h"
 #include "run/FuelGauge.h"
 #include "run/GameSceneManager.h"
+#include "run/MenuUSS.h"
 #include "run/PlayerController.h"
 #include "run/RunComponents.h"
 #include "run/StyleControl.h"
@@ -253,6 +255,57 @@ TEST_F(WorldsTest, AReboundKeyAndPadButtonDriveTheSkyWorldsJetAndTheScreenNamesT
     padUp.type = eng::InputEvent::Type::GamepadButtonUp;
     hold(pad, padUp, 12);
     EXPECT_LT(b.currentFuel, fuel - 5);
+}
+
+// The start screen holds the ball still and a paused or ended game stands still: the run's own
+// controls do nothing there, and FIRE (the first world's) and the worlds' buttons (once the run has
+// started) do not show.
+TEST_F(WorldsTest, TheRunsOwnControlsShowAndWorkOnlyWhileTheRunIsUnderWay) {
+    load("Run");
+    eng::Input& in = world.system<eng::InputSystem>().input();
+    auto fire = [&] {
+        in.push(eng::InputEvent::keyDown(eng::Key::F));
+        world.frame();
+        in.push(eng::InputEvent::keyUp(eng::Key::F));
+        world.runFrames(2);
+        std::size_t bullets = 0;
+        for (BulletController* b : world.objectsOfType<BulletController>())
+            bullets += b != nullptr;
+        return bullets;
+    };
+    auto shown = [&](const char* name) { return world.findByName(name) != nullptr; };
+    EXPECT_FALSE(shown("FireButton"));
+    EXPECT_TRUE(shown("PauseButton"));
+    EXPECT_EQ(fire(), 0u) << "a shot on the start screen";
+    start();
+    world.runFrames(70); // past the first shot's wait
+    EXPECT_TRUE(shown("FireButton"));
+    EXPECT_EQ(fire(), 1u);
+    MenuUSS* menu = world.findObjectOfType<MenuUSS>();
+    ASSERT_NE(menu, nullptr);
+    menu->Pause();
+    world.frame();
+    EXPECT_FALSE(shown("FireButton"));
+    menu->UnPause();
+    world.frame();
+    EXPECT_TRUE(shown("FireButton"));
+
+    load("SkyRun");
+    EXPECT_TRUE(shown("JetButton")) << "the start screen shows the controls and their keys";
+    start();
+    world.runFrames(3);
+    EXPECT_TRUE(shown("JetButton"));
+    menu = world.findObjectOfType<MenuUSS>();
+    ASSERT_NE(menu, nullptr);
+    menu->Pause();
+    world.frame();
+    EXPECT_FALSE(shown("JetButton"));
+    menu->UnPause();
+    world.frame();
+    EXPECT_TRUE(shown("JetButton"));
+    director().OnGameOver();
+    world.frame();
+    EXPECT_FALSE(shown("JetButton"));
 }
 
 TEST_F(WorldsTest, TheLevelSelectionListsEachWorldWithTheLevelItStartsAndLeadsIntoIt) {

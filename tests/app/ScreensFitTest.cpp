@@ -1,5 +1,6 @@
-// Every screen of both modes laid out at the normal and the largest text scale, on a wide and an upright window:
-// no label or button runs off the screen, and no two of them overlap. Checked on the layout the
+// Every screen of both modes laid out at the normal and the largest text scale, on a wide and an upright window
+// (the run's also on a 3840x400 strip and a 400x1600 tower): no label or button runs off the screen, and no two
+// of them overlap. Checked on the layout the
 // UI system made (the drawn glyphs' boxes and the buttons' rectangles), not on a picture. On the upright
 // window every button a finger can press must also be thumb-sized on a phone.
 #include <gtest/gtest.h>
@@ -149,7 +150,8 @@ void expectFits(eng::World& world, const std::string& screen, const eng::GameObj
                 << describe(b.box);
         }
     }
-    if (sh <= sw)
+    // A phone's shape: a tower beyond 9:21 is no phone, and its millimetres are anyone's guess.
+    if (sh <= sw || sh > sw * 21 / 9)
         return;
     // On an upright phone every button a finger can press is big enough for a thumb.
     for (const Item& a : all) {
@@ -214,31 +216,55 @@ TEST_P(ScreensFit, EverySceneFits) {
     }
 }
 
-TEST_P(ScreensFit, TheRunsPausePanelFits) {
-    load("Run");
-    eng::Button* start = eng::ScriptedClicks::findButton(*world, "StartButton");
-    ASSERT_NE(start, nullptr);
-    start->click();
-    world->runFrames(5);
-    MenuUSS* menu = world->findObjectOfType<MenuUSS>();
-    ASSERT_NE(menu, nullptr);
-    menu->Pause();
-    world->runFrames(1);
-    expectFits(*world, "Run, paused");
+// The run's screens, also on strips and towers far beyond the usual shapes.
+class RunScreensFit : public ScreensFit {
+protected:
+    void start(const std::string& scene) {
+        load(scene);
+        eng::Button* start = eng::ScriptedClicks::findButton(*world, "StartButton");
+        ASSERT_NE(start, nullptr);
+        start->click();
+        world->runFrames(30);
+    }
+};
+
+const char* const kRunScenes[] = {"Run", "SkyRun", "FlipRun"};
+
+TEST_P(RunScreensFit, TheStartScreensFit) {
+    for (const char* scene : kRunScenes) {
+        load(scene);
+        expectFits(*world, std::string(scene) + ", start screen");
+    }
 }
 
-TEST_P(ScreensFit, TheRunsGameOverScreenFits) {
-    load("Run");
-    eng::Button* start = eng::ScriptedClicks::findButton(*world, "StartButton");
-    ASSERT_NE(start, nullptr);
-    start->click();
-    world->runFrames(30);
-    auto* gsm = world->findObjectOfType<GameSceneManager>();
-    ASSERT_NE(gsm, nullptr);
-    gsm->OnGameOver();
-    world->runFrames(3);
-    ASSERT_TRUE(gsm->gameOver);
-    expectFits(*world, "Run, game over");
+TEST_P(RunScreensFit, TheHudFits) {
+    for (const char* scene : kRunScenes) {
+        start(scene);
+        expectFits(*world, std::string(scene) + ", running");
+    }
+}
+
+TEST_P(RunScreensFit, ThePausePanelFits) {
+    for (const char* scene : kRunScenes) {
+        start(scene);
+        MenuUSS* menu = world->findObjectOfType<MenuUSS>();
+        ASSERT_NE(menu, nullptr);
+        menu->Pause();
+        world->runFrames(1);
+        expectFits(*world, std::string(scene) + ", paused");
+    }
+}
+
+TEST_P(RunScreensFit, TheGameOverScreenFits) {
+    for (const char* scene : kRunScenes) {
+        start(scene);
+        auto* gsm = world->findObjectOfType<GameSceneManager>();
+        ASSERT_NE(gsm, nullptr);
+        gsm->OnGameOver();
+        world->runFrames(3);
+        ASSERT_TRUE(gsm->gameOver);
+        expectFits(*world, std::string(scene) + ", game over");
+    }
 }
 
 // The colour hop's other screens, shown as the game shows them in turn.
@@ -294,6 +320,16 @@ INSTANTIATE_TEST_SUITE_P(Windows, ScreensFit,
                          ::testing::Values(Window{"Wide", 1280, 720, AccessibilityOptions::kMaxTextScale},
                                            Window{"Upright", 720, 1280, AccessibilityOptions::kMaxTextScale},
                                            Window{"UprightAtNormalText", 720, 1280, 100}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(Windows, RunScreensFit,
+                         ::testing::Values(Window{"Wide", 1280, 720, AccessibilityOptions::kMaxTextScale},
+                                           Window{"Upright", 720, 1280, AccessibilityOptions::kMaxTextScale},
+                                           Window{"UprightAtNormalText", 720, 1280, 100},
+                                           Window{"Strip", 3840, 400, 100},
+                                           Window{"StripAtTwiceTheText", 3840, 400, AccessibilityOptions::kMaxTextScale},
+                                           Window{"Tower", 400, 1600, 100},
+                                           Window{"TowerAtTwiceTheText", 400, 1600, AccessibilityOptions::kMaxTextScale}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "platform/scene/World.h"
 #include "progress/ControlBindings.h"
 #include "run/FireControl.h"
+#include "run/GameSceneManager.h"
 #include "run/JumpControl.h"
 
 namespace {
@@ -34,8 +35,11 @@ struct RunControls : ::testing::Test {
         jump.taps = false;
         jump.onJump.emplace_back(eng::Handle<eng::Behaviour>(jumps), "Hit");
         controls.addComponent<FireControl>().onFire.emplace_back(eng::Handle<eng::Behaviour>(shots), "Hit");
+        // Fire works while a run is under way.
+        GameSceneManager::gameStarted = true;
         tw.frames(1);
     }
+    ~RunControls() override { GameSceneManager::gameStarted = false; }
 
     void tap(eng::InputEvent down, eng::InputEvent up) {
         input.push(down);
@@ -79,6 +83,7 @@ TEST_F(RunControls, ARebindIsWhatJumps) {
 
 TEST_F(RunControls, TheStoredBindingsHoldFromTheFirstFrame) {
     eng::test::TestWorld other;
+    GameSceneManager::gameStarted = true; // a new world begins with no run under way
     ControlBindings b = ControlBindings::defaults();
     b.bindKey(ControlBindings::Action::Fire, eng::Key::G);
     ASSERT_TRUE(b.save(other.store()));

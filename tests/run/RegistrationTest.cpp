@@ -30,5 +30,5 @@ TEST(RunRegistration, ScenesCanNameEveryBallRunComponentAndTheMenusOperations) {
 
     const std::vector<std::string> ballOps = declared(r, "PlayerController").ops;
     EXPECT_NE(std::find(ballOps.begin(), ballOps.end(), "Shoot"), ballOps.end());
-    EXPECT_EQ(declared(r, "FireControl").fields, std::vector<std::string>{"onFire"});
+    EXPECT_EQ(declared(r, "FireControl").fields, (std::vector<std::string>{"onFire", "button"}));
 }

@@ -562,8 +562,17 @@ def light(f):
     return f.obj("Sun", rot=[50, -30, 0], components=[comp("Light", intensity=1.0)])
 
 
-def canvas(f):
-    return f.obj("Canvas", components=[comp("Canvas", referenceResolution=[1280, 720], matchWidthOrHeight=0.5)])
+# The short side the layouts are made for (1280x720 and 720x1280): on a screen wider than 16:9 or
+# taller than 9:16 (a strip, a tower) a canvas that keeps this much room scales down with the short
+# side instead of crowding its screen.
+MIN_CANVAS_SIDE = 720
+
+
+def canvas(f, keep_room=False):
+    fields = dict(referenceResolution=[1280, 720], matchWidthOrHeight=0.5)
+    if keep_room:
+        fields["minimumSize"] = [MIN_CANVAS_SIDE, MIN_CANVAS_SIDE]
+    return f.obj("Canvas", components=[comp("Canvas", **fields)])
 
 
 def pixel_camera(f, pos, rot, reference_height, pixels_per_unit, background=(0.52, 0.72, 0.92)):
@@ -693,13 +702,13 @@ def run_scene():
     f.obj("Sound Manager", components=[comp("AudioManager", sounds=[
         {"name": n, "clip": p, "volume": v, "pitch": 1, "loop": False, "playOnAwake": False} for (n, p, v) in sounds])])
 
-    ui = canvas(f)
+    ui = canvas(f, keep_room=True)
     # The jump control: a tap or click anywhere that no button takes, Space or the up arrow.
     jump = f.obj("Jump Control", parent=ui, components=[
         comp("JumpControl", onJump=[{"target": player_id, "operation": "ProcessInputJumpOnce"}])])
     del jump
-    # The fire control: F or Enter, and the FIRE button below.
-    f.obj("Fire Control", parent=ui, components=[
+    # The fire control: F or Enter, and the FIRE button below, which it shows while the run is under way.
+    fire_control = f.obj("Fire Control", parent=ui, components=[
         comp("FireControl", onFire=[{"target": player_id, "operation": "Shoot"}])])
 
     # The start screen's own objects; the director hides them once the run starts.
@@ -739,8 +748,9 @@ def run_scene():
     m = menu_ref["id"]
     # Big enough for a thumb on a phone.
     pause = button(f, ui, "PauseButton", "II", (1, 1), (-72, -150), (112, 112), [(m, "Pause")], navigable=False)
-    button(f, ui, "FireButton", "FIRE", (1, 0), (-110, 130), (160, 100), [(player_id, "Shoot")], font=34,
-           colour=(0.8, 0.25, 0.15, 0.85), navigable=False)
+    fire = button(f, ui, "FireButton", "FIRE", (1, 0), (-110, 130), (160, 100), [(player_id, "Shoot")], font=34,
+                  colour=(0.8, 0.25, 0.15, 0.85), navigable=False)
+    fire_control["components"][0]["fields"]["button"] = fire["id"]
     panel = f.obj("Pause Panel", parent=ui, components=[rect((0, 0), (1, 1), (0, 0), (0, 0)),
                                                         comp("Image", color=[0.05, 0.06, 0.1, 0.6])])
     # Below the title, which shows the score over this panel after a game over.

@@ -15,6 +15,10 @@ public:
     Vec2 referenceResolution{800, 600};
     /// 0 scales with the screen's width, 1 with its height, in between blends (in log space).
     float matchWidthOrHeight = 0;
+    /// The least room the canvas keeps either way, in canvas units (0: no limit). On a screen of a
+    /// shape far from the reference (a strip, a tower) the scale shrinks so the short side still
+    /// holds this many units: the layout gets smaller instead of crowding.
+    Vec2 minimumSize{0, 0};
     /// Higher draws on top.
     int sortingOrder = 0;
     /// Off: one canvas unit is one screen pixel.

@@ -56,11 +56,21 @@ TEST(Canvas, ScalesTheReferenceResolutionToTheScreen) {
     struct Case {
         int w, h;
         float match, scale;
+        Vec2 minimum;
     };
-    const Case cases[] = {{1600, 1200, 0, 2}, {1600, 600, 0, 2}, {1600, 600, 1, 1}, {1600, 600, 0.5f, std::sqrt(2.0f)}};
+    const Case cases[] = {{1600, 1200, 0, 2, {}},
+                          {1600, 600, 0, 2, {}},
+                          {1600, 600, 1, 1, {}},
+                          {1600, 600, 0.5f, std::sqrt(2.0f), {}},
+                          // A strip: the short side keeps 500 units, so the scale is 600 / 500.
+                          {1600, 600, 0.5f, 1.2f, {500, 500}},
+                          {600, 1600, 0.5f, 1.2f, {500, 500}},
+                          // Room enough on both sides: the minimum changes nothing.
+                          {1600, 1200, 0.5f, 2, {500, 500}}};
     for (const Case& c : cases) {
         UiFixture f(c.w, c.h, {800, 600});
         f.canvas->matchWidthOrHeight = c.match;
+        f.canvas->minimumSize = c.minimum;
         EXPECT_NEAR(f.canvas->scaleFactor(c.w, c.h), c.scale, 1e-5f);
         RectTransform& rt = f.rect("box", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {10, 0}, {100, 50});
         f.ui().layout();
