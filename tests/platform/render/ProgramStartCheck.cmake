@@ -2,7 +2,12 @@
 # while the window opens, then the GL renderer attached) draws and writes its last frame; a video
 # driver that cannot start falls back to a headless run, its World made again for that.
 # PRELOAD: libraries preloaded into every run (the GL driver kept mapped, for the leak check).
-set(RUN ${CMAKE_COMMAND} -E env LD_PRELOAD=${PRELOAD})
+# The sanitizer runtime of GCC 12 takes a dynamic TLS block that malloc happened to place 16 bytes
+# into a page for an old glibc's block header, reads a bogus range from it and crashes the leak
+# check at exit ("Tracer caught signal 11"). Libraries loaded at run time (the GL driver's and
+# the like) have such blocks, and one lands there in some runs (the upright ball run below, every
+# time). Our own TLS is static, so nothing of ours goes unscanned without the interceptor.
+set(RUN ${CMAKE_COMMAND} -E env LD_PRELOAD=${PRELOAD} "ASAN_OPTIONS=$ENV{ASAN_OPTIONS}:intercept_tls_get_addr=0")
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 
@@ -23,6 +28,19 @@ file(READ ${WORK}/offscreen/log.txt log)
 string(FIND "${log}" "GL: OpenGL" at)
 if(at EQUAL -1)
   message(FATAL_ERROR "the offscreen run's log names no GL renderer:\n${log}")
+endif()
+
+# An upright window: the ball run draws at its own size.
+execute_process(
+  COMMAND ${RUN} ${PROGRAM} --offscreen --width 720 --height 1280 --scene Run --frames 20
+          --screenshot ${WORK}/upright.png --data-dir ${WORK}/upright
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT EXISTS ${WORK}/upright.png)
+  message(FATAL_ERROR "the upright offscreen run failed (${rc}):\n${out}\n${err}")
+endif()
+file(READ ${WORK}/upright.png size OFFSET 16 LIMIT 8 HEX)
+if(NOT size STREQUAL "000002d000000500")
+  message(FATAL_ERROR "the upright screenshot is not 720x1280 (PNG header ${size})")
 endif()
 
 # A run limited by seconds writes its last frame too; a screenshot asked and not written fails the run.
