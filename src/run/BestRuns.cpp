@@ -26,6 +26,10 @@ std::optional<GhostPath> BestRuns::best(int level) const {
 }
 
 bool BestRuns::offer(const eng::ReplayFile& recording, eng::Log& log) {
+    // A run killed while it kept its best leaves the write's temporary here, up to the size of a
+    // whole recording; the start's sweep covers the data folder, not this one.
+    if (const int stale = eng::removeStaleTemporaries(folder_))
+        log.line("Removed " + std::to_string(stale) + " unfinished best-run file(s) of an earlier run");
     std::optional<GhostPath> run = GhostPath::decode(recording.attachment);
     if (!run)
         return false;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "TempFolder.h"
 #include "platform/core/Log.h"
 #include "platform/render/RenderFrame.h"
@@ -92,6 +94,25 @@ TEST(BestRuns, ADamagedOrForeignFileIsNoBestRun) {
     // A recording kept under another level's name is not that level's.
     std::filesystem::copy_file(best.fileOf(1), best.fileOf(2));
     EXPECT_FALSE(best.best(2));
+}
+
+// A kill between writing a kept run and renaming it into place leaves its temporary in the runs
+// folder; the next run's end clears it once it is clearly abandoned, and keeps the kept runs.
+TEST(BestRuns, ALeftoverOfAKilledWriteGoesAtTheNextOffer) {
+    eng::test::TempFolder data;
+    eng::Log log;
+    BestRuns best(data.path());
+    ASSERT_TRUE(best.offer(recording(run(1, true, 10, 5)), log));
+    const auto folder = best.fileOf(1).parent_path();
+    const auto old = folder / ".level-2.bzreplay.tmp-a1B2c3";
+    const auto now = folder / ".level-3.bzreplay.tmp-Zz9Zz9"; // another copy writing now
+    for (const auto& f : {old, now})
+        std::ofstream(f) << "half a recording";
+    std::filesystem::last_write_time(old, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    EXPECT_FALSE(best.offer(recording(run(1, true, 5, 5)), log)); // not better: nothing written
+    EXPECT_FALSE(std::filesystem::exists(old));
+    EXPECT_TRUE(std::filesystem::exists(now));
+    EXPECT_TRUE(best.best(1));
 }
 
 TEST(GhostPath, KeepsASampleAnIntervalAndAtMostAnHourOfThem) {

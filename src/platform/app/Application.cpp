@@ -67,7 +67,6 @@ volatile std::sig_atomic_t gStop = 0;
 constexpr std::uintmax_t kLogRotateBytes = 2u << 20;
 constexpr std::size_t kLogLinesInMemory = 1000;
 // A save takes milliseconds; a temporary this old belongs to no live write.
-constexpr std::chrono::seconds kStaleTemporaryAge{600};
 void onSignal(int) { gStop = 1; }
 
 double msSince(std::chrono::steady_clock::time_point t) {
@@ -372,7 +371,7 @@ int Application::runGame() {
             std::cerr << "Cannot open the log file in " << options_.dataDir << "\n";
         w.log().line("Assets from " + options_.assetsDir.string());
         // A run killed while it saved leaves its temporary; nothing will ever finish it.
-        if (const int stale = removeStaleTemporaries(options_.dataDir, kStaleTemporaryAge))
+        if (const int stale = removeStaleTemporaries(options_.dataDir))
             w.log().line("Removed " + std::to_string(stale) + " unfinished file(s) of an earlier run from the data folder");
         if (!options_.seedGiven && !options_.headless && !options_.offscreen)
             w.log().line("Seed " + std::to_string(options_.seed) + " (replay with --seed " +

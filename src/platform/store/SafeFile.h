@@ -37,8 +37,10 @@ std::optional<FileError> writeFileAtomically(const std::filesystem::path& path,
 
 /// Removes from folder the temporaries writeFileAtomically leaves when the process is killed in the
 /// middle of a write (".<name>.tmp-XXXXXX"), once unchanged for olderThan: a write in progress in
-/// another process has a temporary a few milliseconds old. Returns how many went.
-int removeStaleTemporaries(const std::filesystem::path& folder, std::chrono::seconds olderThan);
+/// another process has a temporary a few milliseconds old. Only folder itself, not its subfolders:
+/// whoever writes into a folder of its own sweeps it. Returns how many went.
+int removeStaleTemporaries(const std::filesystem::path& folder,
+                           std::chrono::seconds olderThan = std::chrono::minutes(10));
 
 /// Reads a whole file into out (replacing its content). Refuses files larger than maxBytes.
 std::optional<FileError> readWholeFile(const std::filesystem::path& path, std::string& out,
