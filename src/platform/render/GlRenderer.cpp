@@ -12,7 +12,11 @@ namespace eng {
 
 namespace {
 
-const char* kMeshVertex = R"(#version 330 core
+// One program draws everything: meshes, sprites, lines and the UI. A software rasteriser
+// builds a triangle set-up routine for each distinct set of shader inputs at its first draw
+// (milliseconds each, and never cached), so a second program would cost the first frame one more.
+// Sprites come with an identity model and are drawn unlit and without fog.
+const char* kVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -43,7 +47,7 @@ void main() {
 }
 )";
 
-const char* kMeshFragment = R"(#version 330 core
+const char* kFragment = R"(#version 330 core
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColour;
@@ -64,32 +68,12 @@ void main() {
         float d = max(dot(n, uToLight), 0.0);
         c.rgb *= uAmbient + uLightColour * d;
     }
-    float f = clamp((length(vFromEye) - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
-    c.rgb = mix(c.rgb, uFogColour, f);
+    if (uFog.z > 0.0) {
+        float f = clamp((length(vFromEye) - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
+        c.rgb = mix(c.rgb, uFogColour, f);
+    }
     fragColour = c;
 }
-)";
-
-const char* kSpriteVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColour;
-uniform mat4 uMvp;
-out vec2 vUv;
-out vec4 vColour;
-void main() {
-    vUv = aUv;
-    vColour = aColour;
-    gl_Position = uMvp * vec4(aPos, 1.0);
-}
-)";
-
-const char* kSpriteFragment = R"(#version 330 core
-in vec2 vUv;
-in vec4 vColour;
-uniform sampler2D uTex;
-out vec4 fragColour;
-void main() { fragColour = texture(uTex, vUv) * vColour; }
 )";
 
 struct SpriteVertex {
@@ -165,12 +149,12 @@ PixelRect toPixels(const ViewRect& r, int width, int height) {
 } // namespace
 
 struct GlRenderer::Impl {
-    GLuint meshProgram = 0, spriteProgram = 0;
+    GLuint meshProgram = 0;
     GLint uViewProj = -1, uToLight = -1, uLightColour = -1, uAmbient = -1, uLit = -1, uMeshTex = -1;
     GLint uEye = -1, uFog = -1, uFogColour = -1;
-    GLint uMvp = -1, uSpriteTex = -1;
     GLuint instanceVbo = 0;
-    GLuint spriteVao = 0, spriteVbo = 0;
+    // Sprites: their vertices, and the one identity instance they are drawn with.
+    GLuint spriteVao = 0, spriteVbo = 0, identityVbo = 0;
 
     struct GpuMesh {
         GLuint vao = 0, vbo = 0, ebo = 0;
@@ -214,9 +198,9 @@ struct GlRenderer::Impl {
             freeTarget(t);
         glDeleteBuffers(1, &instanceVbo);
         glDeleteBuffers(1, &spriteVbo);
+        glDeleteBuffers(1, &identityVbo);
         glDeleteVertexArrays(1, &spriteVao);
         glDeleteProgram(meshProgram);
-        glDeleteProgram(spriteProgram);
     }
 
     static void freeTarget(GpuTarget& t) {
@@ -406,16 +390,18 @@ struct GlRenderer::Impl {
     void drawSprites(const std::vector<SpriteVertex>& verts, const Mat4& mvp, GLuint tex, RenderStats& stats) {
         if (verts.empty())
             return;
-        glUseProgram(spriteProgram);
-        glUniformMatrix4fv(uMvp, 1, GL_FALSE, mvp.m);
+        glUseProgram(meshProgram);
+        glUniformMatrix4fv(uViewProj, 1, GL_FALSE, mvp.m);
+        glUniform1i(uLit, 0);
+        glUniform3f(uFog, 0, 0, 0);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, tex);
-        glUniform1i(uSpriteTex, 0);
+        glUniform1i(uMeshTex, 0);
         glBindVertexArray(spriteVao);
         glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(SpriteVertex)), verts.data(),
                      GL_STREAM_DRAW);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts.size()));
+        glDrawArraysInstanced(GL_TRIANGLES, 0, static_cast<GLsizei>(verts.size()), 1);
         ++stats.drawCalls;
         stats.triangles += static_cast<int>(verts.size() / 3);
     }
@@ -521,13 +507,10 @@ struct GlRenderer::Impl {
 
 std::unique_ptr<GlRenderer> GlRenderer::create(std::string& error) {
     auto impl = std::make_unique<Impl>();
-    impl->meshProgram = link(kMeshVertex, kMeshFragment, error);
+    impl->meshProgram = link(kVertex, kFragment, error);
     if (!impl->meshProgram)
         return nullptr;
-    impl->spriteProgram = link(kSpriteVertex, kSpriteFragment, error);
-    if (!impl->spriteProgram)
-        return nullptr;
-    GLuint mp = impl->meshProgram, sp = impl->spriteProgram;
+    GLuint mp = impl->meshProgram;
     impl->uViewProj = glGetUniformLocation(mp, "uViewProj");
     impl->uToLight = glGetUniformLocation(mp, "uToLight");
     impl->uLightColour = glGetUniformLocation(mp, "uLightColour");
@@ -537,19 +520,30 @@ std::unique_ptr<GlRenderer> GlRenderer::create(std::string& error) {
     impl->uEye = glGetUniformLocation(mp, "uEye");
     impl->uFog = glGetUniformLocation(mp, "uFog");
     impl->uFogColour = glGetUniformLocation(mp, "uFogColour");
-    impl->uMvp = glGetUniformLocation(sp, "uMvp");
-    impl->uSpriteTex = glGetUniformLocation(sp, "uTex");
     glGenBuffers(1, &impl->instanceVbo);
     glGenVertexArrays(1, &impl->spriteVao);
     glGenBuffers(1, &impl->spriteVbo);
+    glGenBuffers(1, &impl->identityVbo);
     glBindVertexArray(impl->spriteVao);
     glBindBuffer(GL_ARRAY_BUFFER, impl->spriteVbo);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), reinterpret_cast<void*>(0));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), reinterpret_cast<void*>(3 * sizeof(float)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), reinterpret_cast<void*>(5 * sizeof(float)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(7);
+    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), reinterpret_cast<void*>(5 * sizeof(float)));
+    // The normal is read only when lit; sprites never are.
+    glDisableVertexAttribArray(1);
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    glBindBuffer(GL_ARRAY_BUFFER, impl->identityVbo);
+    glBufferData(GL_ARRAY_BUFFER, sizeof identity, identity, GL_STATIC_DRAW);
+    for (int i = 0; i < 4; ++i) {
+        GLuint loc = static_cast<GLuint>(3 + i);
+        glEnableVertexAttribArray(loc);
+        glVertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, 16 * sizeof(float),
+                              reinterpret_cast<void*>(static_cast<std::size_t>(i) * 4 * sizeof(float)));
+        glVertexAttribDivisor(loc, 1);
+    }
     glBindVertexArray(0);
     if (glGetError() != GL_NO_ERROR) {
         error = "OpenGL error while setting up the renderer";
