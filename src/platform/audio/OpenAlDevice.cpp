@@ -2,10 +2,72 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <dlfcn.h>
+
+#include <cstring>
 
 namespace eng {
 
+namespace {
+
+// OpenAL Soft, and the sound libraries its back-ends pull in, are loaded when a run first opens
+// a device rather than with the program: runs without sound (tests, checks, pictures) never map
+// them, and a windowed run opens its device beside the window. Never unloaded: the library keeps
+// threads of its own.
+struct Al {
+#define BLITZORB_AL_FUNCTIONS(X)                                                                                       \
+    X(alcOpenDevice) X(alcCreateContext) X(alcMakeContextCurrent) X(alcDestroyContext) X(alcCloseDevice)               \
+    X(alcGetString) X(alGetError) X(alGenSources) X(alDeleteSources) X(alGenBuffers) X(alDeleteBuffers)                \
+    X(alBufferData) X(alSourcei) X(alSourcef) X(alSourceStop) X(alSourceRewind) X(alSourcePlay) X(alGetSourcei)        \
+    X(alGetSourcef) X(alListenerf)
+#define BLITZORB_AL_MEMBER(name) decltype(&::name) name = nullptr;
+    BLITZORB_AL_FUNCTIONS(BLITZORB_AL_MEMBER)
+#undef BLITZORB_AL_MEMBER
+};
+
+// The loaded library's functions, or null with `error` set; loaded once per process.
+const Al* loadAl(std::string& error) {
+    static std::string failure;
+    static const Al* const al = []() -> const Al* {
+        void* lib = dlopen(BLITZORB_OPENAL_SONAME, RTLD_NOW | RTLD_LOCAL);
+        if (!lib) {
+            const char* why = dlerror();
+            failure = std::string("OpenAL is not installed (") + (why ? why : BLITZORB_OPENAL_SONAME) + ")";
+            return nullptr;
+        }
+        static Al table;
+        bool complete = true;
+#define BLITZORB_AL_BIND(name)                                                                                         \
+    if (void* fn = dlsym(lib, #name))                                                                                  \
+        std::memcpy(&table.name, &fn, sizeof fn);                                                                      \
+    else                                                                                                               \
+        complete = false;
+        BLITZORB_AL_FUNCTIONS(BLITZORB_AL_BIND)
+#undef BLITZORB_AL_BIND
+        if (!complete) {
+            failure = std::string(BLITZORB_OPENAL_SONAME) + " lacks functions this program uses";
+            return nullptr;
+        }
+        return &table;
+    }();
+    if (!al)
+        error = failure;
+    return al;
+}
+
+#undef BLITZORB_AL_FUNCTIONS
+
+} // namespace
+
+bool OpenAlDevice::libraryLoaded() {
+    void* lib = dlopen(BLITZORB_OPENAL_SONAME, RTLD_LAZY | RTLD_NOLOAD);
+    if (lib)
+        dlclose(lib); // only the reference just taken
+    return lib != nullptr;
+}
+
 struct OpenAlDevice::Impl {
+    const Al* al = nullptr;
     ALCdevice* device = nullptr;
     ALCcontext* context = nullptr;
     struct Voice {
@@ -23,44 +85,48 @@ struct OpenAlDevice::Impl {
 };
 
 std::unique_ptr<OpenAlDevice> OpenAlDevice::open(std::string& error, const std::string& deviceName) {
+    const Al* al = loadAl(error);
+    if (!al)
+        return nullptr;
     auto impl = std::make_unique<Impl>();
-    impl->device = alcOpenDevice(deviceName.empty() ? nullptr : deviceName.c_str());
+    impl->al = al;
+    impl->device = al->alcOpenDevice(deviceName.empty() ? nullptr : deviceName.c_str());
     if (!impl->device) {
         error = "no audio device";
         return nullptr;
     }
-    impl->context = alcCreateContext(impl->device, nullptr);
-    if (!impl->context || !alcMakeContextCurrent(impl->context)) {
+    impl->context = al->alcCreateContext(impl->device, nullptr);
+    if (!impl->context || !al->alcMakeContextCurrent(impl->context)) {
         error = "cannot create an audio context";
         if (impl->context)
-            alcDestroyContext(impl->context);
-        alcCloseDevice(impl->device);
+            al->alcDestroyContext(impl->context);
+        al->alcCloseDevice(impl->device);
         return nullptr;
     }
-    const ALCchar* name = alcGetString(impl->device, ALC_DEVICE_SPECIFIER);
+    const ALCchar* name = al->alcGetString(impl->device, ALC_DEVICE_SPECIFIER);
     return std::unique_ptr<OpenAlDevice>(new OpenAlDevice(std::move(impl), name ? name : "OpenAL"));
 }
 
 OpenAlDevice::OpenAlDevice(std::unique_ptr<Impl> impl, std::string name) : impl_(std::move(impl)), name_(std::move(name)) {}
 
 OpenAlDevice::~OpenAlDevice() {
-    alcMakeContextCurrent(impl_->context);
+    impl_->al->alcMakeContextCurrent(impl_->context);
     for (auto& [id, v] : impl_->voices) {
-        alSourceStop(v.source);
-        alDeleteSources(1, &v.source);
+        impl_->al->alSourceStop(v.source);
+        impl_->al->alDeleteSources(1, &v.source);
     }
     for (auto& [id, buffer] : impl_->buffers)
-        alDeleteBuffers(1, &buffer);
-    alcMakeContextCurrent(nullptr);
-    alcDestroyContext(impl_->context);
-    alcCloseDevice(impl_->device);
+        impl_->al->alDeleteBuffers(1, &buffer);
+    impl_->al->alcMakeContextCurrent(nullptr);
+    impl_->al->alcDestroyContext(impl_->context);
+    impl_->al->alcCloseDevice(impl_->device);
 }
 
 AudioSourceId OpenAlDevice::createSource() {
     ALuint source = 0;
-    alGetError();
-    alGenSources(1, &source);
-    if (alGetError() != AL_NO_ERROR)
+    impl_->al->alGetError();
+    impl_->al->alGenSources(1, &source);
+    if (impl_->al->alGetError() != AL_NO_ERROR)
         return 0;
     AudioSourceId id = impl_->next++;
     impl_->voices[id] = Impl::Voice{source, nullptr};
@@ -71,8 +137,8 @@ void OpenAlDevice::destroySource(AudioSourceId id) {
     auto it = impl_->voices.find(id);
     if (it == impl_->voices.end())
         return;
-    alSourceStop(it->second.source);
-    alDeleteSources(1, &it->second.source);
+    impl_->al->alSourceStop(it->second.source);
+    impl_->al->alDeleteSources(1, &it->second.source);
     impl_->voices.erase(it);
 }
 
@@ -81,8 +147,8 @@ unsigned OpenAlDevice::bufferFor(const AudioClip& clip) {
     if (it != impl_->buffers.end())
         return it->second;
     ALuint buffer = 0;
-    alGenBuffers(1, &buffer);
-    alBufferData(buffer, clip.channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, clip.samples().data(),
+    impl_->al->alGenBuffers(1, &buffer);
+    impl_->al->alBufferData(buffer, clip.channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, clip.samples().data(),
                  static_cast<ALsizei>(clip.samples().size() * sizeof(int16_t)), clip.sampleRate());
     impl_->buffers[clip.id()] = buffer;
     return buffer;
@@ -92,26 +158,26 @@ void OpenAlDevice::setClip(AudioSourceId id, std::shared_ptr<const AudioClip> cl
     auto it = impl_->voices.find(id);
     if (it == impl_->voices.end())
         return;
-    alSourceStop(it->second.source);
-    alSourcei(it->second.source, AL_BUFFER, 0);
+    impl_->al->alSourceStop(it->second.source);
+    impl_->al->alSourcei(it->second.source, AL_BUFFER, 0);
     if (clip && clip->frames() > 0)
-        alSourcei(it->second.source, AL_BUFFER, static_cast<ALint>(bufferFor(*clip)));
+        impl_->al->alSourcei(it->second.source, AL_BUFFER, static_cast<ALint>(bufferFor(*clip)));
     it->second.clip = std::move(clip);
 }
 
 void OpenAlDevice::setVolume(AudioSourceId id, float volume) {
     if (const Impl::Voice* v = impl_->find(id))
-        alSourcef(v->source, AL_GAIN, clampVolume(volume));
+        impl_->al->alSourcef(v->source, AL_GAIN, clampVolume(volume));
 }
 
 void OpenAlDevice::setPitch(AudioSourceId id, float pitch) {
     if (const Impl::Voice* v = impl_->find(id))
-        alSourcef(v->source, AL_PITCH, clampPitch(pitch));
+        impl_->al->alSourcef(v->source, AL_PITCH, clampPitch(pitch));
 }
 
 void OpenAlDevice::setLoop(AudioSourceId id, bool loop) {
     if (const Impl::Voice* v = impl_->find(id))
-        alSourcei(v->source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+        impl_->al->alSourcei(v->source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
 }
 
 void OpenAlDevice::play(AudioSourceId id) {
@@ -119,13 +185,13 @@ void OpenAlDevice::play(AudioSourceId id) {
     if (!v || !v->clip || v->clip->frames() == 0)
         return;
     // alSourcePlay on a playing source already rewinds; the explicit rewind keeps paused ones alike.
-    alSourceRewind(v->source);
-    alSourcePlay(v->source);
+    impl_->al->alSourceRewind(v->source);
+    impl_->al->alSourcePlay(v->source);
 }
 
 void OpenAlDevice::stop(AudioSourceId id) {
     if (const Impl::Voice* v = impl_->find(id))
-        alSourceStop(v->source);
+        impl_->al->alSourceStop(v->source);
 }
 
 bool OpenAlDevice::isPlaying(AudioSourceId id) const {
@@ -133,7 +199,7 @@ bool OpenAlDevice::isPlaying(AudioSourceId id) const {
     if (!v)
         return false;
     ALint state = 0;
-    alGetSourcei(v->source, AL_SOURCE_STATE, &state);
+    impl_->al->alGetSourcei(v->source, AL_SOURCE_STATE, &state);
     return state == AL_PLAYING;
 }
 
@@ -142,13 +208,13 @@ double OpenAlDevice::playbackPosition(AudioSourceId id) const {
     if (!v || !isPlaying(id))
         return 0.0;
     ALfloat seconds = 0;
-    alGetSourcef(v->source, AL_SEC_OFFSET, &seconds);
+    impl_->al->alGetSourcef(v->source, AL_SEC_OFFSET, &seconds);
     return seconds;
 }
 
 void OpenAlDevice::setListenerVolume(float volume) {
     listenerVolume_ = clampVolume(volume);
-    alListenerf(AL_GAIN, listenerVolume_);
+    impl_->al->alListenerf(AL_GAIN, listenerVolume_);
 }
 
 void OpenAlDevice::update(double) {

@@ -13,7 +13,10 @@ namespace eng {
 class OpenAlDevice final : public AudioDevice {
 public:
     /// Opens the default device (or the named one); null with `error` set when none opens.
+    /// Loads OpenAL on the first call; a machine without it gets null and the reason.
     static std::unique_ptr<OpenAlDevice> open(std::string& error, const std::string& deviceName = {});
+    /// Whether OpenAL is in this process yet: not before a device is first opened.
+    static bool libraryLoaded();
     ~OpenAlDevice() override;
     OpenAlDevice(const OpenAlDevice&) = delete;
     OpenAlDevice& operator=(const OpenAlDevice&) = delete;

@@ -60,6 +60,20 @@ std::shared_ptr<const AudioClip> recordWhile(const std::function<void(OpenAlDevi
     return written;
 }
 
+// Each test is a process of its own under ctest; run together, this one comes first.
+TEST(WaveDevice, OpenAlLoadsWithTheFirstDeviceAndPlaysThroughIt) {
+    EXPECT_FALSE(OpenAlDevice::libraryLoaded());
+    auto written = recordWhile([](OpenAlDevice& device) {
+        EXPECT_TRUE(OpenAlDevice::libraryLoaded());
+        AudioSourceId s = device.createSource();
+        device.setClip(s, tone(0.2));
+        device.play(s);
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    });
+    ASSERT_TRUE(written);
+    EXPECT_GT(rms(*written), 100.0);
+}
+
 // The wave backend writes what would be heard to a file, in real time.
 TEST(WaveDevice, PlayedClipReachesTheOutput) {
     auto written = recordWhile([](OpenAlDevice& device) {
