@@ -1,6 +1,5 @@
-// Every screen of both modes laid out at the normal and the largest text scale, on a wide and an upright window
-// (the run's also on a 3840x400 strip and a 400x1600 tower): no label or button runs off the screen, and no two
-// of them overlap. Checked on the layout the
+// Every screen of both modes laid out at the normal and the largest text scale, on a wide and an upright window,
+// a 3840x400 strip and a 400x1600 tower: no label or button runs off the screen, and no two of them overlap. Checked on the layout the
 // UI system made (the drawn glyphs' boxes and the buttons' rectangles), not on a picture. On the upright
 // window every button a finger can press must also be thumb-sized on a phone.
 #include <gtest/gtest.h>
@@ -216,7 +215,7 @@ TEST_P(ScreensFit, EverySceneFits) {
     }
 }
 
-// The run's screens, also on strips and towers far beyond the usual shapes.
+// The run's screens of each world as a run goes: starting, running, paused, over.
 class RunScreensFit : public ScreensFit {
 protected:
     void start(const std::string& scene) {
@@ -319,7 +318,11 @@ TEST_P(ScreensFit, EveryOptionsPageFits) {
 INSTANTIATE_TEST_SUITE_P(Windows, ScreensFit,
                          ::testing::Values(Window{"Wide", 1280, 720, AccessibilityOptions::kMaxTextScale},
                                            Window{"Upright", 720, 1280, AccessibilityOptions::kMaxTextScale},
-                                           Window{"UprightAtNormalText", 720, 1280, 100}),
+                                           Window{"UprightAtNormalText", 720, 1280, 100},
+                                           Window{"Strip", 3840, 400, 100},
+                                           Window{"StripAtTwiceTheText", 3840, 400, AccessibilityOptions::kMaxTextScale},
+                                           Window{"Tower", 400, 1600, 100},
+                                           Window{"TowerAtTwiceTheText", 400, 1600, AccessibilityOptions::kMaxTextScale}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Windows, RunScreensFit,

@@ -563,16 +563,14 @@ def light(f):
 
 
 # The short side the layouts are made for (1280x720 and 720x1280): on a screen wider than 16:9 or
-# taller than 9:16 (a strip, a tower) a canvas that keeps this much room scales down with the short
+# taller than 9:16 (a strip, a tower) a canvas keeps this much room and scales down with the short
 # side instead of crowding its screen.
 MIN_CANVAS_SIDE = 720
 
 
-def canvas(f, keep_room=False):
-    fields = dict(referenceResolution=[1280, 720], matchWidthOrHeight=0.5)
-    if keep_room:
-        fields["minimumSize"] = [MIN_CANVAS_SIDE, MIN_CANVAS_SIDE]
-    return f.obj("Canvas", components=[comp("Canvas", **fields)])
+def canvas(f):
+    return f.obj("Canvas", components=[comp("Canvas", referenceResolution=[1280, 720], matchWidthOrHeight=0.5,
+                                             minimumSize=[MIN_CANVAS_SIDE, MIN_CANVAS_SIDE])])
 
 
 def pixel_camera(f, pos, rot, reference_height, pixels_per_unit, background=(0.52, 0.72, 0.92)):
@@ -702,7 +700,7 @@ def run_scene():
     f.obj("Sound Manager", components=[comp("AudioManager", sounds=[
         {"name": n, "clip": p, "volume": v, "pitch": 1, "loop": False, "playOnAwake": False} for (n, p, v) in sounds])])
 
-    ui = canvas(f, keep_room=True)
+    ui = canvas(f)
     # The jump control: a tap or click anywhere that no button takes, Space or the up arrow.
     jump = f.obj("Jump Control", parent=ui, components=[
         comp("JumpControl", onJump=[{"target": player_id, "operation": "ProcessInputJumpOnce"}])])
@@ -996,9 +994,9 @@ def main(argv):
     for i in range(S.CARD_COUNT):
         S.cannon_template(File, comp, mesh, i).write(os.path.join(res, *S.CANNON_FOLDER.split("/"), f"Buyable_{i}.json"))
     S.card_template(File, comp, rect, text).write(os.path.join(res, S.CARD_TEMPLATE + ".json"))
-    scene_audio(S.main_menu(File, comp, rect, text, label, button, camera, light, mesh,
+    scene_audio(S.main_menu(File, comp, rect, text, label, button, camera, light, canvas, mesh,
                 COLOURS["SaveBlock"]), RUN_MUSIC).write(os.path.join(scenes, "MainMenu.json"))
-    back_key(scene_audio(S.store_scene(File, comp, rect, text, label, button, camera, light), RUN_MUSIC),
+    back_key(scene_audio(S.store_scene(File, comp, rect, text, label, button, camera, light, canvas), RUN_MUSIC),
              "CloseButton", "BackButton").write(os.path.join(scenes, S.STORE_SCENE + ".json"))
     levels = menu_scene("LEVELS", W.level_entries(len(OWNED_SCENES) - 1) +
                         [("SHOWCASE", "Showcase", "ShowcaseButton"), ("BACK", 0)], pixel_look=True)

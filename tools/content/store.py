@@ -98,14 +98,14 @@ def coin_balance(f, parent, rect, text, comp, anchor, pos):
                                                           text("0", 40, (1, 0.85, 0.3), "MiddleLeft", True)])
 
 
-def main_menu(F, comp, rect, text, label, button, camera, light, mesh, floor_colour):
+def main_menu(F, comp, rect, text, label, button, camera, light, canvas, mesh, floor_colour):
     f = F()
     camera(f, [0, 1.5, -8], [8, 0, 0])
     light(f)
     f.obj("Progress Store", components=[comp("GameManager")])
     f.obj("Ball", pos=[-4.5, 0.5, 0], components=[mesh("Sphere", (0.95, 0.35, 0.2))])
     f.obj("Floor", pos=[0, -0.5, 0], scale=[20, 1, 6], components=[mesh("Cube", floor_colour)])
-    ui = f.obj("Canvas", components=[comp("Canvas", referenceResolution=[1280, 720], matchWidthOrHeight=0.5)])
+    ui = canvas(f)
     # Laid out for 1280x720 and for an upright 720x1280 alike: the balance above the title's
     # letters, the rewards below the column.
     label(f, ui, "Title", "BLITZORB", (0.5, 1), (0, -122), (700, 100), font=76, bold=True)
@@ -142,13 +142,13 @@ def main_menu(F, comp, rect, text, label, button, camera, light, mesh, floor_col
     return f
 
 
-def store_scene(F, comp, rect, text, label, button, camera, light):
+def store_scene(F, comp, rect, text, label, button, camera, light, canvas):
     f = F()
     camera(f, [0, 1.5, -8], [8, 0, 0], background=(0.09, 0.11, 0.18))
     light(f)
     progress = f.obj("Progress Store", components=[comp("GameManager"), catalogue(comp)])
     del progress
-    ui = f.obj("Canvas", components=[comp("Canvas", referenceResolution=[1280, 720], matchWidthOrHeight=0.5)])
+    ui = canvas(f)
     # A title, then the equipped cannon and the balance side by side, then the cards: one column
     # that fits 1280x720 and an upright 720x1280.
     label(f, ui, "Title", "CANNON STORE", (0.5, 1), (0, -48), (700, 70), font=50, bold=True)
