@@ -1,7 +1,8 @@
-// Every screen of both modes laid out at the normal and the largest text scale, on a wide and an upright window,
-// a 3840x400 strip and a 400x1600 tower: no label or button runs off the screen, and no two of them overlap. Checked on the layout the
-// UI system made (the drawn glyphs' boxes and the buttons' rectangles), not on a picture. On the upright
-// window every button a finger can press must also be thumb-sized on a phone.
+// Every screen of both modes laid out at the normal and the largest text scale, on a wide and an
+// upright window, a 3840x400 strip and a 400x1600 tower: no label or button runs off the screen, and
+// no two of them overlap. Checked on the layout the UI system made (the drawn glyphs' boxes and the
+// buttons' rectangles), not on a picture. On an upright window of a phone's shape every button a
+// finger can press must also be thumb-sized on a phone.
 #include <gtest/gtest.h>
 
 #include <cmath>

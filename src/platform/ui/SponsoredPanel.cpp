@@ -60,6 +60,8 @@ void SponsoredPanel::show(std::string_view placement, double seconds, RewardedVi
     auto& canvas = root.addComponent<Canvas>();
     canvas.referenceResolution = {1280, 720};
     canvas.matchWidthOrHeight = 0.5f;
+    // A strip or a tower scales the panel down rather than cutting the card.
+    canvas.minimumSize = {720, 720};
     canvas.sortingOrder = 32000; // over every scene canvas
     root.addComponent<RectTransform>();
     root_ = &root;
@@ -70,10 +72,11 @@ void SponsoredPanel::show(std::string_view placement, double seconds, RewardedVi
     shade.addComponent<Image>().color = {0.03f, 0.03f, 0.06f, 0.92f};
 
     GameObject& card = world_.createObject("Sponsor");
-    placed(card, root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 20}, {760, 420});
+    // Narrower than an upright phone's 720 units.
+    placed(card, root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 20}, {680, 420});
     card.addComponent<Image>().color = {0.12f, 0.45f, 0.7f, 1};
     label(world_, card, "Heading", "SPONSORED", 140, 30, {1, 0.85f, 0.3f, 1}, true);
-    label(world_, card, "Message", "A message from our sponsor", 40, 44, Rgba::white(), true);
+    label(world_, card, "Message", "A message from our sponsor", 40, 38, Rgba::white(), true);
     (void)placement;
     label(world_, card, "Hint", "Your reward follows when the count-down ends", -20, 22, {1, 1, 1, 0.75f}, false);
     countdown_ = &label(world_, card, "Countdown", countdownText(), -100, 34, Rgba::white(), true);

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 
 #include "UiFixture.h"
 #include "platform/services/DesktopRewardedVideo.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/SponsoredPanel.h"
+#include "platform/ui/TextBase.h"
 
 namespace eng {
 namespace {
@@ -66,6 +68,38 @@ TEST(SponsoredPanel, CountsDownOverEverythingThenTheRewardIsDue) {
     EXPECT_EQ(&f.ui().hitTest({640, 360})->gameObject(), &below.gameObject());
     f.frame({InputEvent::keyDown(Key::Escape)});
     EXPECT_TRUE(f.input().getKeyDown(Key::Escape));
+}
+
+// An upright phone, a strip and a tower: the card and every line of it stay on the screen.
+TEST(SponsoredPanel, FitsScreensOfEveryShape) {
+    struct Case {
+        int w, h;
+    };
+    for (const Case c : {Case{1280, 720}, Case{720, 1280}, Case{3840, 400}, Case{400, 1600}}) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        UiFixture f(c.w, c.h, {1280, 720});
+        f.input();
+        SponsoredPanel& panel = f.tw->system<SponsoredPanel>();
+        panel.show("rewardedVideo", 3.0, nullptr);
+        f.frame();
+        ASSERT_TRUE(panel.showing());
+        f.ui().layout();
+        f.ui().update();
+        const float sw = static_cast<float>(c.w), sh = static_cast<float>(c.h);
+        for (const UiSystem::Element& e : f.ui().elements()) {
+            const std::string name = e.graphic->gameObject().name();
+            if (name == "Shade")
+                continue;
+            float w = e.screen.width, x = e.screen.x;
+            if (auto* t = dynamic_cast<const TextBase*>(e.graphic)) {
+                // The glyphs, centred in their rectangle.
+                w = t->preferredSize().x * e.scale;
+                x = e.screen.x + (e.screen.width - w) / 2;
+            }
+            EXPECT_TRUE(x >= -0.5f && x + w <= sw + 0.5f && e.screen.y >= -0.5f && e.screen.y + e.screen.height <= sh + 0.5f)
+                << name << " at " << x << ", " << e.screen.y << " " << w << "x" << e.screen.height;
+        }
+    }
 }
 
 } // namespace
