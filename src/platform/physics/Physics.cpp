@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <typeinfo>
 
 #include "platform/physics/detail/BulletHeap.h"
 #include "platform/physics/detail/PhysicsImpl.h"
@@ -36,14 +35,6 @@ btTransform poseOf(const Transform& t) { return btTransform(toBt(t.rotation()), 
 
 ObjectId idOfKey(uint64_t key) { return {static_cast<uint32_t>(key), static_cast<uint32_t>(key >> 32)}; }
 
-// The physics components: none of them takes contact or trigger callbacks.
-bool isPhysicsPart(const Component& c) {
-    const std::type_info& t = typeid(c);
-    return t == typeid(BoxCollider) || t == typeid(SphereCollider) || t == typeid(CapsuleCollider) ||
-           t == typeid(Rigidbody) || t == typeid(BoxCollider2D) || t == typeid(CircleCollider2D) ||
-           t == typeid(Rigidbody2D);
-}
-
 // Placement changes from a transform up to (not including) stop; counts only grow, so any move
 // in between changes the sum.
 uint64_t changesUpTo(const Transform& from, const Transform* stop) {
@@ -75,10 +66,18 @@ void Receivers::refresh(const GameObject& go) {
         return;
     revision = go.componentRevision();
     at.clear();
+    takes.clear();
+    kinds = 0;
     const auto& cs = go.components();
-    for (size_t i = 0; i < cs.size(); ++i)
-        if (cs[i]->isBehaviour() && !isPhysicsPart(*cs[i]))
-            at.push_back(static_cast<uint32_t>(i));
+    for (size_t i = 0; i < cs.size(); ++i) {
+        // The physics components take none.
+        const unsigned k = cs[i]->isBehaviour() ? cs[i]->contactCallbacks() : 0u;
+        if (!k)
+            continue;
+        at.push_back(static_cast<uint32_t>(i));
+        takes.push_back(k);
+        kinds |= k;
+    }
 }
 
 } // namespace physics_detail
@@ -216,12 +215,12 @@ namespace {
 void clearForReuse(BodyRec& b) {
     b.body.reset(); // before the shapes it refers to
     b.compound.reset();
-    auto at = std::move(b.receivers.at);
+    auto receivers = std::move(b.receivers);
     auto children = std::move(b.info.children);
     b = BodyRec{};
-    at.clear();
+    receivers.clear();
     children.clear();
-    b.receivers.at = std::move(at);
+    b.receivers = std::move(receivers);
     b.info.children = std::move(children);
 }
 
@@ -230,14 +229,14 @@ void clearForReuse(ColliderRec& c) {
     c.ownCompound.reset();
     c.shape.reset();
     auto ancestors = std::move(c.ancestors);
-    auto at = std::move(c.receivers.at);
+    auto receivers = std::move(c.receivers);
     auto children = std::move(c.info.children);
     c = ColliderRec{};
     ancestors.clear();
-    at.clear();
+    receivers.clear();
     children.clear();
     c.ancestors = std::move(ancestors);
-    c.receivers.at = std::move(at);
+    c.receivers = std::move(receivers);
     c.info.children = std::move(children);
 }
 
@@ -356,28 +355,29 @@ void Physics::Impl::hierarchyChanged(const Transform& t) {
     }
 }
 
-bool Physics::Impl::listens(ColliderRec& c) {
+unsigned Physics::Impl::listens(ColliderRec& c) {
+    unsigned kinds = 0;
     if (!c.onBodyObject) {
         c.receivers.refresh(*c.go);
-        if (!c.receivers.at.empty())
-            return true;
+        kinds = c.receivers.kinds;
     }
-    if (!c.body)
-        return false;
-    c.body->receivers.refresh(*c.body->go);
-    return !c.body->receivers.at.empty();
+    if (c.body) {
+        c.body->receivers.refresh(*c.body->go);
+        kinds |= c.body->receivers.kinds;
+    }
+    return kinds;
 }
 
-bool Physics::Impl::listens(ObjInfo& info) {
+unsigned Physics::Impl::listens(ObjInfo& info) {
     const uint64_t now = world.componentRevision();
     if (info.listensAt == now)
-        return info.anyListens;
-    bool any = false;
+        return info.listenKinds;
+    unsigned kinds = 0;
     for (ColliderRec* c : info.children)
-        any = listens(*c) || any;
-    info.anyListens = any;
+        kinds |= listens(*c);
+    info.listenKinds = kinds;
     info.listensAt = now;
-    return any;
+    return kinds;
 }
 
 void Physics::Impl::forgetPairsOf(uint64_t colliderKey) {
@@ -810,7 +810,14 @@ void Physics::Impl::collectPairs() {
     anyHeard = false;
     // Listeners change only with components: the cached answer is checked here, not in a call.
     const uint64_t revision = world.componentRevision();
-    auto heard = [this, revision](ObjInfo& o) { return o.listensAt == revision ? o.anyListens : listens(o); };
+    auto heard = [this, revision](ObjInfo& o) { return o.listensAt == revision ? o.listenKinds : listens(o); };
+    // A pair is heard when someone takes its enter or stay; its exit is looked up when it comes.
+    auto pairHeard = [&](ObjInfo& a, ObjInfo& b, bool trigger) {
+        const unsigned h = (heard(a) | heard(b)) &
+                           (callbackFor(trigger, PairEvent::Enter) | callbackFor(trigger, PairEvent::Stay));
+        anyHeard = anyHeard || h;
+        return h;
+    };
     int n = dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -833,8 +840,7 @@ void Physics::Impl::collectPairs() {
                     continue;
                 if (!ps) {
                     // No game code runs from here to the step's events, so this is what they will find.
-                    const bool h = heard(*ia) || heard(*ib);
-                    anyHeard = anyHeard || h;
+                    const unsigned h = pairHeard(*ia, *ib, trigger);
                     pairs.push_back(aIsBody0 ? PairState{{ia->firstKey, ib->firstKey}, ia->first, ib->first, trigger,
                                                          h, 0, 0}
                                              : PairState{{ib->firstKey, ia->firstKey}, ib->first, ia->first, trigger,
@@ -872,9 +878,7 @@ void Physics::Impl::collectPairs() {
             if (!ps) {
                 ColliderRec* first = aIsBody0 ? ra : rb;
                 ColliderRec* second = aIsBody0 ? rb : ra;
-                const bool h = heard(*ia) || heard(*ib);
-                anyHeard = anyHeard || h;
-                pairs.push_back({key, first, second, trigger, h, 0, 0});
+                pairs.push_back({key, first, second, trigger, pairHeard(*ia, *ib, trigger), 0, 0});
                 ps = &pairs.back();
             }
             if (trigger)
@@ -945,7 +949,7 @@ bool Physics::Impl::exitsHeard() {
             ++i;
         if (i < pairs.size() && pairs[i].key == before.key)
             continue;
-        if (listens(*before.recA) || listens(*before.recB))
+        if ((listens(*before.recA) | listens(*before.recB)) & callbackFor(before.trigger, PairEvent::Exit))
             return true;
     }
     return false;
@@ -980,11 +984,12 @@ void Physics::Impl::dispatchEvents() {
         for (const PairState* ps : events[bucket]) {
             // Until a callback runs, the records are the step's and say who listens; an exit's
             // pair is the last step's, so its listeners are looked up now.
-            bool exit = bucket % 3 == 2;
-            if (!callbacksRan && !(exit ? listens(*ps->recA) || listens(*ps->recB) : ps->heard))
+            const PairEvent ev = kinds[bucket % 3];
+            const unsigned taken = ev == PairEvent::Exit ? listens(*ps->recA) | listens(*ps->recB) : ps->heard;
+            if (!callbacksRan && !(taken & callbackFor(ps->trigger, ev)))
                 continue;
-            deliver(*ps, true, kinds[bucket % 3]);
-            deliver(*ps, false, kinds[bucket % 3]);
+            deliver(*ps, true, ev);
+            deliver(*ps, false, ev);
         }
     dispatching = false;
     // Not dispatching any more: forgetPairsOf adds nothing to the list while it is walked.
@@ -1002,6 +1007,7 @@ void Physics::Impl::deliver(const PairState& ps, bool selfIsA, PairEvent ev) {
     ColliderRec* selfRec = recOf(live(selfId));
     if (!selfRec)
         return;
+    const unsigned want = callbackFor(ps.trigger, ev);
     GameObject* targets[2] = {selfRec->go, nullptr};
     if (selfRec->body && selfRec->body->go != targets[0])
         targets[1] = selfRec->body->go;
@@ -1022,11 +1028,12 @@ void Physics::Impl::deliver(const PairState& ps, bool selfIsA, PairEvent ev) {
             scratchGather.forget();
         }
         cache->refresh(*go);
-        if (cache->at.empty())
-            continue; // the usual case: nothing on the object takes callbacks
+        if (!(cache->kinds & want))
+            continue; // the usual case: nothing on the object takes this callback
         scratchReceivers.clear();
-        for (uint32_t at : cache->at)
-            scratchReceivers.emplace_back(static_cast<Behaviour*>(go->components()[at].get()));
+        for (size_t k = 0; k < cache->at.size(); ++k)
+            if (cache->takes[k] & want)
+                scratchReceivers.emplace_back(static_cast<Behaviour*>(go->components()[cache->at[k]].get()));
         callbacksRan = true;
         // Callbacks may run a nested deliver for nothing, but may change the list: copy it.
         std::vector<Handle<Behaviour>> receivers;

@@ -15,6 +15,8 @@ class Fields;
 class GameObject;
 class Transform;
 class Behaviour;
+class Collider;
+struct Collision;
 
 /// The frame passes a behaviour takes part in (bits of Component::framePasses).
 enum FramePass : unsigned { kFixedUpdatePass = 1, kUpdatePass = 2, kLateUpdatePass = 4, kAllPasses = 7 };
@@ -32,6 +34,34 @@ template <class T> constexpr unsigned framePassesOf() {
     }
 }
 
+/// The contact and trigger callbacks a behaviour takes (bits of Component::contactCallbacks).
+enum ContactCallback : unsigned {
+    kCollisionEnter = 1,
+    kCollisionStay = 2,
+    kCollisionExit = 4,
+    kTriggerEnter = 8,
+    kTriggerStay = 16,
+    kTriggerExit = 32,
+    kAllContactCallbacks = 63
+};
+
+/// The contact and trigger callbacks T (or a class between it and Behaviour) overrides: the
+/// physics need not deliver the others, which would only call Behaviour's empty ones.
+template <class T> constexpr unsigned contactCallbacksOf() {
+    if constexpr (!std::is_base_of_v<Behaviour, T>) {
+        return 0;
+    } else {
+        using Contact = void (Behaviour::*)(const Collision&);
+        using Trigger = void (Behaviour::*)(Collider&);
+        return (std::is_same_v<decltype(&T::onCollisionEnter), Contact> ? 0u : unsigned{kCollisionEnter}) |
+               (std::is_same_v<decltype(&T::onCollisionStay), Contact> ? 0u : unsigned{kCollisionStay}) |
+               (std::is_same_v<decltype(&T::onCollisionExit), Contact> ? 0u : unsigned{kCollisionExit}) |
+               (std::is_same_v<decltype(&T::onTriggerEnter), Trigger> ? 0u : unsigned{kTriggerEnter}) |
+               (std::is_same_v<decltype(&T::onTriggerStay), Trigger> ? 0u : unsigned{kTriggerStay}) |
+               (std::is_same_v<decltype(&T::onTriggerExit), Trigger> ? 0u : unsigned{kTriggerExit});
+    }
+}
+
 /// Declares a component type's registry name and its default-constructed copy. Put it in the
 /// public section of every concrete component.
 #define ENG_COMPONENT(Class)                                                                          \
@@ -42,7 +72,8 @@ template <class T> constexpr unsigned framePassesOf() {
         static const std::size_t slot = ::eng::Component::takeClassSlot();                            \
         return slot;                                                                                  \
     }                                                                                                 \
-    unsigned framePasses() const override { return ::eng::framePassesOf<Class>(); }
+    unsigned framePasses() const override { return ::eng::framePassesOf<Class>(); }                   \
+    unsigned contactCallbacks() const override { return ::eng::contactCallbacksOf<Class>(); }
 
 /// Something attached to a game object. The object owns it; code refers to it through Handle.
 class Component : public Object {
@@ -72,6 +103,9 @@ public:
     /// FramePass bits: the frame passes that call this component (every pass for a behaviour
     /// not declared with ENG_COMPONENT).
     virtual unsigned framePasses() const { return isBehaviour_ ? unsigned{kAllPasses} : 0u; }
+    /// ContactCallback bits: the contact and trigger callbacks this component takes (all of them
+    /// for a behaviour not declared with ENG_COMPONENT).
+    virtual unsigned contactCallbacks() const { return isBehaviour_ ? unsigned{kAllContactCallbacks} : 0u; }
     static std::size_t takeClassSlot();
 
 protected:

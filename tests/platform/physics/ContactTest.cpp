@@ -37,6 +37,20 @@ struct EnterCounter : Behaviour {
     int* count = nullptr;
     void onCollisionEnter(const Collision&) override { ++*count; }
 };
+// Takes only the exits, one of them through its base class; and only the contact stays.
+struct ExitBase : Behaviour {
+    std::vector<std::string> events;
+    void onTriggerExit(Collider& c) override { events.push_back("texit " + c.gameObject().name()); }
+};
+struct ExitsOnly final : ExitBase {
+    ENG_COMPONENT(ExitsOnly)
+    void onCollisionExit(const Collision& c) override { events.push_back("exit " + c.gameObject->name()); }
+};
+struct StaysOnly final : Behaviour {
+    ENG_COMPONENT(StaysOnly)
+    int stays = 0;
+    void onCollisionStay(const Collision&) override { ++stays; }
+};
 } // namespace
 
 TEST_F(PhysicsTest, TriggerEnterStayExitAndTwoCollidersEnterTwice) {
@@ -146,6 +160,23 @@ TEST_F(PhysicsTest, SphereAndBoxWithATriggerTouchOnlyWhereTheyOverlap) {
             EXPECT_EQ(rec.count("tstay Orb"), c.touches ? 1 : 0);
         }
     }
+}
+
+TEST_F(PhysicsTest, BehavioursTakingSomeCallbacksGetThoseWhenNothingElseListens) {
+    static_assert(contactCallbacksOf<ExitsOnly>() == (kTriggerExit | kCollisionExit));
+    static_assert(contactCallbacksOf<StaysOnly>() == kCollisionStay);
+    GameObject& zone = box("Zone", {0, 3, 0}, {2, 2, 2});
+    zone.getComponent<BoxCollider>()->setTrigger(true);
+    box("Ground", {0, -0.5f, 0}, {10, 1, 10});
+    GameObject& orb = ball("Orb", {0, 3, 0});
+    auto& exits = orb.addComponent<ExitsOnly>();
+    auto& stays = orb.addComponent<StaysOnly>();
+    step(150); // falls out of the zone, lands, rests
+    EXPECT_EQ(exits.events, std::vector<std::string>{"texit Zone"});
+    EXPECT_GT(stays.stays, 50);
+    orb.getComponent<Rigidbody>()->setVelocity({0, 4, 0});
+    step(10);
+    EXPECT_EQ(exits.events, (std::vector<std::string>{"texit Zone", "exit Ground"}));
 }
 
 TEST_F(PhysicsTest, TriggerNeedsABodyOnOneSide) {

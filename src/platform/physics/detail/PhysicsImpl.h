@@ -32,17 +32,33 @@ inline Rotation fromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w
 struct BodyRec;
 struct ColliderRec;
 
-/// The behaviours on one object that may take contact and trigger callbacks; the physics
-/// components themselves never do. Kept while the object's components stay the same, which its
-/// component revision tells: gathering per event would cost more than the step's own pair work.
+/// The behaviours on one object that take contact or trigger callbacks, and which ones. Kept while
+/// the object's components stay the same, which its component revision tells: gathering per event
+/// would cost more than the step's own pair work.
 struct Receivers {
     static constexpr uint64_t kNever = ~uint64_t{0};
-    uint64_t revision = kNever; // the object's component revision when gathered
-    std::vector<uint32_t> at;   // indices of the receivers among its components
+    uint64_t revision = kNever;  // the object's component revision when gathered
+    std::vector<uint32_t> at;    // indices of the receivers among its components
+    std::vector<unsigned> takes; // the ContactCallback bits of each
+    unsigned kinds = 0;          // all of theirs together
     /// Gathers afresh when the object's components changed since the last call.
     void refresh(const GameObject& go);
     void forget() { revision = kNever; }
+    /// Empty, keeping the lists' room.
+    void clear() {
+        forget();
+        at.clear();
+        takes.clear();
+        kinds = 0;
+    }
 };
+
+/// The callback bit (ContactCallback) of one event of a trigger or a solid pair.
+enum class PairEvent { Enter, Stay, Exit };
+inline unsigned callbackFor(bool trigger, PairEvent ev) {
+    const unsigned contact = ev == PairEvent::Enter ? kCollisionEnter : ev == PairEvent::Stay ? kCollisionStay : kCollisionExit;
+    return trigger ? contact << 3 : contact;
+}
 
 enum class ObjKind { Static, Body, Trigger };
 
@@ -55,9 +71,10 @@ struct ObjInfo {
     ColliderRec* first = nullptr; // children.front(): most objects have one, read without the list
     uint64_t firstKey = 0;        // its id key
     int offObject = 0;            // children on other objects than the body's
-    // Whether anything on the objects of its colliders or body takes callbacks, and the world's
-    // component revision when that was found: the pair walk asks it of every touching pair.
-    bool anyListens = false;
+    // The callbacks (ContactCallback bits) taken by anything on the objects of its colliders or
+    // body, and the world's component revision when that was found: the pair walk asks it of
+    // every touching pair.
+    unsigned listenKinds = 0;
     uint64_t listensAt = ~uint64_t{0};
     ColliderRec* colliderAt(int index) const {
         if (index > 0 && static_cast<size_t>(index) < children.size())
@@ -192,11 +209,9 @@ struct PairState {
     ColliderRec* recA = nullptr;
     ColliderRec* recB = nullptr;
     bool trigger = false;
-    bool heard = false; // someone listened when the step made the pair
+    unsigned heard = 0; // the pair's callbacks someone took when the step made the pair
     uint32_t firstPoint = 0, pointCount = 0; // in the step's point list; normals towards a
 };
-
-enum class PairEvent { Enter, Stay, Exit };
 
 struct Body2DRec;
 /// What a 2D fixture is built from; any difference means building the 2D world again.
@@ -289,11 +304,11 @@ struct Physics::Impl {
     std::vector<Handle<Behaviour>> scratchReceivers;
     physics_detail::Receivers scratchGather;
     void deliver(const physics_detail::PairState& ps, bool selfIsA, physics_detail::PairEvent ev);
-    /// Something on the collider's object or its body's object takes callbacks (gathered afresh
-    /// if their components changed).
-    bool listens(physics_detail::ColliderRec& c);
+    /// The callbacks (ContactCallback bits) taken on the collider's object or its body's object
+    /// (gathered afresh if their components changed).
+    unsigned listens(physics_detail::ColliderRec& c);
     /// The same for every collider of a Bullet object, kept until some object's components change.
-    bool listens(physics_detail::ObjInfo& info);
+    unsigned listens(physics_detail::ObjInfo& info);
     /// A scale or reparent at t: every collider at or below it is checked at the next step.
     void hierarchyChanged(const Transform& t);
 
