@@ -20,6 +20,14 @@ int FileOps::unlink(const std::string& path) { return ::unlink(path.c_str()); }
 
 int FileOps::openFolder(const std::string& path) { return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
 
+int FileOps::openExisting(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC);
+    // Non-blocking only to open: a slow reader then makes writes wait, as it should.
+    if (fd >= 0)
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
 FileOps& FileOps::system() {
     static FileOps ops;
     return ops;

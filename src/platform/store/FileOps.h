@@ -22,6 +22,10 @@ public:
     virtual int unlink(const std::string& path);
     /// Opens a folder read-only so it can be fsynced.
     virtual int openFolder(const std::string& path);
+    /// Opens something that is there and is no file to replace (a pipe, a terminal, an open
+    /// descriptor's name) for writing at its end. Does not wait for a pipe's reader: a pipe nobody
+    /// reads fails with ENXIO.
+    virtual int openExisting(const std::string& path);
 
     /// The real calls. Lives for the whole program.
     static FileOps& system();

@@ -23,12 +23,70 @@ FileError systemError(const std::filesystem::path& file, std::string step, int c
     return FileError{file, std::move(step), std::strerror(code), code};
 }
 
+// Where a write to a path goes, and whether it goes straight in instead of replacing a file:
+// an open descriptor's name (/dev/stdout, /dev/fd/1: links into /proc) and whatever is no
+// regular file (a pipe, a terminal, a device) are written into; replacing them would take them
+// from whoever reads them. Other links are followed, so the link stays and the file it names,
+// or the one a dangling link names, is replaced.
+struct Destination {
+    std::filesystem::path path;
+    bool straight = false;
+};
+
+Destination destinationOf(const std::filesystem::path& asked) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path at = asked;
+    for (int hop = 0; hop < 40; ++hop) {
+        // The folder's own links resolved first, so /dev/fd/1 shows as /proc's.
+        if (fs::path folder = fs::canonical(at.has_parent_path() ? at.parent_path() : fs::path("."), ec); !ec)
+            at = folder / at.filename();
+        if (at.string().rfind("/proc/", 0) == 0)
+            return {at, true};
+        if (!fs::is_symlink(fs::symlink_status(at, ec)))
+            break;
+        fs::path to = fs::read_symlink(at, ec);
+        if (ec)
+            break;
+        at = to.is_absolute() ? to : at.parent_path() / to;
+    }
+    const fs::file_status st = fs::status(at, ec);
+    return {at, !ec && fs::exists(st) && !fs::is_regular_file(st) && !fs::is_directory(st)};
+}
+
+std::optional<FileError> writeAll(const std::filesystem::path& path, int fd, std::string_view bytes, FileOps& ops) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ops.write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return systemError(path, "write", errno);
+        }
+        if (n == 0)
+            return systemError(path, "write", ENOSPC);
+        done += static_cast<std::size_t>(n);
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
-std::optional<FileError> writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+std::optional<FileError> writeFileAtomically(const std::filesystem::path& asked, std::string_view bytes,
                                              FileOps& ops) {
-    if (path.filename().empty())
-        return FileError{path, "create temporary", "path names no file", 0};
+    if (asked.filename().empty())
+        return FileError{asked, "create temporary", "path names no file", 0};
+    const Destination to = destinationOf(asked);
+    const std::filesystem::path& path = to.path;
+    if (to.straight) {
+        const int fd = ops.openExisting(path.string());
+        if (fd < 0)
+            return systemError(asked, "open", errno);
+        std::optional<FileError> err = writeAll(asked, fd, bytes, ops);
+        if (ops.close(fd) != 0 && !err)
+            err = systemError(asked, "close", errno);
+        return err;
+    }
     const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
     // Same folder as the target so the rename never crosses file systems.
     std::string name = ".";
@@ -36,13 +94,16 @@ std::optional<FileError> writeFileAtomically(const std::filesystem::path& path, 
     std::string temp = (folder / name).string();
     const int fd = ops.createTemporary(temp);
     if (fd < 0)
-        return systemError(path, "create temporary", errno);
+        return systemError(asked, "create temporary", errno);
 
-    auto fail = [&](std::string step, int code, bool open) -> std::optional<FileError> {
+    auto discard = [&](bool open) {
         if (open)
             ops.close(fd);
         ops.unlink(temp);
-        return systemError(path, std::move(step), code);
+    };
+    auto fail = [&](std::string step, int code, bool open) -> std::optional<FileError> {
+        discard(open);
+        return systemError(asked, std::move(step), code);
     };
 
     // Keep the old file's permissions; mkostemp makes the temporary owner-only.
@@ -50,17 +111,9 @@ std::optional<FileError> writeFileAtomically(const std::filesystem::path& path, 
     const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
     ::fchmod(fd, mode);
 
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ops.write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return fail("write", errno, true);
-        }
-        if (n == 0)
-            return fail("write", ENOSPC, true);
-        done += static_cast<std::size_t>(n);
+    if (auto err = writeAll(asked, fd, bytes, ops)) {
+        discard(true);
+        return err;
     }
     if (ops.fsync(fd) != 0)
         return fail("flush", errno, true);
@@ -71,12 +124,12 @@ std::optional<FileError> writeFileAtomically(const std::filesystem::path& path, 
 
     const int dirFd = ops.openFolder(folder.string());
     if (dirFd < 0)
-        return systemError(path, "sync folder", errno);
+        return systemError(asked, "sync folder", errno);
     const int synced = ops.fsync(dirFd);
     const int code = errno;
     ops.close(dirFd);
     if (synced != 0)
-        return systemError(path, "sync folder", code);
+        return systemError(asked, "sync folder", code);
     return std::nullopt;
 }
 

@@ -28,7 +28,10 @@ struct FileError {
 /// the new one, never a mix: temporary file in the same folder, write, fsync, rename over the old,
 /// fsync the folder. Returns the first error; on an error before the rename the old file is untouched
 /// and the temporary is removed. An error at "sync folder" means the new file is in place but its
-/// durability across a power loss is not known. Blocks on disk I/O; any thread.
+/// durability across a power loss is not known. A link is followed: the link stays and the file it
+/// names is replaced. What is no file to replace (a pipe, a terminal, an open descriptor's name
+/// such as /dev/stdout) is written straight into, at its end, instead; a pipe nobody reads is an
+/// error, not a wait. Errors name path as given. Blocks on disk I/O; any thread.
 std::optional<FileError> writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                                              FileOps& ops);
 std::optional<FileError> writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);

@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -84,6 +86,74 @@ TEST(SafeFile, ReplacesTheFileWholeAndKeepsItsPermissions) {
     ASSERT_EQ(stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     EXPECT_EQ(filesIn(folder.path()), 1u);
+}
+
+// A link is written through, and a pipe (as /dev/stdout often is) is written into: replacing
+// either with a new file would leave the file it names, or the pipe's reader, without the bytes.
+TEST(SafeFile, WritesThroughLinksAndIntoPipes) {
+    eng::test::TempFolder folder;
+    const auto& dir = folder.path();
+    std::ofstream(dir / "real.json") << "old";
+    std::filesystem::create_symlink("real.json", dir / "link.json");
+    std::filesystem::create_symlink("link.json", dir / "chain.json");
+    std::filesystem::create_symlink("sub/made.json", dir / "dangling.json");
+    std::filesystem::create_directory(dir / "sub");
+    ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+    std::filesystem::create_symlink("pipe", dir / "out"); // the shape of /dev/stdout
+    struct Case {
+        const char* path;
+        const char* lands; // the file that holds the bytes afterwards; nullptr: the pipe's reader
+    } cases[] = {
+        {"link.json", "real.json"},
+        {"chain.json", "real.json"},
+        {"dangling.json", "sub/made.json"},
+        {"pipe", nullptr},
+        {"out", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::string bytes = std::string("summary via ") + c.path;
+        std::string read;
+        int reader = -1;
+        if (!c.lands) {
+            // Opened before the write (without waiting for a writer), read after it.
+            reader = open((dir / "pipe").c_str(), O_RDONLY | O_NONBLOCK);
+            ASSERT_GE(reader, 0);
+        }
+        EXPECT_FALSE(eng::writeFileAtomically(dir / c.path, std::string_view(bytes)));
+        if (c.lands) {
+            EXPECT_EQ(readBytes(dir / c.lands), bytes);
+        } else {
+            char buffer[256];
+            const ssize_t n = ::read(reader, buffer, sizeof buffer);
+            close(reader);
+            read.assign(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
+            EXPECT_EQ(read, bytes);
+        }
+        for (const char* link : {"link.json", "chain.json", "dangling.json", "out"})
+            EXPECT_TRUE(std::filesystem::is_symlink(dir / link)) << link;
+        EXPECT_TRUE(std::filesystem::is_fifo(dir / "pipe"));
+    }
+    // A pipe nobody reads is an error, not a wait; and nothing takes its place.
+    const auto unread = eng::writeFileAtomically(dir / "out", std::string_view("lost"));
+    ASSERT_TRUE(unread);
+    EXPECT_EQ(unread->step, "open");
+    EXPECT_TRUE(std::filesystem::is_fifo(dir / "pipe"));
+    EXPECT_EQ(filesIn(dir), 7u); // no temporary left
+
+    // An open descriptor's name, as `--summary /dev/stdout > log` gives it: the bytes go after
+    // what was written there, into the same file, which is not replaced.
+    const int log = open((dir / "log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(log, 0);
+    ASSERT_EQ(::write(log, "earlier\n", 8), 8);
+    struct stat before {};
+    ASSERT_EQ(fstat(log, &before), 0);
+    EXPECT_FALSE(eng::writeFileAtomically("/dev/fd/" + std::to_string(log), std::string_view("summary")));
+    struct stat after {};
+    ASSERT_EQ(stat((dir / "log").c_str(), &after), 0);
+    close(log);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(readBytes(dir / "log"), "earlier\nsummary");
 }
 
 struct Failure {
