@@ -17,6 +17,7 @@
 #include "platform/ui/ScriptedClicks.h"
 #include "platform/ui/UiSystem.h"
 #include "progress/OptionsScreen.h"
+#include "run/GameSceneManager.h"
 #include "run/MenuUSS.h"
 #include "run/RunProgram.h"
 
@@ -199,6 +200,52 @@ TEST(GamepadMenus, ClosingTheOptionsScreenGivesTheFocusBackToTheButtonThatOpened
         EXPECT_NE(seen.focusWhileOpen, "none");
         EXPECT_EQ(seen.focusAfter, c.opener);
     }
+}
+
+// The sky world with a pad: A on the start screen presses PLAY, then held it is the jet pack.
+class SkyPad final : public eng::Behaviour {
+public:
+    ENG_COMPONENT(SkyPad)
+    float* before = nullptr;
+    float* after = nullptr;
+    bool* started = nullptr;
+    void update() override {
+        eng::World& w = world();
+        eng::Input& in = w.system<eng::InputSystem>().input();
+        auto height = [&] {
+            eng::GameObject* ball = w.findWithTag("Player");
+            return ball ? ball->transform().position().y : -1000.0f;
+        };
+        const uint64_t f = w.time().frameCount();
+        if (f == 3) {
+            eng::InputEvent e;
+            e.type = eng::InputEvent::Type::GamepadConnected;
+            in.push(e);
+        } else if (f == 10) {
+            in.push(pad(eng::GamepadButton::South, true));
+            in.push(pad(eng::GamepadButton::South, false));
+        } else if (f == 40) {
+            *started = GameSceneManager::gameStarted;
+            *before = height();
+            in.push(pad(eng::GamepadButton::South, true));
+        } else if (f == 64) {
+            *after = height();
+            in.push(pad(eng::GamepadButton::South, false));
+        }
+    }
+};
+
+TEST(GamepadMenus, InTheSkyWorldAPressesPlayAndThenFliesTheJetPack) {
+    float before = 0, after = 0;
+    bool started = false;
+    runProgram("SkyRun", 70, [&](eng::GameObject& o) {
+        auto& p = o.addComponent<SkyPad>();
+        p.before = &before;
+        p.after = &after;
+        p.started = &started;
+    });
+    EXPECT_TRUE(started);
+    EXPECT_GT(after, before + 0.8f) << "from " << before << " to " << after;
 }
 
 } // namespace
