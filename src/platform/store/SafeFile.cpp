@@ -183,6 +183,10 @@ int removeStaleTemporaries(const std::filesystem::path& folder, std::chrono::sec
 }
 
 std::optional<FileError> readWholeFile(const std::filesystem::path& path, std::string& out, std::size_t maxBytes) {
+    // A folder opens as a stream of no end: it would be reported as too large.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+        return systemError(path, "read", EISDIR);
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return systemError(path, "open", errno ? errno : ENOENT);

@@ -211,6 +211,9 @@ TEST(SafeFile, ReadWholeFileRefusesMissingAndOversizedFiles) {
     auto missing = eng::readWholeFile(folder.path() / "none", out);
     ASSERT_TRUE(missing);
     EXPECT_EQ(missing->step, "open");
+    const auto folderRead = eng::readWholeFile(folder.path(), out);
+    ASSERT_TRUE(folderRead);
+    EXPECT_EQ(folderRead->code, EISDIR) << folderRead->message();
     ASSERT_FALSE(eng::writeFileAtomically(folder.path() / "f", std::string_view("12345")));
     EXPECT_TRUE(eng::readWholeFile(folder.path() / "f", out, 4));
     ASSERT_FALSE(eng::readWholeFile(folder.path() / "f", out));
