@@ -29,7 +29,9 @@ const char* HopAutoPlayer::outcomeName(Outcome o) {
     return "running";
 }
 
-void HopAutoPlayer::start() { games_.reserve(static_cast<size_t>(std::max(1, runs))); }
+// Room for the games of a usual run up front, so starting one does not allocate; a run asked for
+// more grows the list as it plays them (reserving them all could ask for gigabytes).
+void HopAutoPlayer::start() { games_.reserve(static_cast<size_t>(std::clamp(runs, 1, 256))); }
 
 void HopAutoPlayer::enter(Phase p) {
     phase_ = p;

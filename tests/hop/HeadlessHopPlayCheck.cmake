@@ -45,9 +45,11 @@ foreach(line "signed_in" "Leaderboard: score 60 to board_best_score" "Reported s
   endif()
 endforeach()
 
-# A game still running when the run ends reports what it took so far.
+# A game still running when the run ends reports what it took so far; the games asked for may be
+# as many as the option takes.
 file(REMOVE_RECURSE ${DATA})
-run(endless --seed ${SEED} --scene Splash --autoplay --autoplay-target-score 100000 --seconds 120 --summary ${WORK}/e.json ${delta_args})
+run(endless --seed ${SEED} --scene Splash --autoplay --autoplay-target-score 100000 --autoplay-runs 2147483647
+    --seconds 120 --summary ${WORK}/e.json ${delta_args})
 file(READ ${WORK}/e.json s)
 want(running games 0 outcome)
 string(JSON gems GET "${s}" NumberOfPickUps)
