@@ -37,13 +37,13 @@ double startOnce(const std::vector<std::string>& argv, const fs::path& mark) {
 
 // Milliseconds from main to the end of each start phase, as the game's log line has them; the
 // World is built, the game set up and its first scene loaded on a thread beside the window and
-// the renderer.
-constexpr int kPhases = 9;
+// the renderer, and then the heap's room for the start faulted in on another.
+constexpr int kPhases = 10;
 const char* const kPhaseNames[kPhases] = {"options parsed", "window made", "renderer made",
                                           "World built in (beside them)", "game set up (beside them)",
-                                          "scene loaded (beside them)", "all ready", "first frame done",
-                                          "first swap"};
-constexpr bool kBeside[kPhases] = {false, false, false, true, true, true, false, false, false};
+                                          "scene loaded (beside them)", "heap room faulted in (beside)",
+                                          "all ready", "first frame done", "first swap"};
+constexpr bool kBeside[kPhases] = {false, false, false, true, true, true, true, false, false, false};
 
 // The last start-phase line in a data folder's log; false when there is none.
 bool lastPhases(const fs::path& data, double out[kPhases]) {
@@ -55,9 +55,10 @@ bool lastPhases(const fs::path& data, double out[kPhases]) {
     return !last.empty() &&
            std::sscanf(last.c_str(),
                        "Start-up, ms from main: options %lf, window %lf, renderer %lf (beside them: world built in "
-                       "%lf, game set up at %lf, scene loaded at %lf; all ready at %lf), first frame %lf, first "
-                       "swap %lf",
-                       &out[0], &out[1], &out[2], &out[3], &out[4], &out[5], &out[6], &out[7], &out[8]) == kPhases;
+                       "%lf, game set up at %lf, scene loaded at %lf, heap room faulted in at %lf; all ready at "
+                       "%lf), first frame %lf, first swap %lf",
+                       &out[0], &out[1], &out[2], &out[3], &out[4], &out[5], &out[6], &out[7], &out[8],
+                       &out[9]) == kPhases;
 }
 
 struct Summary {

@@ -14,6 +14,7 @@
 #include <stdlib.h>
 
 #include "platform/core/DeviceClock.h"
+#include "platform/core/HeapHeadroom.h"
 #include "platform/core/OffsetClock.h"
 #include "platform/store/DataFolder.h"
 #include "platform/store/PersistentDataFolder.h"
@@ -66,6 +67,9 @@ volatile std::sig_atomic_t gStop = 0;
 // The log file holds the last runs, some 40 hours of play; the program itself needs no old lines.
 constexpr std::uintmax_t kLogRotateBytes = 2u << 20;
 constexpr std::size_t kLogLinesInMemory = 1000;
+// What the main thread allocates from the start to the first frame of a windowed run (the
+// window, the GL driver's first shader build and first frame: some 22 MB), and a little more.
+constexpr std::size_t kStartHeadroomBytes = 24u << 20;
 // A save takes milliseconds; a temporary this old belongs to no live write.
 void onSignal(int) { gStop = 1; }
 
@@ -334,6 +338,7 @@ int Application::runGame() {
     // World (store, services, content, the game's set-up and its first scene: none of it needs
     // GL) is made on another thread meanwhile; GL work waits for both. The window and its GL
     // context must outlive the World, whose renderer frees GL objects.
+    std::future<bool> faulting;
     std::unique_ptr<Window> window;
     std::unique_ptr<GlRenderer> gl;
     std::string glError;
@@ -388,13 +393,25 @@ int Application::runGame() {
         start_.worldBuild = msSince(began);
     };
     if (!options_.headless) {
-        auto building = std::async(std::launch::async, [&] {
+        // The window, the driver's first shader build and the first frame allocate megabytes
+        // in small pieces on this thread, a fresh page each few: the heap makes room for them
+        // now, and once the World is made its pages are faulted in beside (earlier, that would
+        // hold up the driver's loading, which maps memory too). Given back after the first frame.
+        const HeapHeadroom::Pages room = HeapHeadroom::reserve(kStartHeadroomBytes);
+        heapRoomHeld_ = room.begin != nullptr;
+        auto building = std::async(std::launch::async, [&, room] {
             makeWorld();
             if (!listProblems.empty())
                 return;
             setUpGame(*made);
             sceneStarted_ = startScene(*made);
             start_.scene = msSince(start_.made);
+            if (room.begin)
+                faulting = std::async(std::launch::async, [this, room] {
+                    const bool done = HeapHeadroom::populate(room);
+                    start_.heapRoom = msSince(start_.made);
+                    return done;
+                });
         });
         Log windowLog;
         WindowOptions wopt;
@@ -553,13 +570,13 @@ void Application::attachWindow(World& world, Window& window, std::unique_ptr<GlR
 void Application::logStartPhases(World& world, std::chrono::steady_clock::time_point swapped) const {
     const StartPhases& p = start_;
     const double swappedAt = std::chrono::duration<double, std::milli>(swapped - p.made).count();
-    char text[320];
+    char text[400];
     std::snprintf(text, sizeof text,
                   "Start-up, ms from main: options %.1f, window %.1f, renderer %.1f (beside them: world built "
-                  "in %.1f, game set up at %.1f, scene loaded at %.1f; all ready at %.1f), first frame %.1f, "
-                  "first swap %.1f",
-                  p.parsed, p.window, p.renderer, p.worldBuild, p.hooks, p.scene, p.worldReady, p.frame,
-                  swappedAt);
+                  "in %.1f, game set up at %.1f, scene loaded at %.1f, heap room faulted in at %.1f; all ready at "
+                  "%.1f), first frame %.1f, first swap %.1f",
+                  p.parsed, p.window, p.renderer, p.worldBuild, p.hooks, p.scene, p.heapRoom.load(), p.worldReady,
+                  p.frame, swappedAt);
     world.log().line(text);
 }
 
@@ -642,8 +659,12 @@ int Application::runWindowed(World& world, Window& window) {
                                        std::chrono::duration<double>(1.0 / wanted.frameCap));
             std::this_thread::sleep_until(due);
         }
-        if (first)
+        if (first) {
             logStartPhases(world, window.swapped());
+            if (heapRoomHeld_)
+                HeapHeadroom::release();
+            heapRoomHeld_ = false;
+        }
         first = false;
     }
     return 0;

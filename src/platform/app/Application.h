@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -123,7 +124,11 @@ private:
     struct StartPhases {
         std::chrono::steady_clock::time_point made = std::chrono::steady_clock::now();
         double parsed = 0, window = 0, worldBuild = 0, worldReady = 0, renderer = 0, hooks = 0, scene = 0, frame = 0;
+        // Written by the thread that faults the heap's room in, whenever it is done (0: not yet).
+        std::atomic<double> heapRoom = 0;
     } start_;
+    // The heap keeps room at its top for the start (HeapHeadroom) until the first frame is out.
+    bool heapRoomHeld_ = false;
     // Whether the first scene loaded, when it was loaded beside the window.
     std::optional<bool> sceneStarted_;
     std::string version_;
