@@ -14,6 +14,10 @@
 namespace eng {
 namespace {
 
+// The sanitizer's allocator is not glibc's: there the room is made, but in a heap nothing uses.
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+#define BLITZORB_GLIBC_HEAP 1
+
 constexpr std::size_t kRoom = 8u << 20;
 constexpr std::size_t kUsed = 6u << 20;
 
@@ -51,10 +55,12 @@ long inChild(const std::function<long()>& body) {
     return answer;
 }
 
+#endif
+
 // The room's pages, faulted in by another thread, cost the thread that then allocates there
 // (almost) no faults; without that it takes one a page.
 TEST(HeapHeadroom, PagesFaultedInBesideSpareTheAllocatingThread) {
-#if defined(__SANITIZE_ADDRESS__) || !defined(__GLIBC__)
+#ifndef BLITZORB_GLIBC_HEAP
     GTEST_SKIP() << "the heap here is not glibc's";
 #else
     const long unfaulted = inChild([] {
