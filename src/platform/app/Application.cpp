@@ -100,10 +100,13 @@ Application::Application(std::string appName, std::string description, std::file
     c.add_option("--seed", options_.seed, "Seed of the world's random source")->check(anyUnsigned64());
     c.add_option("--frame-delta", options_.frameDelta, "Headless frame delta in seconds")
         ->check(finiteNumberIn(1e-4, 1.0, "a number from 0.0001 to 1"));
-    c.add_option("--data-dir", options_.dataDir, "Folder for saves and logs (default: the user's data folder)");
-    c.add_option("--assets", options_.assetsDir, "Asset folder (default: the installed assets)");
-    c.add_option("--scene", options_.scene, "Start in this scene (by name) instead of build index 0");
-    c.add_option("--screenshot", options_.screenshot, "Write the last frame to this PNG file (with --offscreen)");
+    c.add_option("--data-dir", options_.dataDir, "Folder for saves and logs (default: the user's data folder)")
+        ->check(nonEmptyName());
+    c.add_option("--assets", options_.assetsDir, "Asset folder (default: the installed assets)")->check(nonEmptyName());
+    c.add_option("--scene", options_.scene, "Start in this scene (by name) instead of build index 0")
+        ->check(nonEmptyName());
+    c.add_option("--screenshot", options_.screenshot, "Write the last frame to this PNG file (with --offscreen)")
+        ->check(nonEmptyName());
     c.add_flag("--debug-overlay", options_.debugOverlay, "Start with the debug overlay shown (F3 toggles it)");
     c.add_option("--width", options_.width, "Window width in pixels")->check(wholeNumberIn(64, 16384, "64 to 16384"));
     c.add_option("--height", options_.height, "Window height in pixels")->check(wholeNumberIn(64, 16384, "64 to 16384"));
@@ -132,10 +135,13 @@ Application::Application(std::string appName, std::string description, std::file
                  "Score after which an endless mode's auto-player misses on purpose (default 60)")
         ->check(wholeNumberIn(0, std::numeric_limits<int>::max(), "0 to 2^31 - 1"));
     c.add_option("--autoplay-mode", options_.autoplayMode,
-                 "Play mode the auto-player plays (default: the mode of the start scene)");
-    c.add_option("--summary", options_.summary, "Write the run's outcome as JSON to this file at exit");
+                 "Play mode the auto-player plays (default: the mode of the start scene)")
+        ->check(nonEmptyName());
+    c.add_option("--summary", options_.summary, "Write the run's outcome as JSON to this file at exit")
+        ->check(nonEmptyName());
     c.add_option("--record", options_.record,
-                 "Write the run's recording (its inputs frame by frame) to this file at exit");
+                 "Write the run's recording (its inputs frame by frame) to this file at exit")
+        ->check(nonEmptyName());
     c.add_option("--replay", options_.replay,
                  "Re-simulate a recording and check that it ends as recorded; the recording sets the seed, "
                  "frame delta, start scene, screen size and stored values (headless or in the window)")

@@ -60,4 +60,12 @@ CLI::Validator finiteNumberIn(double min, double max, const std::string& expecte
         expected);
 }
 
+CLI::Validator nonEmptyName() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            return text.empty() ? "expected a name, found none (leave the option out for its default)" : "";
+        },
+        "");
+}
+
 } // namespace eng

@@ -18,5 +18,8 @@ CLI::Validator anyUnsigned64();
 /// A finite number from `min` to `max` (both included); `expected` says that for people ("a
 /// number from 0.0001 to 1").
 CLI::Validator finiteNumberIn(double min, double max, const std::string& expected);
+/// A name (of a folder, file or scene) that is not empty: an empty one would stand for the
+/// option's default, so `--data-dir "$UNSET"` would reach the player's own saves.
+CLI::Validator nonEmptyName();
 
 } // namespace eng
