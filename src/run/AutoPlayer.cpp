@@ -455,11 +455,24 @@ bool AutoPlayer::buildModel(PlayerController& ball, Model& m, Ball& b) {
     m.spikes.clear();
     m.pads.clear();
     const float x0 = p.x - 3, x1 = p.x + m.speed * horizon + 6;
+    size_t visited = 0;
     for (eng::BoxCollider* c : w.objectsOfType<eng::BoxCollider>()) {
         if (!c->enabled())
             continue;
         eng::GameObject& o = c->gameObject();
-        KeptCollider& k = kept_[c->id()];
+        // The colliders come in the same order frame after frame, but for the few that come or go.
+        KeptCollider* kp;
+        if (visited < keptOrder_.size() && keptOrder_[visited].first == c->id()) {
+            kp = keptOrder_[visited].second;
+        } else {
+            kp = &kept_[c->id()];
+            if (visited < keptOrder_.size())
+                keptOrder_[visited] = {c->id(), kp};
+            else
+                keptOrder_.emplace_back(c->id(), kp);
+        }
+        ++visited;
+        KeptCollider& k = *kp;
         eng::Bounds bb = boundsOf(*c, k);
         eng::Vec3 lo = bb.min(), hi = bb.max();
         if (hi.x < x0 || lo.x > x1)
@@ -476,8 +489,9 @@ bool AutoPlayer::buildModel(PlayerController& ball, Model& m, Ball& b) {
         if (!slide && (lo.z > 0.4f || hi.z < -0.4f))
             continue;
         // A person reacts to what has been in view for a moment, never to what just appeared.
-        auto seen = firstSeen_.try_emplace(o.id(), now).first->second;
-        if (now - seen < reactionTime)
+        if (k.seen < 0)
+            k.seen = firstSeen_.try_emplace(o.id(), now).first->second; // the same for the object's life
+        if (now - k.seen < reactionTime)
             continue;
         Box box{lo.x, hi.x, lo.y, hi.y};
         if (k.spike) {
@@ -515,6 +529,7 @@ bool AutoPlayer::buildModel(PlayerController& ball, Model& m, Ball& b) {
             m.ground.push_back(box);
         }
     }
+    keptOrder_.resize(visited);
     if (GameSceneManager* gsm = ball.GSM.get())
         m.lowest = gsm->OutOfBounds_min;
     b.x = p.x;
@@ -585,6 +600,7 @@ void AutoPlayer::update() {
         firstSeen_.clear();
         sweepOrigin_.clear();
         kept_.clear();
+        keptOrder_.clear();
         plan_.valid = false;
     }
     if (firstSeen_.size() >= seenPruneAt_ || kept_.size() >= seenPruneAt_) {
@@ -592,6 +608,7 @@ void AutoPlayer::update() {
         std::erase_if(firstSeen_, [&w](const auto& e) { return w.resolve(e.first) == nullptr; });
         std::erase_if(sweepOrigin_, [&w](const auto& e) { return w.resolve(e.first) == nullptr; });
         std::erase_if(kept_, [&w](const auto& e) { return w.resolve(e.first) == nullptr; });
+        keptOrder_.clear(); // it points into kept_
         seenPruneAt_ = std::max<size_t>(256, 2 * std::max(firstSeen_.size(), kept_.size()));
     }
     bool played = static_cast<int>(runs_.size()) >= runs && !inRun_;

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Rotation.h"
@@ -206,8 +207,11 @@ private:
         const SpikeHorizontal* slide = nullptr;
         const SpikeVertical* piston = nullptr;
         bool spike = false, breaks = false;
+        double seen = -1; ///< its object's entry in firstSeen_, once looked up
     };
     std::unordered_map<eng::ObjectId, KeptCollider> kept_;
+    /// The entries of kept_ in the order the last model met the colliders (map nodes stay put).
+    std::vector<std::pair<eng::ObjectId, KeptCollider*>> keptOrder_;
     /// `c`'s bounds, from `k` when nothing they come from changed.
     static const eng::Bounds& boundsOf(const eng::BoxCollider& c, KeptCollider& k);
 

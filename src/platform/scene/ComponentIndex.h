@@ -87,7 +87,13 @@ public:
                 : at_(at), end_(end), includeInactive_(includeInactive) {
                 skip();
             }
-            T* operator*() const { return componentCast<T>(*at_); }
+            // Every member passed T's test when it joined.
+            T* operator*() const {
+                if constexpr (requires(Component* c) { static_cast<T*>(c); })
+                    return static_cast<T*>(*at_);
+                else
+                    return componentCast<T>(*at_);
+            }
             iterator& operator++() {
                 ++at_;
                 skip();
