@@ -46,14 +46,16 @@ static float fitStretch(float fitAspect, float aspect) {
     return fitAspect > 0 && aspect > 0 && aspect < fitAspect ? fitAspect / aspect : 1.0f;
 }
 
-float Camera::viewFieldOfView() const {
-    const float stretch = fitStretch(fitAspect, aspect());
+static float fieldOfViewAt(float fieldOfView, float fitAspect, float aspect) {
+    const float stretch = fitStretch(fitAspect, aspect);
     if (stretch == 1.0f)
         return fieldOfView;
     constexpr float kDegToRad = 3.14159265f / 180.0f;
     const float halfTan = std::tan(fieldOfView * 0.5f * kDegToRad) * stretch;
     return 2.0f * std::atan(halfTan) / kDegToRad;
 }
+
+float Camera::viewFieldOfView() const { return fieldOfViewAt(fieldOfView, fitAspect, aspect()); }
 
 float Camera::viewOrthographicSize() const { return orthographicSize * fitStretch(fitAspect, aspect()); }
 
@@ -81,11 +83,19 @@ CameraPass Camera::pass() const {
 }
 
 Vec3 Camera::worldToScreenPoint(Vec3 worldPoint) const {
-    Mat4 view = Mat4::view(transform().position(), transform().rotation());
-    Mat4 proj = orthographic ? Mat4::orthographic(viewOrthographicSize(), aspect(), nearClipPlane, farClipPlane)
-                             : Mat4::perspective(viewFieldOfView(), aspect(), nearClipPlane, farClipPlane);
-    Vec3 v = view.transformPoint(worldPoint);
-    Vec3 ndc = proj.transformPoint(v);
+    const Vec3 position = transform().position();
+    const Rotation rotation = transform().rotation();
+    const float a = aspect();
+    const float extent = orthographic ? orthographicSize * fitStretch(fitAspect, a) : fieldOfViewAt(fieldOfView, fitAspect, a);
+    ScreenMatrices& sm = screenMatrices_;
+    if (!sm.built || !(sm.position == position) || !(sm.rotation == rotation) || sm.orthographic != orthographic ||
+        sm.extent != extent || sm.aspect != a || sm.nearPlane != nearClipPlane || sm.farPlane != farClipPlane) {
+        sm = {true, position, rotation, orthographic, extent, a, nearClipPlane, farClipPlane, Mat4::view(position, rotation),
+              orthographic ? Mat4::orthographic(extent, a, nearClipPlane, farClipPlane)
+                           : Mat4::perspective(extent, a, nearClipPlane, farClipPlane)};
+    }
+    Vec3 v = sm.view.transformPoint(worldPoint);
+    Vec3 ndc = sm.projection.transformPoint(v);
     int sw, sh;
     screenSize(sw, sh);
     float px = (rect.x + (ndc.x * 0.5f + 0.5f) * rect.width) * static_cast<float>(sw);

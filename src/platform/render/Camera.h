@@ -80,6 +80,17 @@ public:
 
 private:
     void screenSize(int& w, int& h) const;
+    /// The view and projection worldToScreenPoint built last, and what from: markers that follow
+    /// objects ask it several times a frame of a camera that moves at most once a frame.
+    struct ScreenMatrices {
+        bool built = false;
+        Vec3 position;
+        Rotation rotation;
+        bool orthographic = false;
+        float extent = 0, aspect = 0, nearPlane = 0, farPlane = 0;
+        Mat4 view, projection;
+    };
+    mutable ScreenMatrices screenMatrices_;
 };
 
 } // namespace eng

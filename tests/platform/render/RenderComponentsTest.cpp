@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <vector>
 
@@ -138,6 +139,42 @@ TEST(Camera, ScreenAndWorldPointsRoundTrip) {
         EXPECT_NEAR(mid.y, 300, 1e-2f);
         EXPECT_NEAR(mid.z, 5, 1e-4f);
     }
+}
+
+// One camera asked again after each change answers as a camera made with the new settings does.
+TEST(Camera, ScreenPointsFollowEveryChangeOfTheCamera) {
+    TestWorld tw;
+    tw->system<RenderSystem>().setScreenSize(800, 600);
+    auto& cam = tw->createObject("Cam").addComponent<Camera>();
+    const Vec3 world{2, 3, 4};
+    const std::function<void(Camera&)> changes[] = {
+        [](Camera& c) { c.transform().setPosition({1, 2, -10}); },
+        [](Camera& c) { c.transform().setRotation(Rotation::euler(10, 20, 0)); },
+        [](Camera& c) { c.fieldOfView = 40; },
+        [](Camera& c) { c.nearClipPlane = 1; },
+        [](Camera& c) { c.farClipPlane = 50; },
+        [](Camera& c) { c.fitAspect = 2; },
+        [](Camera& c) { c.orthographic = true; },
+        [](Camera& c) { c.orthographicSize = 3; },
+        [](Camera& c) { c.rect.width = 0.5f; },
+    };
+    cam.worldToScreenPoint(world);
+    std::vector<std::function<void(Camera&)>> applied;
+    for (const auto& change : changes) {
+        change(cam);
+        applied.push_back(change);
+        auto& fresh = tw->createObject("Fresh").addComponent<Camera>();
+        for (const auto& a : applied)
+            a(fresh);
+        SCOPED_TRACE(applied.size());
+        EXPECT_EQ(cam.worldToScreenPoint(world), fresh.worldToScreenPoint(world));
+        tw->destroy(&fresh.gameObject());
+    }
+    tw->system<RenderSystem>().setScreenSize(600, 800);
+    auto& fresh = tw->createObject("Fresh").addComponent<Camera>();
+    for (const auto& a : applied)
+        a(fresh);
+    EXPECT_EQ(cam.worldToScreenPoint(world), fresh.worldToScreenPoint(world));
 }
 
 // A camera fitted to 16:9 keeps the horizontal extent it has there on narrower screens and its
