@@ -983,11 +983,14 @@ void Physics::Impl::dispatchEvents() {
     for (int bucket = 0; bucket < 6; ++bucket)
         for (const PairState* ps : events[bucket]) {
             // Until a callback runs, the records are the step's and say who listens; an exit's
-            // pair is the last step's, so its listeners are looked up now.
+            // pair is the last step's, so its listeners are looked up now. After one has run, a
+            // record may be a removed collider's: only deliver, which goes by id, may look.
             const PairEvent ev = kinds[bucket % 3];
-            const unsigned taken = ev == PairEvent::Exit ? listens(*ps->recA) | listens(*ps->recB) : ps->heard;
-            if (!callbacksRan && !(taken & callbackFor(ps->trigger, ev)))
-                continue;
+            if (!callbacksRan) {
+                const unsigned taken = ev == PairEvent::Exit ? listens(*ps->recA) | listens(*ps->recB) : ps->heard;
+                if (!(taken & callbackFor(ps->trigger, ev)))
+                    continue;
+            }
             deliver(*ps, true, ev);
             deliver(*ps, false, ev);
         }

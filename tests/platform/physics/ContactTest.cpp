@@ -46,6 +46,16 @@ struct ExitsOnly final : ExitBase {
     ENG_COMPONENT(ExitsOnly)
     void onCollisionExit(const Collision& c) override { events.push_back("exit " + c.gameObject->name()); }
 };
+// Takes away whatever enters its trigger, at once.
+struct TriggerKiller : Behaviour {
+    ENG_COMPONENT(TriggerKiller)
+    int kills = 0;
+    void onTriggerEnter(Collider& other) override {
+        ++kills;
+        other.setEnabled(false);
+        world().destroy(&other.gameObject());
+    }
+};
 struct StaysOnly final : Behaviour {
     ENG_COMPONENT(StaysOnly)
     int stays = 0;
@@ -238,6 +248,25 @@ TEST_F(PhysicsTest, DestroyingTheOtherSideInACallbackIsSafe) {
     EXPECT_EQ(killer.hits, 1);
     // The ball's collider left before its own callback in the same step.
     EXPECT_EQ(ballEnters, 0);
+    EXPECT_EQ(world.findByName("Ball"), nullptr);
+}
+
+// In one step the ball leaves one zone and enters the next, whose callback takes it away: the
+// first zone's exit comes after that callback, with the ball's collider gone.
+TEST_F(PhysicsTest, AnExitAfterACallbackTookItsColliderAwayIsSafe) {
+    GameObject& from = box("From", {-1, 0, 0}, {2, 2, 2});
+    from.getComponent<BoxCollider>()->setTrigger(true);
+    auto& fromRec = from.addComponent<Recorder>();
+    GameObject& to = box("To", {1.1f, 0, 0}, {2, 2, 2});
+    to.getComponent<BoxCollider>()->setTrigger(true);
+    auto& killer = to.addComponent<TriggerKiller>();
+    GameObject& b = ball("Ball", {-0.5f, 0, 0}, 0.01f);
+    b.getComponent<Rigidbody>()->setUseGravity(false);
+    step(2);
+    ASSERT_EQ(fromRec.count("tenter Ball"), 1);
+    b.getComponent<Rigidbody>()->setVelocity({30, 0, 0}); // 0.6 a step: over the gap in one
+    step(3);
+    EXPECT_EQ(killer.kills, 1);
     EXPECT_EQ(world.findByName("Ball"), nullptr);
 }
 
