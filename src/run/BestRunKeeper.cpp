@@ -25,9 +25,10 @@ std::string BestRunKeeper::outcomeOf(eng::World& world) {
     GameSceneManager* gsm = gm ? gm->getComponent<GameSceneManager>() : nullptr;
     if (!gsm)
         return "scene " + world.activeSceneName() + ", coins " + std::to_string(coins);
-    const char* outcome = !gsm->gameOver                  ? (GameSceneManager::gameStarted ? "running" : "not started")
-                          : world.time().timeScale() > 0 ? "cleared"
-                                                          : "game over";
+    // Not by the time scale: retry, main menu and levels set it back to 1 on a game-over screen.
+    const char* outcome = !gsm->gameOver          ? (GameSceneManager::gameStarted ? "running" : "not started")
+                          : gsm->levelCleared() ? "cleared"
+                                                  : "game over";
     return "level " + std::to_string(gsm->currentLevel) + ", " + outcome + ", score " + std::to_string(gsm->score) +
            ", coins " + std::to_string(coins);
 }
@@ -83,7 +84,8 @@ void BestRunKeeper::onRender(eng::World& world) {
     path_.add(t, ball->transform().position());
     path_.seconds = t;
     path_.score = gsm->score;
-    if (gsm->gameOver && world.time().timeScale() > 0)
+    // A game over is no end: a revive goes on with the run, and leaving the scene ends it lost.
+    if (gsm->levelCleared())
         end(world, true);
 }
 

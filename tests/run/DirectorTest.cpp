@@ -1,13 +1,18 @@
 #include "RunFixture.h"
 
+#include <functional>
 #include <limits>
+#include <utility>
 
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/replay/InputRecorder.h"
+#include "platform/scene/Behaviour.h"
 #include "progress/StoredKeys.h"
 #include "run/BandLook.h"
 #include "run/BestRunKeeper.h"
+#include "run/BestRuns.h"
 #include "run/CoinCollectable.h"
 
 using namespace run_test;
@@ -553,6 +558,71 @@ TEST_F(DirectorTest, TheKeptPathOfARunStandsStillWhileTimeStands) {
             EXPECT_GT(keeper.current()->samples.size(), before);
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// A run the player leaves from its game-over screen (retry, main menu, levels: each sets time
+// back to 1 before the scene goes) is kept as lost; only a level won is kept as cleared. A lost
+// run kept as cleared would beat every better run of its level and race as the ghost of a clear.
+// Calls `act` from its frame callback once, as a button pressed in the frame would.
+class PressInFrame final : public eng::Behaviour {
+public:
+    ENG_COMPONENT(PressInFrame)
+    std::function<void()> act;
+    void update() override {
+        if (act)
+            std::exchange(act, nullptr)();
+    }
+};
+
+struct KeptRunTest : DirectorTest {
+    /// Plays a run until `end`, pressed in a frame, ends it; returns the outcome read after that
+    /// frame and the run kept for level 1 once a load it asked for has landed.
+    std::optional<GhostPath> play(std::function<void()> end, std::string& outcome) {
+        build();
+        world.frame();
+        world.system<BestRunKeeper>();
+        eng::InputRecorder& recorder = world.provide(std::make_unique<eng::InputRecorder>(world));
+        recorder.start(eng::ReplayFile{});
+        startRun();
+        world.runFrames(30);
+        world.createObject("Player's finger").addComponent<PressInFrame>().act = std::move(end);
+        world.frame();
+        outcome = BestRunKeeper::outcomeOf(world);
+        recorder.endFrame();
+        world.frame();
+        recorder.endFrame();
+        return BestRuns(tw.dataFolder()).best(1);
+    }
+};
+
+TEST_F(KeptRunTest, ARetryFromTheGameOverScreenKeepsTheRunAsLost) {
+    std::string outcome;
+    std::optional<GhostPath> kept = play(
+        [&] {
+            gsm->OnGameOver();
+            menu->Restart();
+        },
+        outcome);
+    EXPECT_NE(outcome.find(", game over,"), std::string::npos) << outcome;
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_FALSE(kept->cleared);
+}
+
+TEST_F(KeptRunTest, AClearedLevelKeepsTheRunAsCleared) {
+    std::string outcome;
+    std::optional<GhostPath> kept = play(
+        [&] {
+            putBall(120);
+            gsm->OnGameWin();
+        },
+        outcome);
+    EXPECT_NE(outcome.find(", cleared,"), std::string::npos) << outcome;
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_TRUE(kept->cleared);
 }
 
 } // namespace
