@@ -68,10 +68,12 @@ void BestRunKeeper::onRender(eng::World& world) {
         start_ = now;
         path_ = GhostPath{};
         path_.level = gsm->currentLevel;
+        // Each world numbers its levels from 1 on a course of its own.
+        course_ = gsm->levelKey == StoredKeys::ItsLeveln ? std::string() : gsm->levelKey;
         ghost_->hide();
         if (GhostBall::enabled(world.find<eng::KeyValueStore>()))
             if (const auto* folder = world.find<eng::PersistentDataFolder>())
-                if (std::optional<GhostPath> best = BestRuns(folder->path()).best(path_.level)) {
+                if (std::optional<GhostPath> best = BestRuns(folder->path(), course_).best(path_.level)) {
                     world.log().line("Ghost: the best run of level " + std::to_string(best->level) + " (score " +
                                      std::to_string(best->score) + (best->cleared ? ", cleared" : "") +
                                      ") races alongside");
@@ -99,10 +101,10 @@ void BestRunKeeper::end(eng::World& world, bool cleared) {
     if (!recorder || !recorder->recording() || !folder)
         return;
     // The recording up to the end of this frame: its replay ends where the run did.
-    recorder->atFrameEnd([&world, folder = folder->path(), path = std::move(path_)](eng::InputRecorder& r) {
+    recorder->atFrameEnd([&world, folder = folder->path(), course = course_, path = std::move(path_)](eng::InputRecorder& r) {
         eng::ReplayFile file = r.snapshot(outcomeOf(world), {}, path.encode());
         file.label = "level " + std::to_string(path.level);
-        BestRuns(folder).offer(file, world.log());
+        BestRuns(folder, course).offer(file, world.log());
     });
     path_ = GhostPath{};
 }

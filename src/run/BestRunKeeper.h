@@ -45,6 +45,7 @@ private:
     eng::ObjectId runDirector_;
     eng::ObjectId endedDirector_;
     GhostPath path_;
+    std::string course_; // the watched run's world, as BestRuns names it
     double start_ = 0;
     bool active_ = false;
     bool meshSourceAdded_ = false;

@@ -8,7 +8,7 @@
 #include "platform/store/SafeFile.h"
 
 std::filesystem::path BestRuns::fileOf(int level) const {
-    return folder_ / ("level-" + std::to_string(level) + ".bzreplay");
+    return folder_ / ((course_.empty() ? "level-" : course_ + "-level-") + std::to_string(level) + ".bzreplay");
 }
 
 std::optional<GhostPath> BestRuns::best(int level) const {

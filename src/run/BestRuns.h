@@ -12,14 +12,16 @@ class Log;
 class ReplayFile;
 }
 
-/// The best run of each level, kept as its recording (a replay file whose attachment is the run's
-/// ghost path) in the data folder's "runs" folder, one file a level. A run replaces the kept one
-/// only when it is better (GhostPath::betterThan); files are written atomically, and at most
-/// `limit` are kept: past that the oldest written go.
+/// The best run of each level of a course, kept as its recording (a replay file whose attachment
+/// is the run's ghost path) in the data folder's "runs" folder, one file a level and course. A
+/// run replaces the kept one only when it is better (GhostPath::betterThan); files are written
+/// atomically, and at most `limit` are kept over all courses: past that the oldest written go.
 class BestRuns {
 public:
-    explicit BestRuns(std::filesystem::path dataFolder, std::size_t limit = 64)
-        : folder_(std::move(dataFolder) / "runs"), limit_(limit) {}
+    /// `course` tells the worlds apart (their level numbers overlap, their courses do not); the
+    /// empty name is the first world's, whose files keep the names they always had.
+    explicit BestRuns(std::filesystem::path dataFolder, std::string course = {}, std::size_t limit = 64)
+        : folder_(std::move(dataFolder) / "runs"), course_(std::move(course)), limit_(limit) {}
 
     std::filesystem::path fileOf(int level) const;
     /// The kept run's path; nullopt when there is none or it cannot be read.
@@ -32,5 +34,6 @@ private:
     void prune(const std::filesystem::path& keep) const;
 
     std::filesystem::path folder_;
+    std::string course_;
     std::size_t limit_;
 };

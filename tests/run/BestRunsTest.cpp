@@ -65,10 +65,26 @@ TEST(BestRuns, EachLevelKeepsItsBestRunAndOnlyABetterOneReplacesIt) {
     EXPECT_TRUE(eng::ReplayFile::decode(bytes).file);
 }
 
+// The worlds number their levels alike on courses of their own: a ball run's path is no ghost
+// for the sky world's level of the same number, nor does it stand in the way of its best.
+TEST(BestRuns, EachWorldKeepsItsOwnBestRunOfALevel) {
+    eng::test::TempFolder data;
+    eng::Log log;
+    BestRuns first(data.path()), sky(data.path(), "SkyLevel");
+    ASSERT_TRUE(first.offer(recording(run(1, true, 100, 30)), log));
+    EXPECT_FALSE(sky.best(1));
+    EXPECT_TRUE(sky.offer(recording(run(1, false, 10, 5)), log));
+    ASSERT_TRUE(first.best(1) && sky.best(1));
+    EXPECT_EQ(first.best(1)->score, 100);
+    EXPECT_EQ(sky.best(1)->score, 10);
+    // The first world's files keep the names they had before there were others.
+    EXPECT_EQ(first.fileOf(1).filename(), "level-1.bzreplay");
+}
+
 TEST(BestRuns, KeepsABoundedNumberOfLevels) {
     eng::test::TempFolder data;
     eng::Log log;
-    BestRuns best(data.path(), 3);
+    BestRuns best(data.path(), {}, 3);
     for (int level = 1; level <= 5; ++level) {
         ASSERT_TRUE(best.offer(recording(run(level, true, 10, 5)), log));
         // Distinct write times, so the oldest is known.

@@ -582,7 +582,10 @@ struct KeptRunTest : DirectorTest {
     /// Plays a run until `end`, pressed in a frame, ends it; returns the outcome read after that
     /// frame and the run kept for level 1 once a load it asked for has landed.
     std::optional<GhostPath> play(std::function<void()> end, std::string& outcome) {
-        build();
+        build([&] {
+            if (!course.empty())
+                gsm->levelKey = course;
+        });
         world.frame();
         world.system<BestRunKeeper>();
         eng::InputRecorder& recorder = world.provide(std::make_unique<eng::InputRecorder>(world));
@@ -595,8 +598,9 @@ struct KeptRunTest : DirectorTest {
         recorder.endFrame();
         world.frame();
         recorder.endFrame();
-        return BestRuns(tw.dataFolder()).best(1);
+        return BestRuns(tw.dataFolder(), course).best(1);
     }
+    std::string course; // the world's level key, empty for the first world's
 };
 
 TEST_F(KeptRunTest, ARetryFromTheGameOverScreenKeepsTheRunAsLost) {
@@ -623,6 +627,17 @@ TEST_F(KeptRunTest, AClearedLevelKeepsTheRunAsCleared) {
     EXPECT_NE(outcome.find(", cleared,"), std::string::npos) << outcome;
     ASSERT_TRUE(kept.has_value());
     EXPECT_TRUE(kept->cleared);
+}
+
+// Another world's level 1 is not the first world's: its run is kept under its own name.
+TEST_F(KeptRunTest, AnotherWorldsRunIsKeptForThatWorld) {
+    std::string outcome;
+    course = "SkyLevel";
+    std::optional<GhostPath> kept = play(
+        [&] { gsm->OnGameWin(); },
+        outcome);
+    EXPECT_TRUE(kept.has_value());
+    EXPECT_FALSE(BestRuns(tw.dataFolder()).best(1).has_value());
 }
 
 } // namespace
