@@ -27,31 +27,30 @@ layout(location = 6) in vec4 iModel3;
 layout(location = 7) in vec4 iColour;
 uniform mat4 uViewProj;
 uniform vec3 uEye;
-out vec3 vNormal;
-out vec2 vUv;
-out vec4 vColour;
+// Three inputs for the rasteriser, not four: the normal and the eye's offset carry the texture
+// coordinates in their last components (a software rasteriser's set-up code grows with each).
+out vec4 vNormalU;
 // From the eye to the point: linear across a triangle, so its length is exact per pixel.
-out vec3 vFromEye;
+out vec4 vFromEyeV;
+out vec4 vColour;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     // Normals through the cofactor matrix: the inverse transpose up to scale, and still right
     // when a scale of 0 (a squash animation) leaves the matrix without an inverse.
     mat3 m = mat3(model);
     mat3 cof = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
-    vNormal = (determinant(m) < 0.0 ? -1.0 : 1.0) * (cof * aNormal);
-    vUv = aUv;
+    vNormalU = vec4((determinant(m) < 0.0 ? -1.0 : 1.0) * (cof * aNormal), aUv.x);
     vColour = iColour;
     vec4 world = model * vec4(aPos, 1.0);
-    vFromEye = world.xyz - uEye;
+    vFromEyeV = vec4(world.xyz - uEye, aUv.y);
     gl_Position = uViewProj * world;
 }
 )";
 
 const char* kFragment = R"(#version 330 core
-in vec3 vNormal;
-in vec2 vUv;
+in vec4 vNormalU;
+in vec4 vFromEyeV;
 in vec4 vColour;
-in vec3 vFromEye;
 uniform sampler2D uTex;
 uniform vec3 uToLight;
 uniform vec3 uLightColour;
@@ -62,14 +61,14 @@ uniform vec3 uFog;
 uniform vec3 uFogColour;
 out vec4 fragColour;
 void main() {
-    vec4 c = texture(uTex, vUv) * vColour;
+    vec4 c = texture(uTex, vec2(vNormalU.w, vFromEyeV.w)) * vColour;
     if (uLit == 1) {
-        vec3 n = length(vNormal) > 0.0 ? normalize(vNormal) : vec3(0.0, 1.0, 0.0);
+        vec3 n = length(vNormalU.xyz) > 0.0 ? normalize(vNormalU.xyz) : vec3(0.0, 1.0, 0.0);
         float d = max(dot(n, uToLight), 0.0);
         c.rgb *= uAmbient + uLightColour * d;
     }
     if (uFog.z > 0.0) {
-        float f = clamp((length(vFromEye) - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
+        float f = clamp((length(vFromEyeV.xyz) - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
         c.rgb = mix(c.rgb, uFogColour, f);
     }
     fragColour = c;
