@@ -23,7 +23,7 @@ constexpr int kDefaultTrimThreshold = 128 * 1024;
 constexpr int kDefaultMmapThreshold = 128 * 1024;
 // Faulted in a piece at a time, so the main thread's own mappings (a driver being loaded) never
 // wait long for the address space.
-constexpr std::size_t kPiece = 1u << 20;
+constexpr std::size_t kPiece = std::size_t{64} << 10;
 } // namespace
 
 HeapHeadroom::Pages HeapHeadroom::reserve(std::size_t bytes) {
