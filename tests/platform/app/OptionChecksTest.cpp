@@ -51,13 +51,6 @@ TEST(OptionChecks, ValuesTheOptionCannotHoldAreRefusedWithTheRangeInWords) {
         {{"--seed", "-1"}, "--seed: expected a whole number from 0 to 2^64 - 1, found '-1'"},
         {{"--seed", "18446744073709551616"}, "--seed: expected a whole number from 0 to 2^64 - 1, found '18446744073709551616'"},
         {{"--width", "99999999999"}, "--width: expected a whole number from 64 to 16384, found '99999999999'"},
-        // An empty name would stand for the default: the player's own data folder, for one.
-        {{"--data-dir", ""}, "--data-dir: expected a name, found none (leave the option out for its default)"},
-        {{"--assets", ""}, "--assets: expected a name, found none (leave the option out for its default)"},
-        {{"--scene", ""}, "--scene: expected a name, found none (leave the option out for its default)"},
-        {{"--summary", ""}, "--summary: expected a name, found none (leave the option out for its default)"},
-        {{"--record", ""}, "--record: expected a name, found none (leave the option out for its default)"},
-        {{"--screenshot", ""}, "--screenshot: expected a name, found none (leave the option out for its default)"},
         // The edges themselves are accepted.
         {{"--seconds", "0", "--frame-delta", "0.0001", "--frames", "9223372036854775807", "--seed",
           "18446744073709551615", "--width", "16384"},
@@ -73,5 +66,13 @@ TEST(OptionChecks, ValuesTheOptionCannotHoldAreRefusedWithTheRangeInWords) {
             EXPECT_NE(code, 0);
         else
             EXPECT_EQ(code, 0);
+    }
+    // An empty name would stand for the default: the player's own data folder, for one.
+    for (const char* option : {"--data-dir", "--assets", "--scene", "--summary", "--record", "--screenshot",
+                               "--autoplay-mode"}) {
+        SCOPED_TRACE(option);
+        std::string line;
+        EXPECT_NE(runWith({option, ""}, line), 0);
+        EXPECT_EQ(line, std::string(option) + ": expected a name, found none (leave the option out for its default)");
     }
 }
