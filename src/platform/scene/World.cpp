@@ -401,6 +401,7 @@ void World::destroyNow(GameObject& go) {
             unregisterObject(*c);
         }
         unregisterObject(*o);
+        oldestDied_ = std::min(oldestDied_, o->creationOrder_);
     }
     listsDirty_ = true;
 }
@@ -477,10 +478,18 @@ void World::compactLists() {
     for (auto* list : {&fixedUpdaters_, &updaters_, &lateUpdaters_})
         list->erase(std::remove_if(list->begin(), list->end(), deadB), list->end());
     startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(), deadB), startQueue_.end());
-    for (auto& o : objects_)
-        if (o && o->dead_)
-            graveyard_.push_back(std::move(o));
-    objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
+    if (oldestDied_ != kNoneDied) {
+        // Only the objects from the oldest that died on are looked at: a walk of every object
+        // waits on memory for each one.
+        auto from = std::partition_point(objects_.begin(), objects_.end(), [this](const std::unique_ptr<GameObject>& o) {
+            return o->creationOrder_ < oldestDied_;
+        });
+        for (auto it = from; it != objects_.end(); ++it)
+            if ((*it)->dead_)
+                graveyard_.push_back(std::move(*it));
+        objects_.erase(std::remove(from, objects_.end(), nullptr), objects_.end());
+        oldestDied_ = kNoneDied;
+    }
     invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(), [](const InvokeEntry& e) { return !e.owner; }),
                    invokes_.end());
     byType_.compact();

@@ -272,6 +272,10 @@ private:
     uint64_t removals_ = 0; // components removed from objects that live on
     mutable ComponentIndex byType_; // lists built on a const lookup's first use
     bool listsDirty_ = false;
+    // The earliest creation order among objects that died since the lists were last compacted:
+    // objects_ is in creation order, so none before it needs a look.
+    static constexpr uint64_t kNoneDied = ~uint64_t{0};
+    uint64_t oldestDied_ = kNoneDied;
     bool quitRequested_ = false;
     const Behaviour* running_ = nullptr;
     Phase phase_ = Phase::Idle;

@@ -29,6 +29,50 @@ TEST(Objects, HandlesReadNoneOnlyAfterTheFrameOfDestruction) {
     EXPECT_TRUE(Handle<GameObject>(&again));
 }
 
+namespace {
+// Notes its object's name when freed.
+struct FreedNote final : Component {
+    ENG_COMPONENT(FreedNote)
+    std::vector<std::string>* freed = nullptr;
+    std::string name;
+    ~FreedNote() override {
+        if (freed)
+            freed->push_back(name);
+    }
+};
+} // namespace
+
+TEST(Objects, DestroyedObjectsOfAnyAgeAreFreedAtTheFrameEndAndTheRestKeepTheirOrder) {
+    std::vector<std::string> freed; // outlives the world, which frees the rest at its end
+    World w(WorldOptions{.logToStderr = false});
+    std::vector<GameObject*> made;
+    for (int i = 0; i < 8; ++i) {
+        GameObject& go = w.createObject("o" + std::to_string(i));
+        go.setTag("T");
+        auto& note = go.addComponent<FreedNote>();
+        note.freed = &freed;
+        note.name = go.name();
+        made.push_back(&go);
+    }
+    // The newest, then the oldest and one between, in separate frames and together.
+    w.destroy(made[7]);
+    w.frame();
+    EXPECT_EQ(freed, std::vector<std::string>{"o7"});
+    w.destroy(made[0]);
+    w.destroy(made[4]);
+    w.frame();
+    EXPECT_EQ(freed, (std::vector<std::string>{"o7", "o0", "o4"}));
+    std::vector<std::string> left;
+    for (GameObject* go : w.findAllWithTag("T"))
+        left.push_back(go->name());
+    EXPECT_EQ(left, (std::vector<std::string>{"o1", "o2", "o3", "o5", "o6"}));
+    // A component removed alone frees nothing else.
+    w.destroy(made[2]->getComponent<FreedNote>());
+    w.frame();
+    EXPECT_EQ(freed.back(), "o2");
+    EXPECT_EQ(w.findAllWithTag("T").size(), 5u);
+}
+
 TEST(Objects, DelayedDestroyUsesGameTime) {
     World w;
     auto& go = w.createObject("x");
