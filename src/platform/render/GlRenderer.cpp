@@ -12,10 +12,12 @@ namespace eng {
 
 namespace {
 
-// One program draws everything: meshes, sprites, lines and the UI. A software rasteriser
+// The first frame draws everything with the mesh program: meshes, and sprites (lines, particles,
+// the sky, blits and the UI) with an identity model, unlit and without fog. A software rasteriser
 // builds a triangle set-up routine for each distinct set of shader inputs at its first draw
-// (milliseconds each, and never cached), so a second program would cost the first frame one more.
-// Sprites come with an identity model and are drawn unlit and without fog.
+// (milliseconds each, and never cached), so a second program would cost the first frame one
+// more. From the second frame sprites have their own program (kSpriteVertex), whose pixels
+// are the same and cost a software rasteriser far less than the mesh shader's.
 const char* kVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -73,6 +75,29 @@ void main() {
     }
     fragColour = c;
 }
+)";
+
+// The sprite VAO's attribute places are the mesh program's, so one VAO serves both programs.
+const char* kSpriteVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 2) in vec2 aUv;
+layout(location = 7) in vec4 aColour;
+uniform mat4 uMvp;
+out vec2 vUv;
+out vec4 vColour;
+void main() {
+    vUv = aUv;
+    vColour = aColour;
+    gl_Position = uMvp * vec4(aPos, 1.0);
+}
+)";
+
+const char* kSpriteFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColour;
+uniform sampler2D uTex;
+out vec4 fragColour;
+void main() { fragColour = texture(uTex, vUv) * vColour; }
 )";
 
 struct SpriteVertex {
@@ -149,6 +174,12 @@ PixelRect toPixels(const ViewRect& r, int width, int height) {
 
 struct GlRenderer::Impl {
     GLuint meshProgram = 0;
+    // Made at the start of the second frame; 0 before, or if it would not build (the mesh
+    // program then goes on drawing sprites, the same pixels).
+    GLuint spriteProgram = 0;
+    GLint uMvp = -1, uSpriteTex = -1;
+    bool spriteProgramTried = false;
+    bool firstFrameDone = false;
     GLint uViewProj = -1, uToLight = -1, uLightColour = -1, uAmbient = -1, uLit = -1, uMeshTex = -1;
     GLint uEye = -1, uFog = -1, uFogColour = -1;
     GLuint instanceVbo = 0;
@@ -200,6 +231,8 @@ struct GlRenderer::Impl {
         glDeleteBuffers(1, &identityVbo);
         glDeleteVertexArrays(1, &spriteVao);
         glDeleteProgram(meshProgram);
+        if (spriteProgram)
+            glDeleteProgram(spriteProgram);
     }
 
     static void freeTarget(GpuTarget& t) {
@@ -389,13 +422,19 @@ struct GlRenderer::Impl {
     void drawSprites(const std::vector<SpriteVertex>& verts, const Mat4& mvp, GLuint tex, RenderStats& stats) {
         if (verts.empty())
             return;
-        glUseProgram(meshProgram);
-        glUniformMatrix4fv(uViewProj, 1, GL_FALSE, mvp.m);
-        glUniform1i(uLit, 0);
-        glUniform3f(uFog, 0, 0, 0);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, tex);
-        glUniform1i(uMeshTex, 0);
+        if (spriteProgram) {
+            glUseProgram(spriteProgram);
+            glUniformMatrix4fv(uMvp, 1, GL_FALSE, mvp.m);
+            glUniform1i(uSpriteTex, 0);
+        } else {
+            glUseProgram(meshProgram);
+            glUniformMatrix4fv(uViewProj, 1, GL_FALSE, mvp.m);
+            glUniform1i(uLit, 0);
+            glUniform3f(uFog, 0, 0, 0);
+            glUniform1i(uMeshTex, 0);
+        }
         glBindVertexArray(spriteVao);
         glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(SpriteVertex)), verts.data(),
@@ -415,6 +454,16 @@ struct GlRenderer::Impl {
     }
 
     void drawScene(const RenderFrame& frame, const CameraPass& cam, float aspect, RenderStats& stats);
+
+    void makeSpriteProgram() {
+        spriteProgramTried = true;
+        std::string error;
+        spriteProgram = link(kSpriteVertex, kSpriteFragment, error);
+        if (!spriteProgram)
+            return;
+        uMvp = glGetUniformLocation(spriteProgram, "uMvp");
+        uSpriteTex = glGetUniformLocation(spriteProgram, "uTex");
+    }
 
     void setFog(const Fog& fog, Vec3 eye) {
         const bool on = fog.enabled && fog.end > fog.start;
@@ -708,8 +757,12 @@ void GlRenderer::Impl::drawScene(const RenderFrame& frame, const CameraPass& cam
     glDepthMask(GL_TRUE);
 }
 
+bool GlRenderer::spritesHaveTheirOwnProgram() const { return impl_->spriteProgram != 0; }
+
 void GlRenderer::render(const RenderFrame& frame) {
     stats_ = {};
+    if (impl_->firstFrameDone && !impl_->spriteProgramTried)
+        impl_->makeSpriteProgram();
     impl_->sweep();
     glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -824,6 +877,7 @@ void GlRenderer::render(const RenderFrame& frame) {
     }
     impl_->inFlight = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     glFlush();
+    impl_->firstFrameDone = true;
 }
 
 void GlRenderer::blit(RenderTexture& source, RenderTexture* destination) {

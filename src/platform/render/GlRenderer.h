@@ -25,6 +25,9 @@ public:
     void blit(RenderTexture& source, RenderTexture* destination) override;
     bool draws() const override { return true; }
     void finish() override;
+    /// Whether sprites are drawn with their own program yet: from the second frame on. The first
+    /// draws them with the mesh program, so a software rasteriser builds less before it shows.
+    bool spritesHaveTheirOwnProgram() const;
 
 private:
     struct Impl;

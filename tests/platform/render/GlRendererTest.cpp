@@ -351,5 +351,37 @@ TEST_F(GlRenderer, FogBlendsMeshesIntoItsColourWithDistance) {
     EXPECT_LT(off.b, 0.02f);
 }
 
+// The first frame draws sprites with the mesh program, later ones with their own: a sky, a line,
+// see-through textured and plain UI over a lit cube come out the same either way.
+TEST_F(GlRenderer, SpritesLookTheSameInTheFirstFrameAsWithTheirOwnProgramLater) {
+    std::string error;
+    std::unique_ptr<eng::GlRenderer> fresh = eng::GlRenderer::create(error);
+    ASSERT_TRUE(fresh) << error;
+    fresh->setScreenSize(320, 180);
+    RenderFrame f;
+    CameraPass cam = cameraAt({0, 1, -5});
+    cam.clear = ClearMode::Gradient;
+    cam.clearColour = Rgba(1, 0.5f, 0, 1);
+    cam.clearTopColour = Rgba(0, 0.5f, 1, 1);
+    f.cameras.push_back(cam);
+    f.meshes.push_back(cube({0, 0, 0}, Rgba::green(), Vec3::one(), Rotation::euler(10, 25, 0)));
+    f.lines.push_back({{{-2, -1, 0}, {2, 1, 0}}, 0.1f, 0.3f, Rgba::red(), Rgba::white(), {}, {}});
+    Bitmap checker(4, 4, Rgba(1, 1, 1, 0.5f));
+    checker.set(1, 2, Rgba(0, 0, 0, 1));
+    f.ui.push_back({{20, 20, 90, 60}, {0, 0, 1, 1}, Rgba(1, 1, 1, 0.8f), std::make_shared<Texture>(checker), std::nullopt});
+    f.ui.push_back({{150, 100, 120, 40}, {0, 0, 1, 1}, Rgba(0.2f, 0.3f, 0.9f, 0.6f), nullptr, std::nullopt});
+    EXPECT_FALSE(fresh->spritesHaveTheirOwnProgram());
+    fresh->render(f);
+    const Bitmap first = fresh->capture();
+    fresh->render(f);
+    EXPECT_TRUE(fresh->spritesHaveTheirOwnProgram());
+    const Bitmap later = fresh->capture();
+    ASSERT_EQ(first.pixels().size(), later.pixels().size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < first.pixels().size(); ++i)
+        differing += first.pixels()[i] != later.pixels()[i];
+    EXPECT_EQ(differing, 0u);
+}
+
 } // namespace
 } // namespace eng
