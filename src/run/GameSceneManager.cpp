@@ -185,9 +185,13 @@ void GameSceneManager::update() {
 void GameSceneManager::ShowEndScreen(bool paused) {
     const bool lost = gameStarted && gameOver && !levelCleared_;
     const bool cleared = gameStarted && levelCleared_;
+    const bool titled = lost || (gameStarted && paused);
     if (eng::Text* title = gameOverTitle.get()) {
-        title->gameObject().setActive(lost || (gameStarted && paused));
+        title->gameObject().setActive(titled);
         title->text = lost ? "GAME OVER" : "PAUSED";
+        // The chain's label sits where the title goes: under it, it only blurs the word.
+        if (eng::Text* bonus = bonusScoreText.get())
+            bonus->gameObject().setActive(!titled);
     }
     if (eng::Text* details = gameOverDetails.get()) {
         details->gameObject().setActive(lost || cleared);

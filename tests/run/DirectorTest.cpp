@@ -263,15 +263,24 @@ TEST_F(DirectorTest, EveryGameOverOfTheRunShowsTheScore) {
 }
 
 // The bonus label of a chain cut short by a death does not stay over the game-over screen, where
-// time stands still and the chain's own end never comes.
+// time stands still and the chain's own end never comes; under the pause screen's title, where it
+// sits, it goes while the pause lasts and comes back with the run.
 TEST_F(DirectorTest, GameOverHidesTheBonusLabelOfTheChainItCut) {
-    build();
+    build([&] { gsm->gameOverTitle = label("EndTitle"); });
     world.frame();
     startRun();
     ball->AddScore(0);
     ball->AddScore(0);
     ASSERT_TRUE(bonusText->enabled());
     ASSERT_EQ(bonusText->text, "+5");
+    EXPECT_TRUE(bonusText->gameObject().activeInHierarchy());
+    menu->Pause();
+    world.frame();
+    EXPECT_FALSE(bonusText->gameObject().activeInHierarchy());
+    menu->UnPause();
+    world.frame();
+    EXPECT_TRUE(bonusText->gameObject().activeInHierarchy());
+    EXPECT_TRUE(bonusText->enabled());
     tw.simulate(1);
     gsm->OnGameOver();
     world.runFrames(10);
