@@ -111,6 +111,10 @@ std::vector<Item> items(eng::World& world, const eng::GameObject* under) {
         } else if (auto* b = o.getComponent<eng::Button>(); b && b->isActiveAndEnabled()) {
             if (auto box = visible(e.screen, e.clip))
                 out.push_back({path(o), *box, e.screen, &o});
+        } else if (o.name().ends_with(" Icon")) {
+            // A counter's picture (the gem, the coin) is read with its figure: nothing may cover it.
+            if (auto box = visible(e.screen, e.clip))
+                out.push_back({path(o), *box, e.screen, &o});
         }
     }
     return out;
@@ -280,6 +284,14 @@ TEST_P(ScreensFit, TheColourHopsGameAndGameOverScreensFits) {
         o->setActive(on);
     };
     show("Start Menu", false);
+    // A long game's figures: the score's row is shared with the gem count.
+    for (eng::GameObject* g : world->sceneObjects())
+        if (auto* t = g->getComponent<eng::TextBase>()) {
+            if (g->name() == "Score" || g->name() == "Final Score")
+                t->text = "8888";
+            else if (g->name() == "Gems Text")
+                t->text = "88888";
+        }
     for (const char* screen : {"Game Menu", "Game Over Menu", "Prize Menu"}) {
         SCOPED_TRACE(screen);
         show(screen, true);

@@ -55,11 +55,13 @@ def field(f, rows=len(LANES), ball=True, colour_shift=0):
     return root
 
 
-def icon_label(f, parent, name, picture, s, anchor, pos, font=36):
-    holder = f.obj(name, parent=parent, components=[rect(anchor, anchor, pos, (260, 70))])
+def icon_label(f, parent, name, picture, s, anchor, pos, font=36, width=260):
+    holder = f.obj(name, parent=parent, components=[rect(anchor, anchor, pos, (width, 70))])
     f.obj(name + " Icon", parent=holder, components=[rect((0, 0.5), (0, 0.5), (35, 0), (56, 56)),
                                                      comp("Image", sprite=picture, preserveAspect=True)])
-    return label(f, holder, name + " Text", s, (0, 0.5), (160, 0), (190, 70), font=font, align="MiddleLeft", bold=True)
+    text_width = width - 70
+    return label(f, holder, name + " Text", s, (0, 0.5), (65 + text_width // 2, 0), (text_width, 70), font=font,
+                 align="MiddleLeft", bold=True)
 
 
 def splash():
@@ -256,7 +258,9 @@ def gameplay():
            primary=True,
            colour=ACCENT, font=34)
     # One gem count over every menu (start, game, game over, prize): drawn last, over the prize's shade.
-    gems = icon_label(f, screens, "Gems", "pictures/ui/gem.png", "0", (1, 1), (-150, -60), font=32)
+    # Narrow and in the corner: on an upright phone the score's row is 720 units wide, and a
+    # four-figure score ran into the gem.
+    gems = icon_label(f, screens, "Gems", "pictures/ui/gem.png", "0", (1, 1), (-120, -60), font=32, width=200)
 
     screens["components"].append(dict(comp(
         "GamePlayUIController", androidLeaderboardID=LEADERBOARD_ANDROID, iOSLeaderboardID=LEADERBOARD_IOS,
