@@ -1,0 +1,32 @@
+cmake_minimum_required(VERSION 3.25)
+# Builds the Debian package of the build BUILD under WORK and checks what it declares it needs:
+# the libraries the program opens by name at run time (OpenAL, the GL driver) are invisible to
+# dpkg-shlibdeps, so a package that forgets them installs a program without sound or picture.
+file(REMOVE_RECURSE ${WORK})
+execute_process(COMMAND ${CPACK} -G DEB -B ${WORK} --config ${BUILD}/CPackConfig.cmake
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "cpack failed (${rc}):\n${out}\n${err}")
+endif()
+file(GLOB package ${WORK}/blitzorb_*.deb)
+if(NOT package)
+  message(FATAL_ERROR "cpack wrote no package:\n${out}")
+endif()
+execute_process(COMMAND ${DPKG_DEB} -f ${package} Depends
+  RESULT_VARIABLE rc OUTPUT_VARIABLE depends ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "dpkg-deb -f failed (${rc}): ${err}")
+endif()
+string(REPLACE "," ";" entries "${depends}")
+set(names)
+foreach(entry IN LISTS entries)
+  string(STRIP "${entry}" entry)
+  string(REGEX REPLACE "[ (].*" "" entry "${entry}")
+  list(APPEND names ${entry})
+endforeach()
+foreach(needed libopenal1 libgl1 libegl1 libgl1-mesa-dri libsdl2-2.0-0 fonts-dejavu-core)
+  if(NOT needed IN_LIST names)
+    message(FATAL_ERROR "the package does not depend on ${needed}; it declares: ${depends}")
+  endif()
+endforeach()
+file(REMOVE_RECURSE ${WORK})
