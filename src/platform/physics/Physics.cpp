@@ -159,9 +159,9 @@ std::optional<RaycastHit> Physics::raycast(Vec3 origin, Vec3 direction, float ma
     for (physics_detail::ColliderRec* c : impl_->colliderList)
         if (c->own)
             impl_->placeOwn(*c);
-    for (auto& [k, b] : impl_->bodies)
-        if (b->body && !b->rb->state().movePosition)
-            b->body->setWorldTransform(poseOf(b->rb->transform()));
+    for (physics_detail::BodyRec* b : impl_->bodyList) // the map's order; sync keeps it current
+        if (b->body && !b->st->movePosition)
+            b->body->setWorldTransform(poseOf(*b->tf));
     impl_->dynamics.updateAabbs();
     btVector3 from = toBt(origin), to = toBt(origin + dir * maxDistance);
     ClosestHit cb(from, to, hitTriggers);
