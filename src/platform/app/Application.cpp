@@ -436,6 +436,10 @@ int Application::runGame() {
         building.get();
         start_.worldReady = msSince(start_.made);
         if (!window) {
+            // No first frame to make room for.
+            if (heapRoomHeld_)
+                HeapHeadroom::release();
+            heapRoomHeld_ = false;
             std::cerr << "No window: " << error << "\n";
             if (options_.offscreen)
                 return 1;
