@@ -612,31 +612,38 @@ struct KeptRunTest : DirectorTest {
     std::string course; // the world's level key, empty for the first world's
 };
 
-TEST_F(KeptRunTest, ARetryFromTheGameOverScreenKeepsTheRunAsLost) {
+struct KeptCase {
+    const char* name;
+    void (*end)(KeptRunTest&);
+    const char* outcome;
+    bool cleared;
+};
+
+class KeptRun : public KeptRunTest, public ::testing::WithParamInterface<KeptCase> {};
+
+TEST_P(KeptRun, IsKeptAsClearedOnlyWhenTheLevelWasCleared) {
+    const KeptCase& c = GetParam();
     std::string outcome;
-    std::optional<GhostPath> kept = play(
-        [&] {
-            gsm->OnGameOver();
-            menu->Restart();
-        },
-        outcome);
-    EXPECT_NE(outcome.find(", game over,"), std::string::npos) << outcome;
+    std::optional<GhostPath> kept = play([&] { c.end(*this); }, outcome);
+    EXPECT_NE(outcome.find(c.outcome), std::string::npos) << outcome;
     ASSERT_TRUE(kept.has_value());
-    EXPECT_FALSE(kept->cleared);
+    EXPECT_EQ(kept->cleared, c.cleared);
 }
 
-TEST_F(KeptRunTest, AClearedLevelKeepsTheRunAsCleared) {
-    std::string outcome;
-    std::optional<GhostPath> kept = play(
-        [&] {
-            putBall(120);
-            gsm->OnGameWin();
-        },
-        outcome);
-    EXPECT_NE(outcome.find(", cleared,"), std::string::npos) << outcome;
-    ASSERT_TRUE(kept.has_value());
-    EXPECT_TRUE(kept->cleared);
-}
+INSTANTIATE_TEST_SUITE_P(Ends, KeptRun,
+                         ::testing::Values(KeptCase{"retryOnTheGameOverScreen",
+                                                    [](KeptRunTest& t) {
+                                                        t.gsm->OnGameOver();
+                                                        t.menu->Restart();
+                                                    },
+                                                    ", game over,", false},
+                                           KeptCase{"levelCleared",
+                                                    [](KeptRunTest& t) {
+                                                        t.putBall(120);
+                                                        t.gsm->OnGameWin();
+                                                    },
+                                                    ", cleared,", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Another world's level 1 is not the first world's: its run is kept under its own name.
 TEST_F(KeptRunTest, AnotherWorldsRunIsKeptForThatWorld) {
