@@ -1,6 +1,7 @@
 #include "run/BestRuns.h"
 
 #include <algorithm>
+#include <cctype>
 #include <vector>
 
 #include "platform/core/Log.h"
@@ -8,7 +9,12 @@
 #include "platform/store/SafeFile.h"
 
 std::filesystem::path BestRuns::fileOf(int level) const {
-    return folder_ / ((course_.empty() ? "level-" : course_ + "-level-") + std::to_string(level) + ".bzreplay");
+    // The course comes from a scene file: only its letters, digits, '-' and '_' go into the name,
+    // so it can neither leave the folder nor hide the file.
+    std::string name;
+    for (const char c : course_)
+        name += std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' ? c : '_';
+    return folder_ / ((name.empty() ? "level-" : name + "-level-") + std::to_string(level) + ".bzreplay");
 }
 
 std::optional<GhostPath> BestRuns::best(int level) const {

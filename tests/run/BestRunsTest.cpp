@@ -79,6 +79,10 @@ TEST(BestRuns, EachWorldKeepsItsOwnBestRunOfALevel) {
     EXPECT_EQ(sky.best(1)->score, 10);
     // The first world's files keep the names they had before there were others.
     EXPECT_EQ(first.fileOf(1).filename(), "level-1.bzreplay");
+    // A course named by a scene file stays a name inside the folder.
+    const BestRuns odd(data.path(), "../.x/y");
+    EXPECT_EQ(odd.fileOf(2).parent_path(), first.fileOf(2).parent_path());
+    EXPECT_EQ(odd.fileOf(2).filename(), "____x_y-level-2.bzreplay");
 }
 
 TEST(BestRuns, KeepsABoundedNumberOfLevels) {
