@@ -189,10 +189,11 @@ void GameSceneManager::ShowEndScreen(bool paused) {
     if (eng::Text* title = gameOverTitle.get()) {
         title->gameObject().setActive(titled);
         title->text = lost ? "GAME OVER" : "PAUSED";
-        // The chain's label sits where the title goes: under it, it only blurs the word.
-        if (eng::Text* bonus = bonusScoreText.get())
-            bonus->gameObject().setActive(!titled);
     }
+    // The chain's label sits where the title and the clear's message go: over them it only blurs
+    // the words.
+    if (eng::Text* bonus = bonusScoreText.get())
+        bonus->gameObject().setActive(!titled && !cleared);
     if (eng::Text* details = gameOverDetails.get()) {
         details->gameObject().setActive(lost || cleared);
         // Over a clear the line goes under the message, which takes two lines there.

@@ -264,8 +264,8 @@ TEST_F(DirectorTest, EveryGameOverOfTheRunShowsTheScore) {
 
 // The bonus label of a chain cut short by a death does not stay over the game-over screen, where
 // time stands still and the chain's own end never comes; under the pause screen's title, where it
-// sits, it goes while the pause lasts and comes back with the run.
-TEST_F(DirectorTest, GameOverHidesTheBonusLabelOfTheChainItCut) {
+// sits, it goes while the pause lasts and comes back with the run; over a clear's message it goes.
+TEST_F(DirectorTest, EndScreensHideTheBonusLabelOfTheChainTheyCut) {
     build([&] { gsm->gameOverTitle = label("EndTitle"); });
     world.frame();
     startRun();
@@ -293,7 +293,14 @@ TEST_F(DirectorTest, GameOverHidesTheBonusLabelOfTheChainItCut) {
     tw.simulate(4.5);
     EXPECT_FLOAT_EQ(ball->megaScore, 0);
     ball->AddScore(0);
+    ball->AddScore(0);
     EXPECT_TRUE(bonusText->enabled());
+    world.frame();
+    EXPECT_TRUE(bonusText->gameObject().activeInHierarchy());
+    // Nor over the clear's message.
+    gsm->OnGameWin();
+    world.frame();
+    EXPECT_FALSE(bonusText->gameObject().activeInHierarchy());
 }
 
 struct EndCase {
