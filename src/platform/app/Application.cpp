@@ -17,6 +17,7 @@
 #include "platform/core/HeapHeadroom.h"
 #include "platform/core/OffsetClock.h"
 #include "platform/store/DataFolder.h"
+#include "platform/store/DataFolderLock.h"
 #include "platform/store/PersistentDataFolder.h"
 #include "platform/store/SafeFile.h"
 #include "platform/ui/ScriptedClicks.h"
@@ -185,7 +186,18 @@ Application::Application(std::string appName, std::string description, std::file
     enc->add_option("JSON", (*nrbfArgs)[1])->required()->check(CLI::ExistingFile);
     enc->add_option("OUT", (*nrbfArgs)[2])->required();
     enc->callback([this, nrbfArgs] {
-        tool_ = [nrbfArgs] { return nrbf::runNrbfEncode((*nrbfArgs)[1], (*nrbfArgs)[2], std::cerr); };
+        tool_ = [this, nrbfArgs] {
+            // Writing a save file of the data folder (the ball catalogue, say) waits for no game on it.
+            const std::filesystem::path& out = (*nrbfArgs)[2];
+            std::error_code ec;
+            std::optional<DataFolderLock> lock;
+            if (std::filesystem::equivalent(std::filesystem::absolute(out, ec).parent_path(), options_.dataDir, ec)) {
+                lock.emplace(DataFolderLock::take(options_.dataDir));
+                if (folderInUse(*lock, "nrbf encode: ", "nothing written. Close that copy first."))
+                    return 1;
+            }
+            return nrbf::runNrbfEncode((*nrbfArgs)[1], out, std::cerr);
+        };
     });
 
     p->final_callback([this, prefs] {
@@ -335,11 +347,33 @@ int Application::run(int argc, char** argv) {
     return runGame();
 }
 
+bool Application::folderInUse(const DataFolderLock& lock, const std::string& what, const std::string& outcome) const {
+    if (lock.state() == DataFolderLock::State::Busy) {
+        std::cerr << (what.empty() ? "The" : what + "the") << " data folder " << lock.folder().string()
+                  << " is in use by another copy of "
+                  << appName_ << (lock.holder() ? " (process " + std::to_string(lock.holder()) + ")" : std::string())
+                  << ": " << outcome << "\n";
+        return true;
+    }
+    if (lock.state() == DataFolderLock::State::Unavailable)
+        std::cerr << what << "the data folder cannot be locked (" << lock.reason()
+                  << "); running without the lock: another copy on it at the same time could lose saves\n";
+    return false;
+}
+
 int Application::runGame() {
     if (auto err = ensureFolder(options_.dataDir)) {
         std::cerr << "Cannot create the data folder " << options_.dataDir << ": " << err->reason << "\n";
         return 1;
     }
+    // One copy at a time on a data folder: two would each read, change and write back the same
+    // balances. Taken before anything opens the folder (the log, the store), so a refused copy
+    // writes nothing; the system drops it with the process, however that ends.
+    folderLock_ = std::make_unique<DataFolderLock>(DataFolderLock::take(options_.dataDir));
+    if (folderInUse(*folderLock_, "",
+                    "not started, nothing written. Close that copy first, or give this one another folder "
+                    "with --data-dir."))
+        return 1;
     // Opening the window (video, the GL driver) is most of the time to the first frame, so the
     // World (store, services, content, the game's set-up and its first scene: none of it needs
     // GL) is made on another thread meanwhile; GL work waits for both. The window and its GL

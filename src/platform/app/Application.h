@@ -19,6 +19,7 @@ class App;
 
 namespace eng {
 
+class DataFolderLock;
 class GlRenderer;
 class ReplayFile;
 class Window;
@@ -79,6 +80,9 @@ public:
 
 private:
     int runGame();
+    /// Says on stderr (what first, outcome last) that the data folder is another process's, and
+    /// returns true; or that it cannot be locked, going on without the lock.
+    bool folderInUse(const DataFolderLock& lock, const std::string& what, const std::string& outcome) const;
     void installServices(World& world);
     /// Rendering, UI and sound without the window: the null renderer until attachWindow.
     void installPresentation(World& world);
@@ -133,6 +137,8 @@ private:
     std::optional<bool> sceneStarted_;
     std::string version_;
     std::vector<std::string> saveFiles_;
+    /// The data folder's, held for the whole game run (the store and the log close before it).
+    std::unique_ptr<DataFolderLock> folderLock_;
     std::unique_ptr<ReplayFile> replay_;
     /// A replay's own data folder, removed at the end: it never touches the player's saves.
     std::filesystem::path replayFolder_;

@@ -1,6 +1,8 @@
 #include "platform/store/PrefsCommand.h"
 
 #include "platform/core/Log.h"
+#include "platform/store/DataFolderLock.h"
+#include "platform/store/DataFolder.h"
 #include "platform/store/KeyValueStore.h"
 
 #include <charconv>
@@ -73,6 +75,27 @@ int runPrefsCommand(const PrefsArgs& args, std::ostream& out, std::ostream& err)
     if (args.dataDir.empty()) {
         err << "prefs: no data folder\n";
         return prefsBadUsage;
+    }
+
+    // A change while a game runs on the folder would be overwritten by the game's own values, or
+    // overwrite them: writers take the folder's lock. Reads need none.
+    std::optional<DataFolderLock> lock;
+    if (action == "set" || action == "delete" || action == "reset") {
+        if (auto folderError = ensureFolder(args.dataDir)) {
+            err << "prefs " << action << ": " << folderError->message() << "\n";
+            return prefsFailed;
+        }
+        lock.emplace(DataFolderLock::take(args.dataDir));
+        if (lock->state() == DataFolderLock::State::Busy) {
+            err << "prefs " << action << ": the data folder " << args.dataDir.string()
+                << " is in use by another copy of the program"
+                << (lock->holder() ? " (process " + std::to_string(lock->holder()) + ")" : std::string())
+                << "; nothing written. Close it first.\n";
+            return prefsFailed;
+        }
+        if (lock->state() == DataFolderLock::State::Unavailable)
+            err << "prefs " << action << ": the data folder cannot be locked (" << lock->reason()
+                << "); writing without the lock\n";
     }
 
     Log log;

@@ -1,10 +1,12 @@
 #include "platform/store/PrefsCommand.h"
+#include "platform/store/DataFolderLock.h"
 
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <unistd.h>
 
 namespace {
 
@@ -108,6 +110,35 @@ TEST(PrefsCommand, ASetThatWouldChangeAStoredTypeIsRefusedUnlessAskedFor) {
         EXPECT_NE(run.err.find(c.errHas), std::string::npos) << run.err;
         EXPECT_EQ(prefs(dir, "list").out, c.list);
     }
+}
+
+// While a game holds the data folder, a change would be lost under the game's own writes (or undo
+// them): every write is refused and writes nothing; reads go on.
+TEST(PrefsCommand, WritesWaitForAGameOnTheFolderReadsDoNot) {
+    eng::test::TempFolder folder;
+    const auto& dir = folder.path();
+    ASSERT_EQ(prefs(dir, "set", "CoinCount", "int", "7").code, eng::prefsOk);
+    const std::string stored = prefs(dir, "list").out;
+    {
+        const eng::DataFolderLock game = eng::DataFolderLock::take(dir);
+        ASSERT_TRUE(game.held());
+        const std::vector<std::vector<std::string>> writes = {
+            {"set", "CoinCount", "int", "9"}, {"set", "fresh", "string", "x"}, {"delete", "CoinCount"}, {"reset"}};
+        for (auto a : writes) {
+            a.resize(4);
+            const Outcome run = prefs(dir, a[0], a[1], a[2], a[3]);
+            EXPECT_EQ(run.code, eng::prefsFailed) << a[0];
+            EXPECT_NE(run.err.find("prefs " + a[0] + ": the data folder " + dir.string() +
+                                   " is in use by another copy of the program (process " + std::to_string(getpid()) +
+                                   "); nothing written"),
+                      std::string::npos)
+                << run.err;
+        }
+        EXPECT_EQ(prefs(dir, "get", "CoinCount").out, "7\n");
+        EXPECT_EQ(prefs(dir, "list").out, stored);
+    }
+    EXPECT_EQ(prefs(dir, "set", "CoinCount", "int", "9").code, eng::prefsOk);
+    EXPECT_EQ(prefs(dir, "get", "CoinCount").out, "9\n");
 }
 
 } // namespace

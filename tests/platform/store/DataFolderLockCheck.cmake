@@ -1,0 +1,73 @@
+# One copy of the program at a time on a data folder: while the folder's lock is held (by flock(1),
+# standing for a game that runs on it), a game run and every tool command that writes the folder
+# refuse, naming the folder, and not one byte of it changes (no log line, no rotation, no stored
+# value); the read-only tool commands work. Once the lock is free the game runs there again.
+file(REMOVE_RECURSE ${WORK})
+set(data ${WORK}/data)
+
+function(run expected)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL expected)
+    message(FATAL_ERROR "${ARGN}: exit ${rc}, expected ${expected}:\n${out}\n${err}")
+  endif()
+  set(out "${out}" PARENT_SCOPE)
+  set(err "${err}" PARENT_SCOPE)
+endfunction()
+
+# Every file of the folder with its bytes' hash.
+function(snapshot var)
+  file(GLOB_RECURSE files LIST_DIRECTORIES true ${data}/*)
+  list(SORT files)
+  set(text "")
+  foreach(f ${files})
+    if(IS_DIRECTORY ${f})
+      string(APPEND text "${f}/\n")
+    else()
+      file(SHA256 ${f} hash)
+      string(APPEND text "${f} ${hash}\n")
+    endif()
+  endforeach()
+  set(${var} "${text}" PARENT_SCOPE)
+endfunction()
+
+# A colour-hop run leaves the store, the log and the ball catalogue.
+run(0 ${PROGRAM} --headless --scene GamePlay --frames 5 --data-dir ${data})
+run(0 ${PROGRAM} nrbf dump ${data}/modelsInfo.dat)
+file(WRITE ${WORK}/models.json "${out}")
+run(0 ${PROGRAM} prefs set CoinCount int 7 --data-dir ${data})
+snapshot(before)
+
+set(held flock -o ${data}/lock)
+set(in_use "data folder ${data} is in use by another copy of")
+foreach(mode --headless --offscreen)
+  run(1 ${held} ${PROGRAM} ${mode} --frames 5 --data-dir ${data})
+  if(NOT err MATCHES "The ${in_use} blitzorb.*: not started, nothing written")
+    message(FATAL_ERROR "${mode}: the refusal does not say why:\n${err}")
+  endif()
+endforeach()
+foreach(write "set;CoinCount;int;5" "delete;CoinCount" "reset")
+  run(3 ${held} ${PROGRAM} prefs ${write} --data-dir ${data})
+  if(NOT err MATCHES "prefs [a-z]+: the ${in_use} the program.*; nothing written")
+    message(FATAL_ERROR "prefs ${write}: the refusal does not say why:\n${err}")
+  endif()
+endforeach()
+run(1 ${held} ${PROGRAM} nrbf encode ${WORK}/models.json ${data}/modelsInfo.dat --data-dir ${data})
+if(NOT err MATCHES "nrbf encode: the ${in_use} blitzorb")
+  message(FATAL_ERROR "nrbf encode into the data folder: the refusal does not say why:\n${err}")
+endif()
+snapshot(after)
+if(NOT before STREQUAL after)
+  message(FATAL_ERROR "refused runs changed the data folder:\nbefore:\n${before}\nafter:\n${after}")
+endif()
+
+# Reads, and writes elsewhere, need no lock.
+run(0 ${held} ${PROGRAM} prefs get CoinCount --data-dir ${data})
+if(NOT out STREQUAL "7\n")
+  message(FATAL_ERROR "prefs get read '${out}', not 7")
+endif()
+run(0 ${held} ${PROGRAM} prefs list --data-dir ${data})
+run(0 ${held} ${PROGRAM} models dump ${data}/modelsInfo.dat)
+run(0 ${held} ${PROGRAM} nrbf encode ${WORK}/models.json ${WORK}/elsewhere.dat --data-dir ${data})
+
+run(0 ${PROGRAM} --headless --frames 5 --data-dir ${data})
+run(0 ${PROGRAM} prefs set CoinCount int 5 --data-dir ${data})
