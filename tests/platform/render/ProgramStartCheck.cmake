@@ -2,12 +2,10 @@
 # while the window opens, then the GL renderer attached) draws and writes its last frame; a video
 # driver that cannot start falls back to a headless run, its World made again for that.
 # PRELOAD: libraries preloaded into every run (the GL driver kept mapped, for the leak check).
-# The sanitizer runtime of GCC 12 takes a dynamic TLS block that malloc happened to place 16 bytes
-# into a page for an old glibc's block header, reads a bogus range from it and crashes the leak
-# check at exit ("Tracer caught signal 11"). Libraries loaded at run time (the GL driver's and
-# the like) have such blocks, and one lands there in some runs (the upright ball run below, every
-# time). Our own TLS is static, so nothing of ours goes unscanned without the interceptor.
-set(RUN ${CMAKE_COMMAND} -E env LD_PRELOAD=${PRELOAD} "ASAN_OPTIONS=$ENV{ASAN_OPTIONS}:intercept_tls_get_addr=0")
+# The upright ball run below meets GCC 12's sanitizer bug with the GL driver's dynamic TLS every
+# time ("Tracer caught signal 11" in the leak check) unless the suite's ASAN_OPTIONS turn its
+# __tls_get_addr interceptor off, as the asan test preset does.
+set(RUN ${CMAKE_COMMAND} -E env LD_PRELOAD=${PRELOAD})
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 
