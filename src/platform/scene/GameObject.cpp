@@ -13,6 +13,14 @@ bool GameObject::activeInHierarchy() const {
     return true;
 }
 
+void GameObject::setTag(std::string t) {
+    tag_ = std::move(t);
+    if (!onTagList_ && tag_ != "Untagged") {
+        onTagList_ = true;
+        world().noteTagged(*this);
+    }
+}
+
 void GameObject::setActive(bool on) {
     if (on == activeSelf_)
         return;

@@ -19,7 +19,7 @@ public:
     const std::string& name() const { return name_; }
     void setName(std::string n) { name_ = std::move(n); }
     const std::string& tag() const { return tag_; }
-    void setTag(std::string t) { tag_ = std::move(t); }
+    void setTag(std::string t);
     bool compareTag(std::string_view t) const { return tag_ == t; }
 
     bool activeSelf() const { return activeSelf_; }
@@ -117,6 +117,7 @@ private:
     bool isTemplate_ = false;
     bool survivesLoads_ = false;
     bool inBuild_ = false;
+    bool onTagList_ = false; // in the World's list of objects that were ever given a tag
     uint64_t creationOrder_ = 0;
     uint64_t componentRevision_ = 0;
     Transform* transform_ = nullptr;

@@ -488,6 +488,7 @@ void World::compactLists() {
             if ((*it)->dead_)
                 graveyard_.push_back(std::move(*it));
         objects_.erase(std::remove(from, objects_.end(), nullptr), objects_.end());
+        std::erase_if(tagged_, [this](const GameObject* o) { return o->creationOrder_ >= oldestDied_ && o->dead_; });
         oldestDied_ = kNoneDied;
     }
     invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(), [](const InvokeEntry& e) { return !e.owner; }),
@@ -508,18 +509,42 @@ void World::destroyEverything() {
 
 // ---------------------------------------------------------------- queries
 
+void World::noteTagged(GameObject& go) {
+    // Mostly the newest object; an older one given its first tag later goes to its place.
+    auto at = std::upper_bound(tagged_.begin(), tagged_.end(), go.creationOrder_,
+                               [](uint64_t order, const GameObject* o) { return order < o->creationOrder_; });
+    tagged_.insert(at, &go);
+}
+
+template <class F> void World::eachMaybeTagged(std::string_view tag, F&& visit) const {
+    if (tag == "Untagged") {
+        for (auto& o : objects_)
+            if (o && !visit(*o))
+                return;
+        return;
+    }
+    for (GameObject* o : tagged_)
+        if (!visit(*o))
+            return;
+}
+
 GameObject* World::findWithTag(std::string_view tag) const {
-    for (auto& o : objects_)
-        if (o && live(*o) && o->tag_ == tag && o->activeInHierarchy())
-            return o.get();
-    return nullptr;
+    GameObject* found = nullptr;
+    eachMaybeTagged(tag, [&](GameObject& o) {
+        if (live(o) && o.tag_ == tag && o.activeInHierarchy())
+            found = &o;
+        return found == nullptr;
+    });
+    return found;
 }
 
 std::vector<GameObject*> World::findAllWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
-    for (auto& o : objects_)
-        if (o && live(*o) && o->tag_ == tag && o->activeInHierarchy())
-            out.push_back(o.get());
+    eachMaybeTagged(tag, [&](GameObject& o) {
+        if (live(o) && o.tag_ == tag && o.activeInHierarchy())
+            out.push_back(&o);
+        return true;
+    });
     return out;
 }
 

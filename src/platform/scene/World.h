@@ -276,6 +276,12 @@ private:
     // objects_ is in creation order, so none before it needs a look.
     static constexpr uint64_t kNoneDied = ~uint64_t{0};
     uint64_t oldestDied_ = kNoneDied;
+    // Every object ever given a tag other than "Untagged", in creation order: the tag lookups walk
+    // these instead of every object (most have no tag). Dead ones leave with the compaction.
+    std::vector<GameObject*> tagged_;
+    void noteTagged(GameObject& go);
+    /// The objects a lookup of `tag` must look at, in creation order.
+    template <class F> void eachMaybeTagged(std::string_view tag, F&& visit) const;
     bool quitRequested_ = false;
     const Behaviour* running_ = nullptr;
     Phase phase_ = Phase::Idle;

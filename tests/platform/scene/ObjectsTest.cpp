@@ -105,6 +105,38 @@ TEST(Objects, FindByTagSkipsInactiveAndDoomedInCreationOrder) {
     EXPECT_EQ(w.findAllWithTag("GM").size(), 1u);
 }
 
+TEST(Objects, FindByTagKeepsCreationOrderWhateverOrderTagsAreGivenAndForgetsTheDead) {
+    World w(WorldOptions{.logToStderr = false});
+    std::vector<GameObject*> made;
+    for (int i = 0; i < 6; ++i)
+        made.push_back(&w.createObject("o" + std::to_string(i)));
+    auto names = [&w](std::string_view tag) {
+        std::vector<std::string> out;
+        for (GameObject* o : w.findAllWithTag(tag))
+            out.push_back(o->name());
+        return out;
+    };
+    // Tags given newest first, one given twice, one changed to another tag and back to none.
+    for (int i : {4, 2, 5, 0, 2})
+        made[static_cast<size_t>(i)]->setTag("T");
+    made[3]->setTag("Other");
+    made[5]->setTag("Untagged");
+    EXPECT_EQ(names("T"), (std::vector<std::string>{"o0", "o2", "o4"}));
+    EXPECT_EQ(names("Other"), std::vector<std::string>{"o3"});
+    EXPECT_EQ(names("Untagged"), (std::vector<std::string>{"o1", "o5"}));
+    EXPECT_EQ(w.findWithTag("T"), made[0]);
+    w.destroy(made[0]);
+    w.destroy(made[3]);
+    w.frame();
+    EXPECT_EQ(w.findWithTag("T"), made[2]);
+    EXPECT_EQ(w.findWithTag("Other"), nullptr);
+    // Objects made after the dead ones went are found after the rest.
+    GameObject& late = w.createObject("late");
+    late.setTag("T");
+    made[1]->setTag("T");
+    EXPECT_EQ(names("T"), (std::vector<std::string>{"o1", "o2", "o4", "late"}));
+}
+
 TEST(Objects, TaggedObjectKeepsItsFindUntilItLosesTagActivityOrLifeOrObjectsComeAndGo) {
     World w;
     TaggedObject goal("Respawn");
