@@ -34,6 +34,7 @@
 #include "platform/render/Window.h"
 #include "platform/render/WindowSettings.h"
 #include "platform/ui/DebugOverlay.h"
+#include "platform/ui/LeaderboardPanel.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/nav/NavComponents.h"
 #include "platform/physics/PhysicsComponents.h"
@@ -549,12 +550,15 @@ void Application::installServices(World& world) {
         world.provide<RewardedVideo>(std::make_unique<HeadlessRewardedVideo>(
             HeadlessRewardedVideo::parseMode(options_.ads).value_or(HeadlessRewardedVideo::Mode::Ready), log));
     }
-    if (desktopBoard)
-        world.provide<LeaderboardService>(
-            std::make_unique<DesktopLeaderboard>(options_.dataDir, achievements_, log));
-    else
+    if (desktopBoard) {
+        // The board's best scores show as a table over the game.
+        auto board = std::make_unique<DesktopLeaderboard>(options_.dataDir, achievements_, log);
+        board->setPresenter(&world.system<LeaderboardPanel>());
+        world.provide<LeaderboardService>(std::move(board));
+    } else {
         world.provide<LeaderboardService>(
             std::make_unique<HeadlessLeaderboard>(options_.leaderboard == "ok", achievements_, log));
+    }
     if (options_.headless)
         world.provide<NotificationScheduler>(std::make_unique<HeadlessNotificationScheduler>(world.clock(), log));
     else

@@ -80,6 +80,8 @@ void DesktopLeaderboard::showLeaderboard(std::string_view leaderboardId) {
     log_.line("Leaderboard " + std::string(leaderboardId) + ": " + std::to_string(entries.size()) + " entries");
     for (std::size_t i = 0; i < entries.size(); ++i)
         log_.line(std::to_string(i + 1) + ". " + std::to_string(entries[i].score));
+    if (presenter_)
+        presenter_->show(entries);
 }
 
 void DesktopLeaderboard::update(double) { answers_.deliver(); }

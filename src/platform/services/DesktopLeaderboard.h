@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/services/LeaderboardPresenter.h"
 #include "platform/services/LeaderboardService.h"
 #include "platform/services/detail/AnswerQueue.h"
 #include "platform/services/detail/ServiceDatabase.h"
@@ -15,10 +16,7 @@ class Log;
 class DesktopLeaderboard final : public LeaderboardService {
 public:
     /// One entry of a board.
-    struct Entry {
-        std::int64_t score;
-        std::int64_t unixTime;
-    };
+    using Entry = LeaderboardPresenter::Entry;
 
     /// log must outlive the service.
     DesktopLeaderboard(const std::filesystem::path& dataFolder, std::vector<std::string> achievementIds, Log& log);
@@ -27,8 +25,10 @@ public:
     void loadAchievements(Achievements done) override;
     void reportAchievementProgress(std::string_view id, double percent, Result done) override;
     void reportScore(std::int64_t score, std::string_view leaderboardId, Result done) override;
-    /// Logs the board's best entries (the on-screen table comes with the UI).
+    /// Logs the board's best entries and shows them in the presenter's table.
     void showLeaderboard(std::string_view leaderboardId) override;
+    /// Where the table shows; without one the entries are only logged. Must outlive the service.
+    void setPresenter(LeaderboardPresenter* presenter) { presenter_ = presenter; }
     void update(double now) override;
 
     /// The best count entries of a board, best first.
@@ -38,6 +38,7 @@ private:
     void answer(Result done, bool success);
 
     Log& log_;
+    LeaderboardPresenter* presenter_ = nullptr;
     std::vector<std::string> achievementIds_;
     detail::ServiceDatabase db_;
     detail::AnswerQueue answers_;
