@@ -500,6 +500,8 @@ def flip_scene(M):
          ("Slam", "SLAM", "slam", ("Down", "S"), ["ProcessVoidLand"], [], (0.75, 0.3, 0.2, 0.85), ("right", 1, 0)),
          ("Lift", "LIFT", "lift", ("E",), ["TeleportUpward"], [], (0.25, 0.45, 0.85, 0.85), ("right", 0, 1))],
         pieces["VeryHard"], hint_y=-30)  # between the title and PLAY: the controls fill both corners
+    # There it lies over the course, the ball and the coins: an edge keeps every letter readable.
+    component(by_name(f, "Hint"), "Text")["fields"].update(outlineColor=[0.05, 0.07, 0.16, 0.9], outlineWidth=2)
     ball_obj = by_name(f, "Ball")
     component(ball_obj, "Rigidbody")["fields"]["mass"] = ball.mass
     # The hop: the two-charge jump, with a lift off whichever lane the ball is on as its motion.
