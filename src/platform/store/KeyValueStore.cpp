@@ -10,6 +10,8 @@
 #include <climits>
 #include <cstdio>
 #include <ctime>
+#include <map>
+#include <optional>
 #include <pwd.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -140,7 +142,12 @@ struct Reset {
 class KeyValueStore::Impl {
 public:
     explicit Impl(Log& log) : log_(log) {}
-    ~Impl() { close(); }
+    ~Impl() {
+        if (!unwrittenEmpty() && !writeUnwritten(unwrittenCount()))
+            log_.line("Key-value store: " + std::to_string(unwritten_.size() + (unwrittenClear_ ? 1 : 0)) +
+                      " change(s) could not be written and are lost");
+        close();
+    }
 
     void openInFolder(const std::filesystem::path& folder);
     void openMemory();
@@ -153,6 +160,7 @@ public:
     bool remove(std::string_view key, bool& existed);
     bool clear();
     std::vector<Entry> list();
+    std::size_t unwrittenCount() const { return unwritten_.size() + (unwrittenClear_ ? 1 : 0); }
 
     std::filesystem::path file_;
     bool persistent_ = false;
@@ -180,6 +188,17 @@ private:
     int step(sqlite3_stmt* stmt, std::string& reason);
     int bindAndStep(std::string_view key, const std::int32_t* number, const std::string_view* text,
                     std::string& reason);
+    // Changes a write could not store (a full disk, say). Reads see them, so the session goes on
+    // with its own values; every later write first tries to store them, and so does the close.
+    // A key mapped to nothing was deleted; unwrittenClear_: every stored key was removed first.
+    bool unwrittenEmpty() const { return unwritten_.empty() && !unwrittenClear_; }
+    void keep(std::string_view key, std::optional<std::variant<std::int32_t, std::string>> value);
+    void keepCleared();
+    // The unwritten changes in one transaction; true when they are stored (or there are none).
+    // kept: how many of them earlier calls left, for the log.
+    bool writeUnwritten(std::size_t kept);
+    // The unwritten change for key, if any (nullptr: none, so the file decides).
+    const std::optional<std::variant<std::int32_t, std::string>>* unwrittenFor(std::string_view key) const;
 
     Log& log_;
     sqlite3* db_ = nullptr;
@@ -194,6 +213,8 @@ private:
     std::unique_ptr<detail::WalCheckpointer> checkpointer_;
     int logFrames_ = 0;
     bool writeFailureReported_ = false;
+    std::map<std::string, std::optional<std::variant<std::int32_t, std::string>>, std::less<>> unwritten_;
+    bool unwrittenClear_ = false;
 };
 
 KeyValueStore::Impl::Opened KeyValueStore::Impl::open(const std::string& name, bool memory) {
@@ -391,7 +412,74 @@ void KeyValueStore::Impl::writeFailed(std::string_view key, const std::string& r
     if (writeFailureReported_)
         return;
     writeFailureReported_ = true;
-    log_.line("Key-value store: cannot write \"" + std::string(key) + "\": " + reason);
+    log_.line("Key-value store: cannot write \"" + std::string(key) + "\": " + reason +
+              "; kept in memory and written as soon as a write works again");
+}
+
+void KeyValueStore::Impl::keep(std::string_view key, std::optional<std::variant<std::int32_t, std::string>> value) {
+    auto it = unwritten_.find(key);
+    if (it == unwritten_.end())
+        unwritten_.emplace(std::string(key), std::move(value));
+    else
+        it->second = std::move(value);
+}
+
+void KeyValueStore::Impl::keepCleared() {
+    unwritten_.clear();
+    unwrittenClear_ = true;
+}
+
+const std::optional<std::variant<std::int32_t, std::string>>*
+KeyValueStore::Impl::unwrittenFor(std::string_view key) const {
+    if (unwrittenEmpty())
+        return nullptr;
+    static const std::optional<std::variant<std::int32_t, std::string>> removed;
+    auto it = unwritten_.find(key);
+    if (it != unwritten_.end())
+        return &it->second;
+    return unwrittenClear_ ? &removed : nullptr;
+}
+
+bool KeyValueStore::Impl::writeUnwritten(std::size_t kept) {
+    if (unwrittenEmpty())
+        return true;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!put_)
+            return false;
+        std::string reason;
+        int rc = step(begin_, reason);
+        if (rc == SQLITE_DONE && unwrittenClear_)
+            rc = step(clear_, reason);
+        for (auto it = unwritten_.begin(); rc == SQLITE_DONE && it != unwritten_.end(); ++it) {
+            const auto& [key, value] = *it;
+            if (!value) {
+                Reset reset{del_};
+                bindText(del_, 1, key);
+                rc = sqlite3_step(del_);
+                continue;
+            }
+            const std::string* text = std::get_if<std::string>(&*value);
+            const std::string_view textView = text ? std::string_view(*text) : std::string_view();
+            rc = bindAndStep(key, std::get_if<std::int32_t>(&*value), text ? &textView : nullptr, reason);
+        }
+        if (rc == SQLITE_DONE)
+            rc = step(commit_, reason);
+        if (rc == SQLITE_DONE) {
+            log_.line("Key-value store: writing works again; " + std::to_string(kept) +
+                      " change(s) kept in memory are written");
+            unwritten_.clear();
+            unwrittenClear_ = false;
+            writeSucceeded();
+            return true;
+        }
+        if (!sqlite3_get_autocommit(db_)) {
+            std::string ignored;
+            step(rollback_, ignored);
+        }
+        if (attempt == 1 || !recover(rc))
+            return false;
+    }
+    return false;
 }
 
 void KeyValueStore::Impl::writeSucceeded() {
@@ -420,6 +508,10 @@ std::invoke_result_t<Read, sqlite3_stmt*> KeyValueStore::Impl::lookup(std::strin
 }
 
 std::optional<std::int64_t> KeyValueStore::Impl::readInt(std::string_view key) {
+    if (const auto* kept = unwrittenFor(key)) {
+        const auto* number = *kept ? std::get_if<std::int32_t>(&**kept) : nullptr;
+        return number ? std::optional<std::int64_t>(*number) : std::nullopt;
+    }
     return lookup(key, [](sqlite3_stmt* row) -> std::optional<std::int64_t> {
         if (sqlite3_column_type(row, 0) != SQLITE_INTEGER)
             return std::nullopt;
@@ -428,6 +520,10 @@ std::optional<std::int64_t> KeyValueStore::Impl::readInt(std::string_view key) {
 }
 
 std::optional<std::string> KeyValueStore::Impl::readString(std::string_view key) {
+    if (const auto* kept = unwrittenFor(key)) {
+        const auto* text = *kept ? std::get_if<std::string>(&**kept) : nullptr;
+        return text ? std::optional<std::string>(*text) : std::nullopt;
+    }
     return lookup(key, [](sqlite3_stmt* row) -> std::optional<std::string> {
         if (sqlite3_column_type(row, 0) != SQLITE_TEXT)
             return std::nullopt;
@@ -437,6 +533,8 @@ std::optional<std::string> KeyValueStore::Impl::readString(std::string_view key)
 }
 
 bool KeyValueStore::Impl::has(std::string_view key) {
+    if (const auto* kept = unwrittenFor(key))
+        return kept->has_value();
     return lookup(key, [](sqlite3_stmt*) { return std::optional<bool>(true); }).has_value();
 }
 
@@ -474,13 +572,26 @@ bool KeyValueStore::Impl::write(sqlite3_stmt* KeyValueStore::Impl::*which, std::
 }
 
 bool KeyValueStore::Impl::put(std::string_view key, const std::int32_t* number, const std::string_view* text) {
-    return write(&Impl::put_, key, [&](sqlite3_stmt* stmt) {
+    auto value = [&]() -> std::variant<std::int32_t, std::string> {
+        if (number)
+            return *number;
+        return std::string(*text);
+    };
+    if (!unwrittenEmpty()) {
+        const std::size_t kept = unwrittenCount();
+        keep(key, value());
+        return writeUnwritten(kept);
+    }
+    const bool written = write(&Impl::put_, key, [&](sqlite3_stmt* stmt) {
         bindText(stmt, 1, key);
         if (number)
             sqlite3_bind_int64(stmt, 2, *number);
         else
             bindText(stmt, 2, *text);
     });
+    if (!written)
+        keep(key, value());
+    return written;
 }
 
 // Binds one upsert: number when it is an int, else text.
@@ -506,12 +617,23 @@ int KeyValueStore::Impl::step(sqlite3_stmt* stmt, std::string& reason) {
     return rc;
 }
 
-// All entries in one transaction, with one retry after a damaged database was replaced.
+// All entries in one transaction, with one retry after a damaged database was replaced. Not
+// written, they are kept all together, and written later in one transaction too.
 bool KeyValueStore::Impl::putMany(std::span<const Entry> entries) {
+    auto keepAll = [&] {
+        for (const Entry& entry : entries)
+            keep(entry.key, entry.value);
+    };
+    if (!unwrittenEmpty()) {
+        const std::size_t kept = unwrittenCount();
+        keepAll();
+        return writeUnwritten(kept);
+    }
     for (int attempt = 0; attempt < 2; ++attempt) {
         std::string_view key = entries.empty() ? std::string_view("(no keys)") : entries.front().key;
         if (!put_) {
             writeFailed(key, "no database");
+            keepAll();
             return false;
         }
         std::string reason;
@@ -536,6 +658,7 @@ bool KeyValueStore::Impl::putMany(std::span<const Entry> entries) {
         }
         if (attempt == 1 || !recover(rc)) {
             writeFailed(key, reason);
+            keepAll();
             return false;
         }
     }
@@ -543,14 +666,32 @@ bool KeyValueStore::Impl::putMany(std::span<const Entry> entries) {
 }
 
 bool KeyValueStore::Impl::remove(std::string_view key, bool& existed) {
+    if (!unwrittenEmpty()) {
+        const std::size_t kept = unwrittenCount();
+        existed = has(key);
+        keep(key, std::nullopt);
+        return writeUnwritten(kept);
+    }
     int changes = 0;
     const bool ok = write(&Impl::del_, key, [&](sqlite3_stmt* stmt) { bindText(stmt, 1, key); }, &changes);
     existed = ok && changes > 0;
+    if (!ok) {
+        existed = has(key);
+        keep(key, std::nullopt);
+    }
     return ok;
 }
 
 bool KeyValueStore::Impl::clear() {
-    return write(&Impl::clear_, "(all keys)", [](sqlite3_stmt*) {});
+    if (!unwrittenEmpty()) {
+        const std::size_t kept = unwrittenCount();
+        keepCleared();
+        return writeUnwritten(kept);
+    }
+    const bool ok = write(&Impl::clear_, "(all keys)", [](sqlite3_stmt*) {});
+    if (!ok)
+        keepCleared();
+    return ok;
 }
 
 std::vector<KeyValueStore::Entry> KeyValueStore::Impl::list() {
@@ -583,7 +724,22 @@ std::vector<KeyValueStore::Entry> KeyValueStore::Impl::list() {
     }
     if (rc != SQLITE_DONE)
         recover(rc); // after the reset above: it replaces the statements
-    return entries;
+    if (unwrittenEmpty())
+        return entries;
+    // Both in byte order: merged, the kept changes win.
+    std::vector<Entry> merged;
+    auto stored = unwrittenClear_ ? entries.end() : entries.begin();
+    for (const auto& [key, value] : unwritten_) {
+        for (; stored != entries.end() && stored->key < key; ++stored)
+            merged.push_back(std::move(*stored));
+        if (stored != entries.end() && stored->key == key)
+            ++stored;
+        if (value)
+            merged.push_back({key, *value});
+    }
+    for (; stored != entries.end(); ++stored)
+        merged.push_back(std::move(*stored));
+    return merged;
 }
 
 KeyValueStore::KeyValueStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -656,5 +812,7 @@ std::vector<KeyValueStore::Entry> KeyValueStore::entries() const { return impl_-
 const std::filesystem::path& KeyValueStore::file() const { return impl_->file_; }
 
 bool KeyValueStore::persistent() const { return impl_->persistent_; }
+
+std::size_t KeyValueStore::unwritten() const { return impl_->unwrittenCount(); }
 
 } // namespace eng

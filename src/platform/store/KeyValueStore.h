@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -51,17 +52,21 @@ public:
     bool hasKey(std::string_view key) const;
 
     /// Each set is committed before it returns (it survives the process being killed). Returns false
-    /// when it could not be written; the failure is logged once until a write succeeds again.
+    /// when it could not be written (a full disk, say): the change is then kept in memory, reads see
+    /// it, and every later write (and the close) first tries to write what is kept, all in one
+    /// transaction. The failure is logged once, and so is the write that works again.
     bool setInt(std::string_view key, std::int32_t value);
     bool setString(std::string_view key, std::string_view value);
     /// Sets every entry in one transaction, in order (a key given twice keeps the later value):
-    /// all are committed before it returns, or none is and it returns false. One commit costs
-    /// about what one set does.
+    /// all are committed before it returns, or none is and it returns false (and all are kept, as
+    /// a set's value is). One commit costs about what one set does.
     bool setMany(std::span<const Entry> entries);
-    /// Returns whether the key was there.
+    /// Returns whether the key was there (a delete not written is kept, as a set is).
     bool deleteKey(std::string_view key);
-    /// Removes every key. Returns false when it could not be written.
+    /// Removes every key. Returns false when it could not be written (and keeps that, as a set).
     bool deleteAll();
+    /// Changes kept in memory because they could not be written yet; 0 when the file has them all.
+    std::size_t unwritten() const;
 
     /// Every key in byte order.
     std::vector<std::string> keys() const;

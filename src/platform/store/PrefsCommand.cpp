@@ -144,6 +144,9 @@ int runPrefsCommand(const PrefsArgs& args, std::ostream& out, std::ostream& err)
         } else {
             code = store.deleteAll() ? prefsOk : prefsFailed;
         }
+        // Kept in memory only, a change goes with this process.
+        if (code == prefsOk && store.unwritten() > 0)
+            code = prefsFailed;
     }
     for (const auto& line : log.lines())
         err << line << '\n';

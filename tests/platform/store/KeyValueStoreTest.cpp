@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -184,7 +185,23 @@ TEST(KeyValueStore, ValuesWrittenByAnotherToolAreNotOurs) {
     EXPECT_EQ(store.keys(), std::vector<std::string>{"seed"});
 }
 
-TEST(KeyValueStore, ABatchThatCannotBeWrittenLeavesNothingBehind) {
+// The stored value of key as another reader of the file finds it; "" when absent.
+std::string inFile(const std::filesystem::path& folder, const char* key) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2((folder / KeyValueStore::fileName).c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    std::string value;
+    if (sqlite3_prepare_v2(db, "SELECT value FROM kv WHERE key = ?1", -1, &stmt, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(stmt, 1, key, -1, SQLITE_STATIC);
+        if (sqlite3_step(stmt) == SQLITE_ROW)
+            value = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return value;
+}
+
+TEST(KeyValueStore, ABatchThatCannotBeWrittenIsKeptWholeAndNoneOfItReachesTheFile) {
     eng::test::TempFolder folder;
     eng::Log log;
     log.setQuiet(true);
@@ -197,13 +214,156 @@ TEST(KeyValueStore, ABatchThatCannotBeWrittenLeavesNothingBehind) {
     EXPECT_FALSE(store.setMany(std::vector<KeyValueStore::Entry>{{"HasPlayedBefore", 0}, {"CoinCount", 0}}));
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
-    EXPECT_FALSE(store.hasKey("HasPlayedBefore"));
-    EXPECT_EQ(store.getInt("CoinCount"), 7);
+    EXPECT_EQ(inFile(folder.path(), "CoinCount"), "7");
+    EXPECT_EQ(inFile(folder.path(), "HasPlayedBefore"), "");
+    EXPECT_EQ(store.getInt("HasPlayedBefore", -1), 0);
+    EXPECT_EQ(store.getInt("CoinCount"), 0);
+    EXPECT_EQ(store.unwritten(), 2u);
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_NE(log.lines()[0].find("cannot write"), std::string::npos) << log.lines()[0];
-    // The store is usable again at once.
-    EXPECT_TRUE(store.setMany(std::vector<KeyValueStore::Entry>{{"HasPlayedBefore", 0}, {"CoinCount", 0}}));
-    EXPECT_EQ(store.getInt("HasPlayedBefore", -1), 0);
+    // The next write takes the batch with it.
+    EXPECT_TRUE(store.setInt("sound", 1));
+    EXPECT_EQ(store.unwritten(), 0u);
+    EXPECT_EQ(inFile(folder.path(), "CoinCount"), "0");
+    EXPECT_EQ(inFile(folder.path(), "HasPlayedBefore"), "0");
+}
+
+// A disk that fills up on demand: SQLite's own file layer, every write refused as a full disk
+// refuses it while `full` is set. The default file layer for as long as it lives.
+class FillingDisk {
+public:
+    FillingDisk() {
+        eng::detail::SqliteHeap::install(); // before SQLite starts, as the store would
+        base_ = sqlite3_vfs_find(nullptr);
+        vfs_ = *base_;
+        vfs_.zName = "filling-disk";
+        vfs_.szOsFile = static_cast<int>(sizeof(File)) + base_->szOsFile;
+        vfs_.pAppData = base_;
+        vfs_.xOpen = open;
+        sqlite3_vfs_register(&vfs_, 1);
+    }
+    ~FillingDisk() {
+        sqlite3_vfs_register(base_, 1);
+        sqlite3_vfs_unregister(&vfs_);
+        full = false;
+    }
+    static inline std::atomic<bool> full{false};
+
+private:
+    struct File {
+        sqlite3_file base;
+        sqlite3_file* real;
+    };
+    static sqlite3_file* real(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
+    static int open(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, int* outFlags) {
+        auto* base = static_cast<sqlite3_vfs*>(vfs->pAppData);
+        File* f = reinterpret_cast<File*>(file);
+        f->real = reinterpret_cast<sqlite3_file*>(f + 1);
+        const int rc = base->xOpen(base, name, f->real, flags, outFlags);
+        f->base.pMethods = f->real->pMethods ? &methods : nullptr;
+        return rc;
+    }
+    static inline const sqlite3_io_methods methods = {
+        3,
+        [](sqlite3_file* f) { return real(f)->pMethods->xClose(real(f)); },
+        [](sqlite3_file* f, void* out, int n, sqlite3_int64 at) { return real(f)->pMethods->xRead(real(f), out, n, at); },
+        [](sqlite3_file* f, const void* in, int n, sqlite3_int64 at) {
+            return full ? SQLITE_FULL : real(f)->pMethods->xWrite(real(f), in, n, at);
+        },
+        [](sqlite3_file* f, sqlite3_int64 size) { return real(f)->pMethods->xTruncate(real(f), size); },
+        [](sqlite3_file* f, int flags) { return real(f)->pMethods->xSync(real(f), flags); },
+        [](sqlite3_file* f, sqlite3_int64* size) { return real(f)->pMethods->xFileSize(real(f), size); },
+        [](sqlite3_file* f, int level) { return real(f)->pMethods->xLock(real(f), level); },
+        [](sqlite3_file* f, int level) { return real(f)->pMethods->xUnlock(real(f), level); },
+        [](sqlite3_file* f, int* out) { return real(f)->pMethods->xCheckReservedLock(real(f), out); },
+        [](sqlite3_file* f, int op, void* arg) { return real(f)->pMethods->xFileControl(real(f), op, arg); },
+        [](sqlite3_file* f) { return real(f)->pMethods->xSectorSize(real(f)); },
+        [](sqlite3_file* f) { return real(f)->pMethods->xDeviceCharacteristics(real(f)); },
+        [](sqlite3_file* f, int page, int size, int extend, void volatile** out) {
+            return real(f)->pMethods->xShmMap(real(f), page, size, extend, out);
+        },
+        [](sqlite3_file* f, int offset, int n, int flags) { return real(f)->pMethods->xShmLock(real(f), offset, n, flags); },
+        [](sqlite3_file* f) { real(f)->pMethods->xShmBarrier(real(f)); },
+        [](sqlite3_file* f, int remove) { return real(f)->pMethods->xShmUnmap(real(f), remove); },
+        [](sqlite3_file* f, sqlite3_int64 at, int n, void** out) { return real(f)->pMethods->xFetch(real(f), at, n, out); },
+        [](sqlite3_file* f, sqlite3_int64 at, void* p) { return real(f)->pMethods->xUnfetch(real(f), at, p); },
+    };
+    sqlite3_vfs* base_ = nullptr;
+    sqlite3_vfs vfs_{};
+};
+
+// A full disk loses nothing the session did: sets, a batch and a delete it refuses are read back
+// from memory, the file keeps what it had, and the first write that works stores them all, once.
+TEST(KeyValueStore, ChangesAFullDiskRefusedAreReadBackAndStoredOnceItTakesThem) {
+    FillingDisk disk;
+    eng::test::TempFolder folder;
+    eng::Log log;
+    log.setQuiet(true);
+    {
+        KeyValueStore store(folder.path(), log);
+        ASSERT_TRUE(store.setInt("CoinCount", 7));
+        ASSERT_TRUE(store.setString("name", "Bo"));
+        ASSERT_TRUE(store.setInt("gift", 1));
+        FillingDisk::full = true;
+        EXPECT_FALSE(store.setInt("CoinCount", 9));
+        EXPECT_FALSE(store.setMany(std::vector<KeyValueStore::Entry>{{"Level", 4}, {"name", std::string("Al")}}));
+        EXPECT_TRUE(store.deleteKey("gift")) << "it was there";
+        EXPECT_EQ(store.unwritten(), 4u);
+        EXPECT_EQ(store.getInt("CoinCount"), 9);
+        EXPECT_EQ(store.getInt("Level"), 4);
+        EXPECT_EQ(store.getString("name"), "Al");
+        EXPECT_FALSE(store.hasKey("gift"));
+        EXPECT_EQ(store.getString("CoinCount", "?"), "?") << "an int stays an int";
+        EXPECT_EQ(store.keys(), (std::vector<std::string>{"CoinCount", "Level", "name"}));
+        EXPECT_EQ(inFile(folder.path(), "CoinCount"), "7");
+        EXPECT_EQ(inFile(folder.path(), "gift"), "1");
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].find("cannot write \"CoinCount\": database or disk is full; kept in memory"),
+                  std::string::npos)
+            << log.lines()[0];
+
+        FillingDisk::full = false;
+        EXPECT_TRUE(store.setInt("sound", 1));
+        EXPECT_EQ(store.unwritten(), 0u);
+        ASSERT_EQ(log.lines().size(), 2u);
+        EXPECT_NE(log.lines()[1].find("writing works again; 4 change(s) kept in memory are written"), std::string::npos)
+            << log.lines()[1];
+    }
+    eng::Log again;
+    KeyValueStore reopened(folder.path(), again);
+    EXPECT_EQ(reopened.entries().size(), 4u);
+    EXPECT_EQ(reopened.getInt("CoinCount"), 9);
+    EXPECT_EQ(reopened.getInt("Level"), 4);
+    EXPECT_EQ(reopened.getString("name"), "Al");
+    EXPECT_EQ(reopened.getInt("sound"), 1);
+}
+
+// What is still kept when the store closes is written then, if the disk takes it; if not, the log
+// says it is lost.
+TEST(KeyValueStore, TheCloseWritesWhatIsKeptOrSaysItIsLost) {
+    FillingDisk disk;
+    for (const bool freed : {true, false}) {
+        SCOPED_TRACE(freed ? "the disk freed before the close" : "still full at the close");
+        eng::test::TempFolder folder;
+        eng::Log log;
+        log.setQuiet(true);
+        {
+            KeyValueStore store(folder.path(), log);
+            ASSERT_TRUE(store.setInt("CoinCount", 7));
+            FillingDisk::full = true;
+            EXPECT_FALSE(store.deleteAll());
+            EXPECT_FALSE(store.setInt("Level", 2));
+            EXPECT_EQ(store.keys(), std::vector<std::string>{"Level"});
+            FillingDisk::full = !freed;
+        }
+        FillingDisk::full = false;
+        const std::string last = log.lines().back();
+        EXPECT_NE(last.find(freed ? "writing works again; 2 change(s)" : "2 change(s) could not be written and are lost"),
+                  std::string::npos)
+            << last;
+        EXPECT_EQ(inFile(folder.path(), "CoinCount"), freed ? "" : "7");
+        EXPECT_EQ(inFile(folder.path(), "Level"), freed ? "2" : "");
+    }
 }
 
 struct Damage {
