@@ -194,7 +194,7 @@ Application::Application(std::string appName, std::string description, std::file
             std::optional<DataFolderLock> lock;
             if (std::filesystem::equivalent(std::filesystem::absolute(out, ec).parent_path(), options_.dataDir, ec)) {
                 lock.emplace(DataFolderLock::take(options_.dataDir));
-                if (folderInUse(*lock, "nrbf encode: ", "nothing written. Close that copy first."))
+                if (!folderInUse(*lock, "nrbf encode: ", "nothing written. Close that copy first.").empty())
                     return 1;
             }
             return nrbf::runNrbfEncode((*nrbfArgs)[1], out, std::cerr);
@@ -348,18 +348,21 @@ int Application::run(int argc, char** argv) {
     return runGame();
 }
 
-bool Application::folderInUse(const DataFolderLock& lock, const std::string& what, const std::string& outcome) const {
+std::string Application::folderInUse(const DataFolderLock& lock, const std::string& what,
+                                     const std::string& outcome) const {
+    const std::string the = what.empty() ? "The" : what + "the";
     if (lock.state() == DataFolderLock::State::Busy) {
-        std::cerr << (what.empty() ? "The" : what + "the") << " data folder " << lock.folder().string()
-                  << " is in use by another copy of "
-                  << appName_ << (lock.holder() ? " (process " + std::to_string(lock.holder()) + ")" : std::string())
-                  << ": " << outcome << "\n";
-        return true;
+        const std::string text = the + " data folder " + lock.folder().string() + " is in use by another copy of " +
+                                 appName_ +
+                                 (lock.holder() ? " (process " + std::to_string(lock.holder()) + ")" : std::string()) +
+                                 ": " + outcome;
+        std::cerr << text << "\n";
+        return text;
     }
     if (lock.state() == DataFolderLock::State::Unavailable)
-        std::cerr << what << "the data folder cannot be locked (" << lock.reason()
+        std::cerr << the << " data folder cannot be locked (" << lock.reason()
                   << "); running without the lock: another copy on it at the same time could lose saves\n";
-    return false;
+    return {};
 }
 
 int Application::runGame() {
@@ -371,10 +374,16 @@ int Application::runGame() {
     // balances. Taken before anything opens the folder (the log, the store), so a refused copy
     // writes nothing; the system drops it with the process, however that ends.
     folderLock_ = std::make_unique<DataFolderLock>(DataFolderLock::take(options_.dataDir));
-    if (folderInUse(*folderLock_, "",
-                    "not started, nothing written. Close that copy first, or give this one another folder "
-                    "with --data-dir."))
+    const std::string inUse = folderInUse(*folderLock_, "",
+                                          "not started, nothing written. Close that copy first, or give this one "
+                                          "another folder with --data-dir.");
+    if (!inUse.empty()) {
+        // Started from a desktop launcher, a player sees no stderr.
+        if (!options_.headless && !options_.offscreen)
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, (title_.empty() ? appName_ : title_).c_str(), inUse.c_str(),
+                                     nullptr);
         return 1;
+    }
     // Opening the window (video, the GL driver) is most of the time to the first frame, so the
     // World (store, services, content, the game's set-up and its first scene: none of it needs
     // GL) is made on another thread meanwhile; GL work waits for both. The window and its GL

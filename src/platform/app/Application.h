@@ -81,8 +81,8 @@ public:
 private:
     int runGame();
     /// Says on stderr (what first, outcome last) that the data folder is another process's, and
-    /// returns true; or that it cannot be locked, going on without the lock.
-    bool folderInUse(const DataFolderLock& lock, const std::string& what, const std::string& outcome) const;
+    /// returns that line; or that it cannot be locked, going on without the lock (returns "").
+    std::string folderInUse(const DataFolderLock& lock, const std::string& what, const std::string& outcome) const;
     void installServices(World& world);
     /// Rendering, UI and sound without the window: the null renderer until attachWindow.
     void installPresentation(World& world);
