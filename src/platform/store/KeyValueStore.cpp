@@ -144,7 +144,7 @@ public:
     explicit Impl(Log& log) : log_(log) {}
     ~Impl() {
         if (!unwrittenEmpty() && !writeUnwritten(unwrittenCount()))
-            log_.line("Key-value store: " + std::to_string(unwritten_.size() + (unwrittenClear_ ? 1 : 0)) +
+            log_.line("Key-value store: " + std::to_string(unwrittenCount()) +
                       " change(s) could not be written and are lost");
         close();
     }
