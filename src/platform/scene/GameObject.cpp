@@ -7,10 +7,15 @@ namespace eng {
 bool GameObject::activeInHierarchy() const {
     if (isTemplate_)
         return false;
-    for (const Transform* t = transform_; t; t = t->parent())
-        if (!t->gameObject().activeSelf_)
-            return false;
-    return true;
+    const uint64_t epoch = world().activityEpoch_;
+    if (activeKeptAt_ == epoch)
+        return activeKept_;
+    bool active = true;
+    for (const Transform* t = transform_; t && active; t = t->parent())
+        active = t->gameObject().activeSelf_;
+    activeKept_ = active;
+    activeKeptAt_ = epoch;
+    return active;
 }
 
 void GameObject::setTag(std::string t) {

@@ -118,6 +118,10 @@ private:
     bool survivesLoads_ = false;
     bool inBuild_ = false;
     bool onTagList_ = false; // in the World's list of objects that were ever given a tag
+    // activeInHierarchy's last answer and the World's activity epoch it was found at: walks over
+    // many objects ask it of each, and it changes only when some object's activity or parent does.
+    mutable bool activeKept_ = false;
+    mutable uint64_t activeKeptAt_ = ~uint64_t{0};
     uint64_t creationOrder_ = 0;
     uint64_t componentRevision_ = 0;
     Transform* transform_ = nullptr;

@@ -158,6 +158,7 @@ bool Transform::setParent(Transform* parent, bool worldPositionStays) {
     }
     bool wasActive = gameObject().activeInHierarchy();
     parent_ = parent;
+    ++world().activityEpoch_; // before anything below asks
     if (parent_)
         parent_->children_.push_back(this);
     if (worldPositionStays) {

@@ -49,6 +49,7 @@ std::vector<GameObject*> TreeCopier::copy(World& world, std::span<GameObject* co
                 t.parent_ = &into;
                 into.children_.push_back(&t);
                 t.invalidate();
+                ++world.activityEpoch_; // the copy's activity may have been asked before
             } else if (parent) {
                 t.setParent(parent, false);
             }

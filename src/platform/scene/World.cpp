@@ -389,6 +389,7 @@ void World::destroyNow(GameObject& go) {
         sib.erase(std::remove(sib.begin(), sib.end(), go.transform_), sib.end());
         go.transform_->parent_ = nullptr;
         go.transform_->invalidate();
+        ++activityEpoch_;
     }
     // Every routine's frame goes while the whole tree still exists: a local's destructor may
     // touch its owner or the objects around it. Index loops: such a destructor may add components.

@@ -186,6 +186,7 @@ public:
 private:
     friend class GameObject;
     friend class Transform;
+    friend class TreeCopier;
 
     /// Where the frame is; what may run depends on it.
     enum class Phase : uint8_t { Idle, SceneLoad, Running, Destroying };

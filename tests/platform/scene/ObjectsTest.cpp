@@ -73,6 +73,54 @@ TEST(Objects, DestroyedObjectsOfAnyAgeAreFreedAtTheFrameEndAndTheRestKeepTheirOr
     EXPECT_EQ(w.findAllWithTag("T").size(), 5u);
 }
 
+// Asked before and after every kind of change, the answer is the walk up the parents.
+TEST(Objects, ActiveInHierarchyFollowsEveryChangeOfActivityOrParent) {
+    World w(WorldOptions{.logToStderr = false});
+    GameObject& root = w.createObject("root");
+    GameObject& mid = w.createObject("mid");
+    GameObject& leaf = w.createObject("leaf");
+    GameObject& other = w.createObject("other");
+    mid.transform().setParent(&root.transform());
+    leaf.transform().setParent(&mid.transform());
+    auto walked = [](const GameObject& o) {
+        for (const Transform* t = &o.transform(); t; t = t->parent())
+            if (!t->gameObject().activeSelf())
+                return false;
+        return true;
+    };
+    const std::function<void()> changes[] = {
+        [&] { root.setActive(false); },
+        [&] { root.setActive(true); },
+        [&] { mid.setActive(false); },
+        [&] { leaf.transform().setParent(&other.transform()); },
+        [&] { other.setActive(false); },
+        [&] { leaf.transform().setParent(nullptr); },
+        [&] { leaf.transform().setParent(&mid.transform(), false); },
+        [&] { mid.setActive(true); },
+        [&] { leaf.setActive(false); },
+        [&] { leaf.setActive(true); },
+    };
+    int n = 0;
+    for (const auto& change : changes) {
+        SCOPED_TRACE(n++);
+        ASSERT_EQ(leaf.activeInHierarchy(), walked(leaf));
+        change();
+        EXPECT_EQ(leaf.activeInHierarchy(), walked(leaf));
+        EXPECT_EQ(mid.activeInHierarchy(), walked(mid));
+    }
+    // A copy of a tree with a switched-off part: its pieces answer for their new places.
+    mid.setActive(false);
+    GameObject& copy = w.instantiate(root);
+    ASSERT_EQ(copy.transform().childCount(), 1u);
+    GameObject& copiedMid = copy.transform().child(0)->gameObject();
+    GameObject& copiedLeaf = copiedMid.transform().child(0)->gameObject();
+    EXPECT_TRUE(copy.activeInHierarchy());
+    EXPECT_FALSE(copiedMid.activeInHierarchy());
+    EXPECT_FALSE(copiedLeaf.activeInHierarchy());
+    copiedMid.setActive(true);
+    EXPECT_TRUE(copiedLeaf.activeInHierarchy());
+}
+
 TEST(Objects, DelayedDestroyUsesGameTime) {
     World w;
     auto& go = w.createObject("x");
