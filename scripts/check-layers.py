@@ -6,6 +6,7 @@ Every include of the sources under src/, and of the tests and benchmarks that mi
 (tests/run, bench/progress, ...), is checked against the table, and so are the game libraries each
 src/ CMake file links. A CMake file under src/ that puts all of src/ on an include path is refused
 too: it would let that library see every layer. src/main.cpp, the program, may include anything.
+The engine (src/platform) knows no game, so no source there names this one, comments included.
 
 Usage: check-layers.py [--root DIR]   (DIR defaults to the repository holding this script)
 Prints one line per fault and exits 1 when there is any, else 0.
@@ -31,6 +32,8 @@ LINK = re.compile(r"target_link_libraries\s*\(([^)]*)\)", re.S)
 INCLUDE_DIRS = re.compile(r"target_include_directories\s*\(([^)]*)\)", re.S)
 WHOLE_SRC = re.compile(r"\$\{(PROJECT_SOURCE_DIR|CMAKE_SOURCE_DIR|blitzorb_SOURCE_DIR)\}/src/?(?=[\s)\"]|$)")
 GAME_LIBRARY = re.compile(r"\bgame_([a-z0-9]+)")
+# The game's name, and the short prefix its macros once took.
+GAME_NAME = re.compile(r"(?i:blitzorb)|\bBZ_")
 
 
 def strip_comments(text):
@@ -64,7 +67,13 @@ def check_sources(root, top, faults):
                     continue
                 path = os.path.join(dirpath, name)
                 with open(path, encoding="utf-8", errors="replace") as f:
-                    text = strip_comments(f.read())
+                    raw = f.read()
+                if top == "src" and layer == "platform":
+                    for number, line in enumerate(raw.split("\n"), 1):
+                        if GAME_NAME.search(line):
+                            rel = os.path.relpath(path, root)
+                            faults.append(f"{rel}:{number}: the engine names the game; platform code knows no game")
+                text = strip_comments(raw)
                 for number, line in enumerate(text.split("\n"), 1):
                     m = INCLUDE.match(line)
                     if not m:
@@ -128,7 +137,7 @@ def main(argv):
     for fault in faults:
         print(fault)
     if faults:
-        print(f"check-layers: {len(faults)} include(s) or link(s) break the layers", file=sys.stderr)
+        print(f"check-layers: {len(faults)} fault(s) in the layers", file=sys.stderr)
         return 1
     return 0
 

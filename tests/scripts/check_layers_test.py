@@ -76,6 +76,12 @@ class LayerCheck(unittest.TestCase):
                 {"src/hop/CMakeLists.txt": "add_library(game_hop Ball.cpp)\n"
                                            "target_include_directories(game_hop PUBLIC ${PROJECT_SOURCE_DIR}/src)\n"},
                 "src/hop/CMakeLists.txt:2: puts all of src/ on an include path"),
+            "the engine names the game in a comment": (
+                {"src/platform/scene/Find.cpp": "#include <string>\n// as Blitzorb's menus want\n"},
+                "src/platform/scene/Find.cpp:2: the engine names the game"),
+            "the engine's macro takes the game's prefix": (
+                {"src/platform/scene/Find.h": "#pragma once\n#define BZ_CHECK(x) (x)\n"},
+                "src/platform/scene/Find.h:2: the engine names the game"),
         }
         for name, (files, expected) in cases.items():
             with self.subTest(name):
@@ -88,7 +94,9 @@ class LayerCheck(unittest.TestCase):
         code, out = run(self.tree({
             "src/progress/Coins.cpp": '// was: #include "run/Director.h"\n/* #include "hop/Ball.h" */\n'
                                       '#include "StoredKeys.h"\n',
-            "src/platform/scene/Name.cpp": '#include "World.h"\n',
+            # A word that only contains the old prefix is no game name; a game layer may name the game.
+            "src/platform/scene/Name.cpp": '#include "World.h"\nint FIZZ_BZ_OFF = 0;\n',
+            "src/run/Title.cpp": '// Blitzorb\n',
         }))
         self.assertEqual((code, out), (0, ""))
 

@@ -15,37 +15,37 @@ namespace {
 // them, and a windowed run opens its device beside the window. Never unloaded: the library keeps
 // threads of its own.
 struct Al {
-#define BLITZORB_AL_FUNCTIONS(X)                                                                                       \
+#define ENG_AL_FUNCTIONS(X)                                                                                       \
     X(alcOpenDevice) X(alcCreateContext) X(alcMakeContextCurrent) X(alcDestroyContext) X(alcCloseDevice)               \
     X(alcGetString) X(alGetError) X(alGenSources) X(alDeleteSources) X(alGenBuffers) X(alDeleteBuffers)                \
     X(alBufferData) X(alSourcei) X(alSourcef) X(alSourceStop) X(alSourceRewind) X(alSourcePlay) X(alGetSourcei)        \
     X(alGetSourcef) X(alListenerf)
-#define BLITZORB_AL_MEMBER(name) decltype(&::name) name = nullptr;
-    BLITZORB_AL_FUNCTIONS(BLITZORB_AL_MEMBER)
-#undef BLITZORB_AL_MEMBER
+#define ENG_AL_MEMBER(name) decltype(&::name) name = nullptr;
+    ENG_AL_FUNCTIONS(ENG_AL_MEMBER)
+#undef ENG_AL_MEMBER
 };
 
 // The loaded library's functions, or null with `error` set; loaded once per process.
 const Al* loadAl(std::string& error) {
     static std::string failure;
     static const Al* const al = []() -> const Al* {
-        void* lib = dlopen(BLITZORB_OPENAL_SONAME, RTLD_NOW | RTLD_LOCAL);
+        void* lib = dlopen(ENG_OPENAL_SONAME, RTLD_NOW | RTLD_LOCAL);
         if (!lib) {
             const char* why = dlerror();
-            failure = std::string("OpenAL is not installed (") + (why ? why : BLITZORB_OPENAL_SONAME) + ")";
+            failure = std::string("OpenAL is not installed (") + (why ? why : ENG_OPENAL_SONAME) + ")";
             return nullptr;
         }
         static Al table;
         bool complete = true;
-#define BLITZORB_AL_BIND(name)                                                                                         \
+#define ENG_AL_BIND(name)                                                                                         \
     if (void* fn = dlsym(lib, #name))                                                                                  \
         std::memcpy(&table.name, &fn, sizeof fn);                                                                      \
     else                                                                                                               \
         complete = false;
-        BLITZORB_AL_FUNCTIONS(BLITZORB_AL_BIND)
-#undef BLITZORB_AL_BIND
+        ENG_AL_FUNCTIONS(ENG_AL_BIND)
+#undef ENG_AL_BIND
         if (!complete) {
-            failure = std::string(BLITZORB_OPENAL_SONAME) + " lacks functions this program uses";
+            failure = std::string(ENG_OPENAL_SONAME) + " lacks functions this program uses";
             return nullptr;
         }
         return &table;
@@ -55,12 +55,12 @@ const Al* loadAl(std::string& error) {
     return al;
 }
 
-#undef BLITZORB_AL_FUNCTIONS
+#undef ENG_AL_FUNCTIONS
 
 } // namespace
 
 bool OpenAlDevice::libraryLoaded() {
-    void* lib = dlopen(BLITZORB_OPENAL_SONAME, RTLD_LAZY | RTLD_NOLOAD);
+    void* lib = dlopen(ENG_OPENAL_SONAME, RTLD_LAZY | RTLD_NOLOAD);
     if (lib)
         dlclose(lib); // only the reference just taken
     return lib != nullptr;

@@ -2,11 +2,11 @@
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
-#define BZ_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
-#define BZ_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+#define ENG_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define ENG_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
 #else
-#define BZ_POISON(p, n) ((void)(p), (void)(n))
-#define BZ_UNPOISON(p, n) ((void)(p), (void)(n))
+#define ENG_POISON(p, n) ((void)(p), (void)(n))
+#define ENG_UNPOISON(p, n) ((void)(p), (void)(n))
 #endif
 
 namespace eng {
@@ -16,14 +16,14 @@ void BlockFreeList::push(void* block, std::size_t bytes) noexcept {
     b->next = head_;
     head_ = b;
     ++count_;
-    BZ_POISON(b, bytes);
+    ENG_POISON(b, bytes);
 }
 
 void* BlockFreeList::pop(std::size_t bytes) noexcept {
     Block* b = head_;
     if (!b)
         return nullptr;
-    BZ_UNPOISON(b, bytes);
+    ENG_UNPOISON(b, bytes);
     head_ = b->next;
     --count_;
     return b;

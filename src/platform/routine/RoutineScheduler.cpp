@@ -178,13 +178,13 @@ void RoutineScheduler::resumePhysicsStep() {
 
 void RoutineScheduler::collect() {
     // Erasing while a resume loop walks the list would shift its indices.
-    BZ_ASSERT(depth_ >= 0, "routine pass depth below zero");
+    ENG_ASSERT(depth_ >= 0, "routine pass depth below zero");
     if (depth_ > 0)
         return;
     // Frames of ended routines went when they ended (release); only their records are left.
     auto dead = [](const std::unique_ptr<RoutineTask>& t) { return (t->finished || t->stopped) && !t->running; };
     for (auto& t : tasks_)
-        BZ_ASSERT(!dead(t) || !t->root, "an ended routine kept its frame");
+        ENG_ASSERT(!dead(t) || !t->root, "an ended routine kept its frame");
     // Ended records are kept for the next routines: one started per moving object each time it
     // moves must not cost an allocation.
     size_t kept = 0;

@@ -65,7 +65,7 @@ void GameObject::collectSubtree(std::vector<GameObject*>& out, std::vector<const
         out.push_back(const_cast<GameObject*>(&t->gameObject())); // the World owns them; this only lists them
         const auto& ch = t->children();
         for (auto it = ch.rbegin(); it != ch.rend(); ++it) {
-            BZ_ASSERT((*it)->parent() == t, "a child's parent link disagrees with its parent's child list");
+            ENG_ASSERT((*it)->parent() == t, "a child's parent link disagrees with its parent's child list");
             stack.push_back(*it);
         }
     }

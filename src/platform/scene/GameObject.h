@@ -135,7 +135,7 @@ template <class F> void GameObject::walkSubtree(F&& visit) const {
     auto pushChildren = [&stack](const Transform& t) {
         const auto& ch = t.children();
         for (auto it = ch.rbegin(); it != ch.rend(); ++it) {
-            BZ_ASSERT((*it)->parent() == &t, "a child's parent link disagrees with its parent's child list");
+            ENG_ASSERT((*it)->parent() == &t, "a child's parent link disagrees with its parent's child list");
             stack.push_back(*it);
         }
     };

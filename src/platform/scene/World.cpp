@@ -27,7 +27,7 @@ World::World(WorldOptions options) : options_(options), random_(options.seed), c
 }
 
 World::~World() {
-    BZ_ASSERT(phase_ == Phase::Idle, "World destroyed during a frame");
+    ENG_ASSERT(phase_ == Phase::Idle, "World destroyed during a frame");
     // Objects first, each routine's frame before its owner's memory; then routines nobody owns.
     // Modules last: frames and objects going may still call them.
     destroyEverything();
@@ -67,7 +67,7 @@ void World::registerObject(Object& o) {
         index = static_cast<uint32_t>(slots_.size());
         slots_.push_back({});
     }
-    BZ_ASSERT(slots_[index].object == nullptr, "a free slot still names an object");
+    ENG_ASSERT(slots_[index].object == nullptr, "a free slot still names an object");
     slots_[index].object = &o;
     o.id_ = ObjectId{index, slots_[index].generation};
     o.world_ = this;
@@ -77,7 +77,7 @@ void World::unregisterObject(Object& o) {
     if (!o.id_ || o.dead_)
         return;
     Slot& s = slots_[o.id_.index];
-    BZ_ASSERT(s.object == &o && s.generation == o.id_.generation, "a live object's slot names another");
+    ENG_ASSERT(s.object == &o && s.generation == o.id_.generation, "a live object's slot names another");
     s.object = nullptr;
     // A new generation: handles to this object read as none from now on, also once the slot is reused.
     if (++s.generation == 0)
@@ -92,7 +92,7 @@ Object* World::resolve(ObjectId id) const {
     const Slot& s = slots_[id.index];
     if (s.generation != id.generation)
         return nullptr;
-    BZ_ASSERT(!s.object || s.object->id_ == id, "a slot's object carries another id");
+    ENG_ASSERT(!s.object || s.object->id_ == id, "a slot's object carries another id");
     return s.object;
 }
 
@@ -398,7 +398,7 @@ void World::destroyNow(GameObject& go) {
             routines_.stopOwner(o->components_[i]->id().key());
     for (GameObject* o : tree) {
         for (auto& c : o->components_) {
-            BZ_ASSERT(!routines_.holdsFrameOf(c->id().key()), "a routine's frame outlives its owner");
+            ENG_ASSERT(!routines_.holdsFrameOf(c->id().key()), "a routine's frame outlives its owner");
             unregisterObject(*c);
         }
         unregisterObject(*o);
@@ -418,7 +418,7 @@ void World::removeComponentNow(Component& c) {
             b.onDestroy();
     }
     routines_.stopOwner(c.id().key());
-    BZ_ASSERT(!routines_.holdsFrameOf(c.id().key()), "a routine's frame outlives its owner");
+    ENG_ASSERT(!routines_.holdsFrameOf(c.id().key()), "a routine's frame outlives its owner");
     unregisterObject(c);
     auto it = std::find_if(go.components_.begin(), go.components_.end(), [&](auto& p) { return p.get() == &c; });
     if (it != go.components_.end()) {
@@ -431,7 +431,7 @@ void World::removeComponentNow(Component& c) {
 }
 
 void World::flushDestroyed() {
-    BZ_ASSERT(phase_ == Phase::Destroying || phase_ == Phase::SceneLoad || phase_ == Phase::Idle,
+    ENG_ASSERT(phase_ == Phase::Destroying || phase_ == Phase::SceneLoad || phase_ == Phase::Idle,
               "objects freed while frame callbacks run");
     double now = time_.gameTime_;
     for (size_t i = 0; i < delayed_.size();) {
@@ -578,7 +578,7 @@ void World::loadScene(int buildIndex) { pendingScene_ = SceneRequest{buildIndex,
 void World::loadScene(std::string_view name) { pendingScene_ = SceneRequest{-1, std::string(name), false}; }
 
 bool World::applySceneLoad() {
-    BZ_ASSERT(phase_ == Phase::Idle || phase_ == Phase::SceneLoad, "a scene load applied while frame callbacks run");
+    ENG_ASSERT(phase_ == Phase::Idle || phase_ == Phase::SceneLoad, "a scene load applied while frame callbacks run");
     if (!pendingScene_)
         return true;
     // Objects are freed here: not while callbacks that may hold them run.
@@ -736,7 +736,7 @@ void World::physicsStep() {
 }
 
 void World::frame(double realElapsed) {
-    BZ_ASSERT(phase_ == Phase::Idle, "World::frame called from inside a frame");
+    ENG_ASSERT(phase_ == Phase::Idle, "World::frame called from inside a frame");
     // 1. Scene load requested during the previous frame.
     if (pendingScene_)
         applySceneLoad();

@@ -144,7 +144,7 @@ public:
     /// Installs a module or service; a WorldSystem also gets the frame hooks. One of each type:
     /// a second one is refused (std::logic_error), as the frame loop may still call the first.
     template <class T> T& provide(std::unique_ptr<T> service) {
-        BZ_ASSERT(service != nullptr, "World::provide given no module");
+        ENG_ASSERT(service != nullptr, "World::provide given no module");
         auto key = std::type_index(typeid(T));
         if (services_.count(key))
             refuseSecondModule(typeid(T));

@@ -28,6 +28,6 @@ TEST(AssertDeathTest, ABrokenInvariantStopsWithWhereAndWhat) {
     if (!Assert::enabled)
         GTEST_SKIP() << "engine invariant checks are compiled out of this build";
     int slots = 3;
-    EXPECT_DEATH(BZ_ASSERT(slots == 2, "slot count off"),
+    EXPECT_DEATH(ENG_ASSERT(slots == 2, "slot count off"),
                  "AssertTest.cpp:[0-9]+: engine invariant broken: slot count off \\(slots == 2\\)");
 }
