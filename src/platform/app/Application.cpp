@@ -599,7 +599,7 @@ void Application::installPresentation(World& world) {
         if (auto al = OpenAlDevice::open(error))
             audio.setDevice(std::move(al));
         else
-            world.log().line("No audio device (" + error + "); sound is silent");
+            world.log().line("Sound is silent: " + error);
     }
 }
 

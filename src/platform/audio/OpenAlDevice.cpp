@@ -92,7 +92,7 @@ std::unique_ptr<OpenAlDevice> OpenAlDevice::open(std::string& error, const std::
     impl->al = al;
     impl->device = al->alcOpenDevice(deviceName.empty() ? nullptr : deviceName.c_str());
     if (!impl->device) {
-        error = "no audio device";
+        error = "OpenAL opened no output device";
         return nullptr;
     }
     impl->context = al->alcCreateContext(impl->device, nullptr);
