@@ -8,8 +8,8 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/World.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ModalLayer.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
@@ -18,28 +18,6 @@ namespace eng {
 namespace {
 
 constexpr float kRowHeight = 40, kTop = 100, kCardWidth = 620;
-
-void placed(GameObject& o, GameObject& parent, Vec2 anchor, Vec2 pos, Vec2 size) {
-    o.transform().setParent(&parent.transform(), false);
-    auto& rt = o.addComponent<RectTransform>();
-    rt.anchorMin = rt.anchorMax = anchor;
-    rt.anchoredPosition = pos;
-    rt.sizeDelta = size;
-}
-
-Text& label(World& w, GameObject& parent, const char* name, std::string text, Vec2 anchor, Vec2 pos, Vec2 size,
-            float font, Rgba colour, bool bold) {
-    GameObject& o = w.createObject(name);
-    placed(o, parent, anchor, pos, size);
-    auto& t = o.addComponent<Text>();
-    t.text = std::move(text);
-    t.fontSize = font;
-    t.color = colour;
-    t.alignment = TextAnchor::MiddleCenter;
-    t.fontStyle = bold ? FontStyle::Bold : FontStyle::Normal;
-    t.raycastTarget = false;
-    return t;
-}
 
 // The day a score was made, in the player's time zone.
 std::string dayOf(std::int64_t unixTime) {
@@ -65,46 +43,32 @@ void LeaderboardPanel::show(std::vector<Entry> entries) {
                          (day.empty() ? "" : "   " + day));
     }
 
-    GameObject& root = world_.createObject("Leaderboard Panel");
-    world_.dontDestroyOnLoad(root);
-    auto& canvas = root.addComponent<Canvas>();
-    canvas.referenceResolution = {1280, 720};
-    canvas.matchWidthOrHeight = 0.5f;
-    canvas.minimumSize = {720, 720}; // a strip or a tower scales the table down
-    canvas.sortingOrder = 31000;     // over the scene's screens, under the sponsored panel
-    root.addComponent<RectTransform>();
+    // Over the scene's screens, under the sponsored panel.
+    GameObject& root = ModalLayer::open(world_, "Leaderboard Panel", 31000, {0.03f, 0.03f, 0.06f, 0.85f});
     root_ = &root;
-
-    // The dimming takes every press: nothing below can be pressed while the table shows.
-    GameObject& shade = world_.createObject("Shade");
-    shade.transform().setParent(&root.transform(), false);
-    auto& all = shade.addComponent<RectTransform>();
-    all.anchorMin = {0, 0};
-    all.anchorMax = {1, 1};
-    all.sizeDelta = {0, 0};
-    shade.addComponent<Image>().color = {0.03f, 0.03f, 0.06f, 0.85f};
 
     const float height = kTop + kRowHeight * static_cast<float>(std::max<std::size_t>(rows, 1)) + 150;
     GameObject& card = world_.createObject("Board");
-    placed(card, root, {0.5f, 0.5f}, {0, 0}, {kCardWidth, height});
+    ModalLayer::place(card, root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {kCardWidth, height});
     card.addComponent<Image>().color = {0.16f, 0.19f, 0.32f, 1};
-    label(world_, card, "Heading", "BEST SCORES", {0.5f, 1}, {0, -50}, {kCardWidth - 40, 56}, 38,
-          {1, 0.85f, 0.3f, 1}, true);
+    ModalLayer::label(world_, card, "Heading", "BEST SCORES", {0.5f, 1}, {0, -50}, {kCardWidth - 40, 56}, 38,
+                      {1, 0.85f, 0.3f, 1}, true);
     if (lines_.empty())
-        label(world_, card, "None", "No scores yet: play a game to set one", {0.5f, 1}, {0, -kTop - kRowHeight / 2},
-              {kCardWidth - 40, kRowHeight}, 24, {1, 1, 1, 0.8f}, false);
+        ModalLayer::label(world_, card, "None", "No scores yet: play a game to set one", {0.5f, 1},
+                          {0, -kTop - kRowHeight / 2}, {kCardWidth - 40, kRowHeight}, 24, {1, 1, 1, 0.8f}, false);
     for (std::size_t i = 0; i < lines_.size(); ++i)
-        label(world_, card, "Row", lines_[i], {0.5f, 1},
-              {0, -kTop - kRowHeight * (static_cast<float>(i) + 0.5f)}, {kCardWidth - 40, kRowHeight}, 26,
-              Rgba::white(), i == 0);
+        ModalLayer::label(world_, card, "Row", lines_[i], {0.5f, 1},
+                          {0, -kTop - kRowHeight * (static_cast<float>(i) + 0.5f)}, {kCardWidth - 40, kRowHeight},
+                          26, Rgba::white(), i == 0);
 
     GameObject& close = world_.createObject("CloseButton");
-    placed(close, card, {0.5f, 0}, {0, 70}, {280, 96});
+    ModalLayer::place(close, card, {0.5f, 0}, {0.5f, 0}, {0, 70}, {280, 96});
     close.addComponent<Image>().color = {0.9f, 0.4f, 0.15f, 1};
     auto& button = close.addComponent<Button>();
     button.primary = true;
     button.addListener([this] { this->close(); });
-    label(world_, close, "CloseButtonLabel", "CLOSE", {0.5f, 0.5f}, {0, 0}, {280, 96}, 30, Rgba::white(), true);
+    ModalLayer::label(world_, close, "CloseButtonLabel", "CLOSE", {0.5f, 0.5f}, {0, 0}, {280, 96}, 30, Rgba::white(),
+                      true);
 }
 
 void LeaderboardPanel::onInput(World& world) {

@@ -6,8 +6,8 @@
 #include "platform/input/InputSystem.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/World.h"
-#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ModalLayer.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
@@ -15,28 +15,11 @@ namespace eng {
 
 namespace {
 
-RectTransform& placed(GameObject& o, GameObject& parent, Vec2 anchorMin, Vec2 anchorMax, Vec2 pos, Vec2 size) {
-    o.transform().setParent(&parent.transform(), false);
-    auto& rt = o.addComponent<RectTransform>();
-    rt.anchorMin = anchorMin;
-    rt.anchorMax = anchorMax;
-    rt.anchoredPosition = pos;
-    rt.sizeDelta = size;
-    return rt;
-}
-
+// A line of the card, centred at height y.
 Text& label(World& w, GameObject& parent, const char* name, std::string text, float y, float size, Rgba colour,
             bool bold) {
-    GameObject& o = w.createObject(name);
-    placed(o, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, y}, {1000, size * 1.6f});
-    auto& t = o.addComponent<Text>();
-    t.text = std::move(text);
-    t.fontSize = size;
-    t.color = colour;
-    t.alignment = TextAnchor::MiddleCenter;
-    t.fontStyle = bold ? FontStyle::Bold : FontStyle::Normal;
-    t.raycastTarget = false;
-    return t;
+    return ModalLayer::label(w, parent, name, std::move(text), {0.5f, 0.5f}, {0, y}, {1000, size * 1.6f}, size,
+                             colour, bold);
 }
 
 } // namespace
@@ -55,25 +38,13 @@ void SponsoredPanel::show(std::string_view placement, double seconds, RewardedVi
     endsAt_ = startedAt_ + std::max(0.0, seconds);
     shownSecond_ = -1;
 
-    GameObject& root = world_.createObject("Sponsored Panel");
-    world_.dontDestroyOnLoad(root);
-    auto& canvas = root.addComponent<Canvas>();
-    canvas.referenceResolution = {1280, 720};
-    canvas.matchWidthOrHeight = 0.5f;
-    // A strip or a tower scales the panel down rather than cutting the card.
-    canvas.minimumSize = {720, 720};
-    canvas.sortingOrder = 32000; // over every scene canvas
-    root.addComponent<RectTransform>();
+    // Over every scene canvas.
+    GameObject& root = ModalLayer::open(world_, "Sponsored Panel", 32000, {0.03f, 0.03f, 0.06f, 0.92f});
     root_ = &root;
-
-    // The dimming takes every press: nothing below can be pressed while the panel shows.
-    GameObject& shade = world_.createObject("Shade");
-    placed(shade, root, {0, 0}, {1, 1}, {0, 0}, {0, 0});
-    shade.addComponent<Image>().color = {0.03f, 0.03f, 0.06f, 0.92f};
 
     GameObject& card = world_.createObject("Sponsor");
     // Narrower than an upright phone's 720 units.
-    placed(card, root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 20}, {680, 420});
+    ModalLayer::place(card, root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 20}, {680, 420});
     card.addComponent<Image>().color = {0.12f, 0.45f, 0.7f, 1};
     label(world_, card, "Heading", "SPONSORED", 140, 30, {1, 0.85f, 0.3f, 1}, true);
     label(world_, card, "Message", "A message from our sponsor", 40, 38, Rgba::white(), true);
@@ -82,10 +53,10 @@ void SponsoredPanel::show(std::string_view placement, double seconds, RewardedVi
     countdown_ = &label(world_, card, "Countdown", countdownText(), -100, 34, Rgba::white(), true);
 
     GameObject& track = world_.createObject("Track");
-    placed(track, card, {0, 0}, {1, 0}, {0, 40}, {-80, 16});
+    ModalLayer::place(track, card, {0, 0}, {1, 0}, {0, 40}, {-80, 16});
     track.addComponent<Image>().color = {0, 0, 0, 0.35f};
     GameObject& fill = world_.createObject("Fill");
-    RectTransform& bar = placed(fill, track, {0, 0}, {0, 1}, {0, 0}, {0, 0});
+    RectTransform& bar = ModalLayer::place(fill, track, {0, 0}, {0, 1}, {0, 0}, {0, 0});
     bar.pivot = {0, 0.5f};
     fill.addComponent<Image>().color = {1, 0.85f, 0.3f, 1};
     bar_ = &bar;
