@@ -12,7 +12,6 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LeaderboardPanel.h"
-#include "platform/ui/TextBase.h"
 
 namespace eng {
 namespace {
@@ -102,21 +101,7 @@ TEST(LeaderboardPanel, FitsScreensOfEveryShape) {
             entries.push_back({2000000000 - i, 1766534400});
         panel.show(entries);
         f.frame();
-        f.ui().layout();
-        f.ui().update();
-        const float sw = static_cast<float>(c.w), sh = static_cast<float>(c.h);
-        for (const UiSystem::Element& e : f.ui().elements()) {
-            const std::string name = e.graphic->gameObject().name();
-            if (name == "Shade")
-                continue;
-            float w = e.screen.width, x = e.screen.x;
-            if (auto* t = dynamic_cast<const TextBase*>(e.graphic)) {
-                w = t->preferredSize().x * e.scale;
-                x = e.screen.x + (e.screen.width - w) / 2;
-            }
-            EXPECT_TRUE(x >= -0.5f && x + w <= sw + 0.5f && e.screen.y >= -0.5f && e.screen.y + e.screen.height <= sh + 0.5f)
-                << name << " at " << x << ", " << e.screen.y << " " << w << "x" << e.screen.height;
-        }
+        f.expectEverythingOnScreen();
     }
 }
 

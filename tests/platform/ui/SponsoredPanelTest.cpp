@@ -8,7 +8,6 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/SponsoredPanel.h"
-#include "platform/ui/TextBase.h"
 
 namespace eng {
 namespace {
@@ -83,22 +82,7 @@ TEST(SponsoredPanel, FitsScreensOfEveryShape) {
         panel.show("rewardedVideo", 3.0, nullptr);
         f.frame();
         ASSERT_TRUE(panel.showing());
-        f.ui().layout();
-        f.ui().update();
-        const float sw = static_cast<float>(c.w), sh = static_cast<float>(c.h);
-        for (const UiSystem::Element& e : f.ui().elements()) {
-            const std::string name = e.graphic->gameObject().name();
-            if (name == "Shade")
-                continue;
-            float w = e.screen.width, x = e.screen.x;
-            if (auto* t = dynamic_cast<const TextBase*>(e.graphic)) {
-                // The glyphs, centred in their rectangle.
-                w = t->preferredSize().x * e.scale;
-                x = e.screen.x + (e.screen.width - w) / 2;
-            }
-            EXPECT_TRUE(x >= -0.5f && x + w <= sw + 0.5f && e.screen.y >= -0.5f && e.screen.y + e.screen.height <= sh + 0.5f)
-                << name << " at " << x << ", " << e.screen.y << " " << w << "x" << e.screen.height;
-        }
+        f.expectEverythingOnScreen();
     }
 }
 
